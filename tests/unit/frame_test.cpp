@@ -65,12 +65,13 @@ TEST_P(HeaderAcceptance, Decides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeaderAcceptance,
-    ::testing::Values(HeaderCase{"normal", {0x55, 1, 0x34, 0x12, 42, 0, 0x11}, -1, HeaderCheck::Ok},
-                      HeaderCase{"wrong start", {0x54, 1, 0, 0, 0, 0, 0xAA}, -1, HeaderCheck::BadStart},
-                      HeaderCase{"crc bit 0", {0x55, 1, 0, 0, 0, 0, 0xAA}, 0, HeaderCheck::BadCrc},
-                      HeaderCase{"crc bit 7", {0x55, 1, 0, 0, 0, 0, 0xAA}, 7, HeaderCheck::BadCrc},
-                      HeaderCase{"max length", {0x55, 1, 0, 0, 0xF8, 0x07, 0}, -1, HeaderCheck::Ok},
-                      HeaderCase{"oversize", {0x55, 1, 0, 0, 0xF9, 0x07, 0}, -1, HeaderCheck::TooLong},
-                      HeaderCase{"status kind", {0x55, 0, 1, 0, 0, 0, 0xAA}, -1, HeaderCheck::Ok}));
+    ::testing::Values(
+        HeaderCase{"normal", {0x55, 1, 0x34, 0x12, 42, 0, 0x11}, -1, HeaderCheck::Ok},
+        HeaderCase{"wrong start", {0x54, 1, 0, 0, 0, 0, 0xAA}, -1, HeaderCheck::BadStart},
+        HeaderCase{"crc bit 0", {0x55, 1, 0, 0, 0, 0, 0xAA}, 0, HeaderCheck::BadCrc},
+        HeaderCase{"crc bit 7", {0x55, 1, 0, 0, 0, 0, 0xAA}, 7, HeaderCheck::BadCrc},
+        HeaderCase{"max length", {0x55, 1, 0, 0, 0xF8, 0x07, 0}, -1, HeaderCheck::Ok},
+        HeaderCase{"oversize", {0x55, 1, 0, 0, 0xF9, 0x07, 0}, -1, HeaderCheck::TooLong},
+        HeaderCase{"status kind", {0x55, 0, 1, 0, 0, 0, 0xAA}, -1, HeaderCheck::Ok}));
 
 } // namespace
