@@ -41,6 +41,11 @@ enum Order : uint8_t {
 // Argument of order 194; the sensor answers it only when this value matches.
 constexpr uint16_t HardwareInfoEnable = 0x4B34;
 
+// Order 7 text: the version the tool checks, then a build suffix the check skips
+// (".7" is the third token, dropped; "-SIM" is shown behind the version).
+constexpr char FirmwareVersion[] = "KANDELO4 QVX V1.1";
+constexpr char FirmwareBuildSuffix[] = ".7 -SIM";
+
 constexpr int FirmwareIdLength = 72;
 constexpr int DataFrameLength = 42;
 constexpr int ParameterBlockLength = 52;

@@ -1,0 +1,171 @@
+// Text commands of the control channel. Every answer ends with a line "ok" or "error ...".
+#include "sim/internal.h"
+
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+namespace sim {
+namespace {
+
+struct FaultName {
+    const char* name;
+    FaultKind kind;
+    double defaultValue;
+};
+
+constexpr FaultName FaultNames[] = {
+    {"noanswer", FaultKind::NoAnswer, 0},  {"hdrcrc", FaultKind::BadHeaderCrc, 0},
+    {"datacrc", FaultKind::BadDataCrc, 0}, {"status", FaultKind::Status, 1},
+    {"delay", FaultKind::Delay, 5},        {"truncate", FaultKind::Truncate, 4},
+    {"garbage", FaultKind::Garbage, 5},    {"close", FaultKind::Close, 0},
+};
+
+std::string Error(const std::string& why) {
+    return "error " + why + "\n";
+}
+
+bool ToNumber(const std::string& text, double& value) {
+    std::istringstream in(text);
+    in >> value;
+    return in && in.eof();
+}
+
+std::string TargetCommand(Sim& s, const std::vector<std::string>& w, double now) {
+    if (w.size() == 2 && SimSetTargetByName(s, w[1], now))
+        return "ok\n";
+    double v[3];
+    if (w.size() != 4 || !ToNumber(w[1], v[0]) || !ToNumber(w[2], v[1]) || !ToNumber(w[3], v[2]))
+        return Error("usage: target NAME | target R G B (reflectance in 1/1000)");
+    SimSetTarget(s, {{v[0] / 1000.0, v[1] / 1000.0, v[2] / 1000.0}}, now);
+    return "ok\n";
+}
+
+std::string FaultCommand(Sim& s, const std::vector<std::string>& w) {
+    if (w.size() == 2 && w[1] == "clear") {
+        s.faults.clear();
+        return "ok\n";
+    }
+    double order = -1, value = 0, count = 1;
+    if (w.size() < 3 || w.size() > 5 || (w[1] != "any" && !ToNumber(w[1], order)))
+        return Error("usage: fault ORDER|any KIND [VALUE] [COUNT] | fault clear");
+    for (const FaultName& f : FaultNames) {
+        if (w[2] != f.name)
+            continue;
+        value = f.defaultValue;
+        if ((w.size() > 3 && !ToNumber(w[3], value)) || (w.size() > 4 && !ToNumber(w[4], count)))
+            return Error("bad number");
+        SimAddFault(s, {int(order), f.kind, value, int(count)});
+        return "ok\n";
+    }
+    return Error("unknown fault " + w[2]);
+}
+
+std::string LogCommand(Sim& s, const std::vector<std::string>& w) {
+    if (w.size() == 2 && w[1] == "clear") {
+        s.log.clear();
+        return "ok\n";
+    }
+    std::string text;
+    char line[96];
+    for (const LogEntry& e : s.log) {
+        std::snprintf(line, sizeof line, "%.6f order=%d arg=%d len=%d crc=%s\n", e.time, e.order,
+                      e.argument, e.length, e.dataCrcOk ? "ok" : "bad");
+        text += line;
+    }
+    return text + "ok\n";
+}
+
+std::string StatusText(const Sim& s) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "scene=%s in0=%d target=%.3f,%.3f,%.3f autosend=%d scope=%d faults=%zu "
+                  "requests=%zu\nok\n",
+                  s.scene.running ? "on" : "off", s.in0 ? 1 : 0, s.target.refl[0], s.target.refl[1],
+                  s.target.refl[2], s.autoSend ? 1 : 0, s.scope.armed ? 1 : 0, s.faults.size(),
+                  s.log.size());
+    return text;
+}
+
+std::string OnOff(const std::vector<std::string>& w, bool& value) {
+    if (w.size() != 2 || (w[1] != "on" && w[1] != "off" && w[1] != "1" && w[1] != "0"))
+        return Error("usage: " + w[0] + " on|off");
+    value = w[1] == "on" || w[1] == "1";
+    return "ok\n";
+}
+
+} // namespace
+
+void SimAddFault(Sim& s, const Fault& f) {
+    s.faults.push_back(f);
+}
+
+std::string SimHelpText() {
+    return "Control commands (stdin or the control port, one per line):\n"
+           "  target NAME          put a named target in front of the sensor (stops the scene)\n"
+           "                       names: " +
+           SimTargetNames() +
+           "\n"
+           "  target R G B         target reflectance per channel in 1/1000 (0..1000)\n"
+           "  in0 on|off           set the trigger input IN0 (stops the scene)\n"
+           "  scene on|off|step    run or stop the conveyor demo; step brings the next part\n"
+           "  fault ORDER|any KIND [VALUE] [COUNT]\n"
+           "                       next COUNT (default 1, 0 = until cleared) replies to ORDER:\n"
+           "                       noanswer, hdrcrc, datacrc, status [CODE=1], delay [S=5],\n"
+           "                       truncate [BYTES=4], garbage [BYTES=5], close\n"
+           "  fault clear          drop all faults\n"
+           "  log | log clear      received requests: time, order, argument, length, CRC\n"
+           "  noise FACTOR         scale the measurement noise (0 = none)\n"
+           "  plausibility on|off  check written values against their ranges (default on)\n"
+           "  status               scene, IN0, target, streams\n"
+           "  quit                 end the virtual sensor\n";
+}
+
+std::string SimControl(Sim& s, const std::string& line, double now) {
+    SimAdvance(s, now);
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;)
+        w.push_back(word);
+    if (w.empty())
+        return "ok\n";
+    const std::string& cmd = w[0];
+    if (cmd == "help")
+        return SimHelpText() + "ok\n";
+    if (cmd == "status")
+        return StatusText(s);
+    if (cmd == "target")
+        return TargetCommand(s, w, now);
+    if (cmd == "fault")
+        return FaultCommand(s, w);
+    if (cmd == "log")
+        return LogCommand(s, w);
+    if (cmd == "plausibility")
+        return OnOff(w, s.plausibility);
+    if (cmd == "in0") {
+        bool high = false;
+        std::string answer = OnOff(w, high);
+        if (answer == "ok\n")
+            SimSetIn0(s, high, now);
+        return answer;
+    }
+    if (cmd == "scene" && w.size() == 2 && w[1] == "step") {
+        SimStepScene(s, now);
+        return "ok\n";
+    }
+    if (cmd == "scene") {
+        bool running = false;
+        std::string answer = OnOff(w, running);
+        if (answer == "ok\n")
+            SimSetScene(s, running, now);
+        return answer;
+    }
+    double factor;
+    if (cmd == "noise" && w.size() == 2 && ToNumber(w[1], factor) && factor >= 0) {
+        s.noiseScale = factor;
+        return "ok\n";
+    }
+    return Error("unknown command, try help");
+}
+
+} // namespace sim

@@ -1,0 +1,47 @@
+// Pieces of the virtual sensor shared between its source files.
+#pragma once
+#include "sim/sim.h"
+
+#include <string>
+
+namespace sim {
+
+struct ScanResult {
+    Reading reading;
+    Evaluation eval;
+    bool triggered;
+};
+
+// The parameter set the sensor works with now (TRIGGER PARA switches by IN0).
+ParamSet& ActiveSet(Sim& s);
+
+// One scan of the sensor at s.now: measure, keep extremes, evaluate, apply the trigger hold.
+ScanResult Scan(Sim& s);
+
+std::string MakeFrame(uint8_t kind, uint16_t argument, const uint8_t* payload, int length);
+
+// Queues bytes behind what is queued; a paced line adds the request's and the reply's
+// transfer time.
+void QueueBytes(Sim& s, std::string bytes, double base, int requestLength, double delay,
+                bool closeAfter);
+
+// Scene, IN0 edges and the scope up to now.
+void AdvanceLive(Sim& s, double now);
+double NextLiveEvent(const Sim& s, double now);
+void ApplyIn0(Sim& s, bool high);
+void StartScope(Sim& s, const uint8_t* settings);
+
+// Wire layouts (little-endian) of the parameter block and teach-table halves.
+void PutParams(const ParamSet& set, uint8_t* out);
+void GetParams(ParamSet& set, const uint8_t* in);
+void PutRows(const ParamSet& set, int firstRow, uint8_t* out);
+void GetRows(ParamSet& set, int firstRow, const uint8_t* in);
+
+// Plausibility check of a whole set; returns the number of values replaced.
+int CheckSet(const Sim& s, ParamSet& set);
+
+void InitMemories(Sim& s);
+void SaveEeprom(const Sim& s);
+void HardwareInfo(const Sim& s, uint8_t* out);
+
+} // namespace sim

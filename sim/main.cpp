@@ -1,0 +1,90 @@
+// kandelo4-qvx-sim: the virtual sensor as a program.
+#include "sim/server.h"
+#include "sim/sim.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char Usage[] =
+    "Usage: kandelo4-qvx-sim [options]\n"
+    "  --port N           TCP port on 127.0.0.1 (default 5000, 0 = none)\n"
+    "  --pty              also serve a pseudo-terminal; prints its device and COM number\n"
+    "  --control-port N   control commands over TCP on 127.0.0.1 (default none)\n"
+    "  --no-stdin         do not read control commands from standard input\n"
+    "  --line-rate BAUD   pace every reply like a serial line at BAUD (10 bits per byte)\n"
+    "  --eeprom FILE      keep the EEPROM contents in FILE across restarts\n"
+    "  --serial N         serial number reported by order 15 (default 4711)\n"
+    "  --seed N           seed of the measurement noise (default 1)\n"
+    "  --no-scene         start with a fixed white target instead of the conveyor demo\n"
+    "  --help             this text and the control commands\n\n";
+
+bool Number(const char* text, long lo, long hi, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= lo && value <= hi;
+}
+
+// Returns false on a bad option; the message has been printed.
+bool ParseArgs(int argc, char** argv, sim::Config& cfg, sim::ServerConfig& server) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        long v = 0;
+        bool takesValue = a == "--port" || a == "--control-port" || a == "--line-rate" ||
+                          a == "--eeprom" || a == "--serial" || a == "--seed";
+        if (takesValue && !next) {
+            std::fprintf(stderr, "%s needs a value\n", a.c_str());
+            return false;
+        }
+        bool ok = true;
+        if (a == "--port")
+            ok = Number(next, 0, 65535, v) && (server.port = int(v), true);
+        else if (a == "--control-port")
+            ok = Number(next, 1, 65535, v) && (server.controlPort = int(v), true);
+        else if (a == "--line-rate")
+            ok = Number(next, 1, 100000000, v) && (cfg.lineRate = double(v), true);
+        else if (a == "--serial")
+            ok = Number(next, 0, 65535, v) && (cfg.serial = uint16_t(v), true);
+        else if (a == "--seed")
+            ok = Number(next, 0, 0xFFFFFFFFL, v) && (cfg.seed = uint32_t(v), true);
+        else if (a == "--eeprom")
+            cfg.eepromPath = next;
+        else if (a == "--pty")
+            server.pty = true;
+        else if (a == "--no-stdin")
+            server.stdinControl = false;
+        else if (a == "--no-scene")
+            cfg.scene = false;
+        else {
+            std::fprintf(stderr, "unknown option %s\n%s", a.c_str(), Usage);
+            return false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "bad value for %s: %s\n", a.c_str(), next);
+            return false;
+        }
+        i += takesValue ? 1 : 0;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("%s%s", Usage, sim::SimHelpText().c_str());
+            return 0;
+        }
+    sim::Config cfg;
+    sim::ServerConfig server;
+    if (!ParseArgs(argc, argv, cfg, server))
+        return 2;
+    static sim::Sim s;
+    sim::SimInit(s, cfg, sim::MonotonicSeconds());
+    return sim::RunServer(s, server, nullptr, stdout);
+}

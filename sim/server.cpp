@@ -1,0 +1,379 @@
+#include "sim/server.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace sim {
+namespace {
+
+constexpr size_t MaxPendingOut = 1 << 16;
+constexpr double StopCheck = 0.05;
+
+volatile std::sig_atomic_t signalSeen = 0;
+
+void OnSignal(int) {
+    signalSeen = 1;
+}
+
+bool SignalSeen() {
+    return signalSeen != 0;
+}
+
+void CatchSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+struct Channel {
+    int fd = -1;
+    std::string buffer; // received control text, or bytes waiting to be written
+};
+
+struct Server {
+    Server(Sim& s, const ServerConfig& c) : sim(s), cfg(c) {}
+    Sim& sim;
+    const ServerConfig& cfg;
+    int listenFd = -1, ctlListenFd = -1;
+    Channel client; // TCP client of the sensor protocol
+    int ptyMaster = -1, ptySlave = -1;
+    int activeFd = -1; // where replies go: the link that last sent a request
+    std::string pendingOut;
+    std::vector<Channel> controls;
+    bool stdinOpen = false;
+    bool quit = false;
+};
+
+void SetNonBlocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+// Listens on 127.0.0.1 only; port -1 takes any free port. Returns the fd and the port.
+int Listen(int port, int& bound) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port < 0 ? 0 : port));
+    socklen_t len = sizeof a;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || listen(fd, 4) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    SetNonBlocking(fd);
+    bound = ntohs(a.sin_port);
+    return fd;
+}
+
+// The slave stays open here, so the tool can open and close it at will without the
+// master seeing a hang-up; raw mode makes it a plain 8N1 line.
+bool OpenPty(Server& sv, std::string& path) {
+    sv.ptyMaster = posix_openpt(O_RDWR | O_NOCTTY);
+    if (sv.ptyMaster < 0 || grantpt(sv.ptyMaster) != 0 || unlockpt(sv.ptyMaster) != 0)
+        return false;
+    path = ptsname(sv.ptyMaster);
+    sv.ptySlave = open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (sv.ptySlave < 0)
+        return false;
+    termios t;
+    tcgetattr(sv.ptySlave, &t);
+    cfmakeraw(&t);
+    cfsetspeed(&t, B115200);
+    tcsetattr(sv.ptySlave, TCSANOW, &t);
+    SetNonBlocking(sv.ptyMaster);
+    return true;
+}
+
+speed_t SpeedFor(int baud) {
+    switch (baud) {
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 230400:
+        return B230400;
+    case 460800:
+        return B460800;
+    case 921600:
+        return B921600;
+    default:
+        return B115200;
+    }
+}
+
+void ApplyBaudrate(Server& sv) {
+    static const int rates[] = {9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
+    sv.sim.baudChanged = false;
+    if (sv.ptySlave < 0)
+        return;
+    termios t;
+    tcgetattr(sv.ptySlave, &t);
+    cfsetspeed(&t, SpeedFor(sv.sim.baudIndex < 8 ? rates[sv.sim.baudIndex] : 115200));
+    tcsetattr(sv.ptySlave, TCSANOW, &t);
+}
+
+ssize_t WriteFd(int fd, const char* p, size_t n) {
+    ssize_t w = send(fd, p, n, MSG_NOSIGNAL);
+    if (w < 0 && errno == ENOTSOCK)
+        w = write(fd, p, n);
+    return w;
+}
+
+void WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t w = WriteFd(fd, text.data() + done, text.size() - done);
+        if (w <= 0)
+            return;
+        done += size_t(w);
+    }
+}
+
+void DropClient(Server& sv) {
+    if (sv.activeFd == sv.client.fd) {
+        sv.activeFd = -1;
+        sv.pendingOut.clear();
+        SimLinkReset(sv.sim);
+    }
+    CloseFd(sv.client.fd);
+}
+
+void FlushOutput(Server& sv, double now) {
+    std::string out;
+    bool closeLink = SimTakeOutput(sv.sim, now, out);
+    if (sv.activeFd >= 0 && sv.pendingOut.size() + out.size() <= MaxPendingOut)
+        sv.pendingOut += out;
+    while (sv.activeFd >= 0 && !sv.pendingOut.empty()) {
+        ssize_t w = WriteFd(sv.activeFd, sv.pendingOut.data(), sv.pendingOut.size());
+        if (w <= 0)
+            break;
+        sv.pendingOut.erase(0, size_t(w));
+    }
+    if (sv.sim.baudChanged && sv.pendingOut.empty())
+        ApplyBaudrate(sv);
+    if (closeLink && sv.activeFd >= 0 && sv.activeFd == sv.client.fd)
+        DropClient(sv);
+}
+
+void Feed(Server& sv, int fd, const char* data, size_t n) {
+    if (fd != sv.activeFd) {
+        sv.pendingOut.clear();
+        SimLinkReset(sv.sim);
+        sv.activeFd = fd;
+    }
+    SimReceive(sv.sim, reinterpret_cast<const uint8_t*>(data), n, MonotonicSeconds());
+}
+
+void AcceptClient(Server& sv) {
+    int fd = accept(sv.listenFd, nullptr, nullptr);
+    if (fd < 0)
+        return;
+    DropClient(sv); // a new client replaces the old one
+    SetNonBlocking(fd);
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sv.client.fd = fd;
+    sv.activeFd = fd;
+    sv.pendingOut.clear();
+    SimLinkReset(sv.sim);
+}
+
+void ReadLink(Server& sv, int fd, bool isClient) {
+    char buf[4096];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0)
+        Feed(sv, fd, buf, size_t(n));
+    else if (isClient && (n == 0 || (errno != EAGAIN && errno != EINTR)))
+        DropClient(sv);
+}
+
+// Runs the complete lines in a control buffer; returns false when the peer is gone.
+bool ReadControl(Server& sv, Channel& c, int outFd) {
+    char buf[1024];
+    ssize_t n = read(c.fd, buf, sizeof buf);
+    if (n <= 0)
+        return n < 0 && (errno == EAGAIN || errno == EINTR);
+    c.buffer.append(buf, size_t(n));
+    size_t eol;
+    while ((eol = c.buffer.find('\n')) != std::string::npos) {
+        std::string line = c.buffer.substr(0, eol);
+        c.buffer.erase(0, eol + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == "quit") {
+            sv.quit = true;
+            WriteAll(outFd, "ok\n");
+            return true;
+        }
+        WriteAll(outFd, SimControl(sv.sim, line, MonotonicSeconds()));
+    }
+    if (c.buffer.size() > 4096)
+        c.buffer.clear();
+    return true;
+}
+
+void AcceptControl(Server& sv) {
+    int fd = accept(sv.ctlListenFd, nullptr, nullptr);
+    if (fd >= 0)
+        sv.controls.push_back({fd, {}});
+}
+
+timespec Timeout(double seconds) {
+    seconds = std::max(0.0, seconds);
+    timespec ts;
+    ts.tv_sec = time_t(seconds);
+    ts.tv_nsec = long((seconds - double(ts.tv_sec)) * 1e9);
+    return ts;
+}
+
+void ServeOnce(Server& sv, Channel& stdinChannel, bool bounded) {
+    double now = MonotonicSeconds();
+    SimAdvance(sv.sim, now);
+    FlushOutput(sv, now);
+    double wait = SimNextEvent(sv.sim, now) - now;
+    if (bounded)
+        wait = std::min(wait, StopCheck);
+    std::vector<pollfd> fds;
+    auto add = [&fds](int fd, short events) { fds.push_back({fd, events, 0}); };
+    add(sv.listenFd, POLLIN);
+    add(sv.client.fd,
+        short(POLLIN | (sv.activeFd == sv.client.fd && !sv.pendingOut.empty() ? POLLOUT : 0)));
+    add(sv.ptyMaster,
+        short(POLLIN | (sv.activeFd == sv.ptyMaster && !sv.pendingOut.empty() ? POLLOUT : 0)));
+    add(sv.ctlListenFd, POLLIN);
+    add(sv.stdinOpen ? STDIN_FILENO : -1, POLLIN);
+    for (const Channel& c : sv.controls)
+        add(c.fd, POLLIN);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    timespec ts = Timeout(wait);
+    if (ppoll(fds.data(), fds.size(), wait >= Never / 2 ? nullptr : &ts, &unblocked) <= 0)
+        return;
+    if (fds[0].revents & POLLIN)
+        AcceptClient(sv);
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR) && sv.client.fd >= 0)
+        ReadLink(sv, sv.client.fd, true);
+    if (fds[2].revents & POLLIN)
+        ReadLink(sv, sv.ptyMaster, false);
+    if (fds[3].revents & POLLIN)
+        AcceptControl(sv);
+    if (fds[4].revents & (POLLIN | POLLHUP))
+        sv.stdinOpen = ReadControl(sv, stdinChannel, STDOUT_FILENO);
+    for (size_t i = 0; i < sv.controls.size(); ++i) {
+        Channel& c = sv.controls[i];
+        if (fds[5 + i].revents & (POLLIN | POLLHUP | POLLERR) && !ReadControl(sv, c, c.fd))
+            CloseFd(c.fd);
+    }
+    std::erase_if(sv.controls, [](const Channel& c) { return c.fd < 0; });
+}
+
+bool OpenTransports(Server& sv, ServerInfo& info) {
+    if (sv.cfg.port != 0 && (sv.listenFd = Listen(sv.cfg.port, info.port)) < 0)
+        return false;
+    if (sv.cfg.controlPort != 0 &&
+        (sv.ctlListenFd = Listen(sv.cfg.controlPort, info.controlPort)) < 0)
+        return false;
+    if (sv.cfg.pty && !OpenPty(sv, info.ptyPath))
+        return false;
+    if (sv.cfg.pty)
+        info.comNumber = ComNumberForPty(info.ptyPath);
+    return true;
+}
+
+void PrintInfo(const ServerInfo& info, std::FILE* out) {
+    if (!out)
+        return;
+    if (info.port)
+        std::fprintf(out, "tcp 127.0.0.1:%d\n", info.port);
+    if (!info.ptyPath.empty())
+        std::fprintf(out, "pty %s COM%d\n", info.ptyPath.c_str(), info.comNumber);
+    if (info.controlPort)
+        std::fprintf(out, "control 127.0.0.1:%d\n", info.controlPort);
+    std::fflush(out);
+}
+
+void CloseAll(Server& sv) {
+    CloseFd(sv.client.fd);
+    CloseFd(sv.listenFd);
+    CloseFd(sv.ctlListenFd);
+    CloseFd(sv.ptyMaster);
+    CloseFd(sv.ptySlave);
+    for (Channel& c : sv.controls)
+        CloseFd(c.fd);
+}
+
+} // namespace
+
+int ComNumberForPty(const std::string& path) {
+    const std::string prefix = "/dev/pts/";
+    if (path.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    return 300 + std::atoi(path.c_str() + prefix.size());
+}
+
+double MonotonicSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+int RunServer(Sim& s, const ServerConfig& cfg, const std::atomic<bool>* stop, std::FILE* info,
+              ServerInfo* opened) {
+    Server sv(s, cfg);
+    sv.stdinOpen = cfg.stdinControl;
+    ServerInfo where;
+    if (!OpenTransports(sv, where)) {
+        std::fprintf(stderr, "kandelo4-qvx-sim: cannot open a transport: %s\n",
+                     std::strerror(errno));
+        CloseAll(sv);
+        return 1;
+    }
+    if (opened)
+        *opened = where;
+    PrintInfo(where, info);
+    if (!stop)
+        CatchSignals();
+    // SIGINT and SIGTERM are taken only inside ppoll, so a signal cannot slip in between
+    // the check and the wait.
+    sigset_t block, old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGINT);
+    sigaddset(&block, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &block, &old);
+    Channel stdinChannel{STDIN_FILENO, {}};
+    while (!sv.quit && !(stop && stop->load()) && !SignalSeen())
+        ServeOnce(sv, stdinChannel, stop != nullptr);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    CloseAll(sv);
+    return 0;
+}
+
+} // namespace sim

@@ -1,0 +1,36 @@
+// The virtual sensor's transports: a poll() loop over the TCP listener and its client,
+// a pseudo-terminal, the control port and standard input.
+#pragma once
+#include "sim/sim.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+namespace sim {
+
+struct ServerConfig {
+    int port = 5000; // 0: no TCP server; -1: any free port
+    bool pty = false;
+    int controlPort = 0; // 0: none; -1: any free port
+    bool stdinControl = true;
+};
+
+struct ServerInfo {
+    int port = 0;
+    int controlPort = 0;
+    std::string ptyPath;
+    int comNumber = 0;
+};
+
+// COM number the tool maps to a pseudo-terminal slave: COM300 + k for /dev/pts/k.
+int ComNumberForPty(const std::string& path);
+
+double MonotonicSeconds();
+
+// Opens the transports, prints where they are to info, then serves until "quit", a
+// SIGINT/SIGTERM or *stop. Returns 0, or 1 when a transport could not be opened.
+int RunServer(Sim& s, const ServerConfig& cfg, const std::atomic<bool>* stop, std::FILE* info,
+              ServerInfo* opened = nullptr);
+
+} // namespace sim
