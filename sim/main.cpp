@@ -11,21 +11,35 @@ namespace {
 
 const char Usage[] =
     "Usage: kandelo4-qvx-sim [options]\n"
-    "  --port N           TCP port on 127.0.0.1 (default 5000, 0 = none)\n"
+    "  --port N|any       TCP port on 127.0.0.1 (default 5000, 0 = none)\n"
     "  --pty              also serve a pseudo-terminal; prints its device and COM number\n"
-    "  --control-port N   control commands over TCP on 127.0.0.1 (default none)\n"
+    "  --control-port N|any  control commands over TCP on 127.0.0.1 (default none)\n"
     "  --no-stdin         do not read control commands from standard input\n"
     "  --line-rate BAUD   pace every reply like a serial line at BAUD (10 bits per byte)\n"
     "  --eeprom FILE      keep the EEPROM contents in FILE across restarts\n"
     "  --serial N         serial number reported by order 15 (default 4711)\n"
     "  --seed N           seed of the measurement noise (default 1)\n"
     "  --no-scene         start with a fixed white target instead of the conveyor demo\n"
-    "  --help             this text and the control commands\n\n";
+    "  --help             this text and the control commands\n"
+    "The ports and the pseudo-terminal in use are printed on standard output at start:\n"
+    "  tcp 127.0.0.1:PORT / pty /dev/pts/K COM(300+K) / control 127.0.0.1:PORT\n\n";
 
 bool Number(const char* text, long lo, long hi, long& value) {
     char* end = nullptr;
     value = std::strtol(text, &end, 10);
     return end != text && *end == '\0' && value >= lo && value <= hi;
+}
+
+// A port number, or "any" for a free port chosen by the system (printed at start).
+bool Port(const char* text, long lo, int& port) {
+    long v = 0;
+    if (std::strcmp(text, "any") == 0)
+        port = -1;
+    else if (Number(text, lo, 65535, v))
+        port = int(v);
+    else
+        return false;
+    return true;
 }
 
 // Returns false on a bad option; the message has been printed.
@@ -42,9 +56,9 @@ bool ParseArgs(int argc, char** argv, sim::Config& cfg, sim::ServerConfig& serve
         }
         bool ok = true;
         if (a == "--port")
-            ok = Number(next, 0, 65535, v) && (server.port = int(v), true);
+            ok = Port(next, 0, server.port);
         else if (a == "--control-port")
-            ok = Number(next, 1, 65535, v) && (server.controlPort = int(v), true);
+            ok = Port(next, 1, server.controlPort);
         else if (a == "--line-rate")
             ok = Number(next, 1, 100000000, v) && (cfg.lineRate = double(v), true);
         else if (a == "--serial")
