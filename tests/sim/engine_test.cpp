@@ -416,3 +416,114 @@ TEST_F(Engine, EepromFileKeepsContentsAcrossRestarts) {
 }
 
 } // namespace
+
+// ---- the model seen through the protocol ---------------------------------------------
+
+enum { FrameRed = 0, FrameX = 3, FrameY = 4, FrameInt = 5, FrameColor = 7, FrameRaw = 11 };
+
+class Live : public Engine {
+  protected:
+    std::string Frame() { return Exchange(8).payload; }
+
+    // Writes set 0 with the given EVALUATION MODE, TRIGGER and MAX VEC NO.
+    void Parameters(int eval, int trigger, int maxVec, int power = 500, int gain = 5,
+                    int integral = 1, int set = 0) {
+        std::string block =
+            Words({power, 0, 1,    eval,     10,  0, maxVec, 0,   trigger, 0, 0,   3200, 3300,
+                   0,     0, gain, integral, 600, 6, 1,      600, 6,       1, 128, 128,  128});
+        ASSERT_EQ(Exchange(1, set, block).argument, 0);
+    }
+
+    // Teaches the current target into a row as the tool's TEACH DATA TO does (BEST HIT).
+    void TeachRow(int row) {
+        std::string f = Frame();
+        std::string half = Exchange(2, 2).payload;
+        half.replace(size_t(16 * row), 12,
+                     Words({Word(f, FrameX), Word(f, FrameY), 200, Word(f, FrameInt), 200, 0}));
+        ASSERT_EQ(Exchange(1, 2, half).argument, 0);
+    }
+};
+
+TEST_F(Live, ColourTaughtFromLiveValuesIsDetectedDespiteNoise) {
+    Parameters(1, 0, 3);
+    const char* targets[] = {"red", "green", "yellow"};
+    for (int row = 0; row < 3; ++row) {
+        Control(std::string("target ") + targets[row]);
+        TeachRow(row);
+    }
+    Control("noise 1");
+    for (int row = 0; row < 3; ++row) {
+        Control(std::string("target ") + targets[row]);
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(Word(Frame(), FrameColor), row) << targets[row];
+    }
+    Control("target blue");
+    EXPECT_EQ(Word(Frame(), FrameColor), 255);
+}
+
+struct HoldCase {
+    int trigger;
+    int heldColor;
+};
+
+TEST_F(Live, ExternalTriggerModesHoldTheirResult) {
+    const HoldCase cases[] = {{2, 0}, {3, 1}, {4, 255}}; // EXT1 most seen, EXT2 last, EXT3 fail
+    for (const HoldCase& c : cases) {
+        Parameters(1, 0, 2);
+        Control("target red");
+        TeachRow(0);
+        Control("target green");
+        TeachRow(1);
+        Parameters(1, c.trigger, 2);
+        EXPECT_EQ(Word(Frame(), FrameColor), 255) << "nothing held yet";
+        Control("target red");
+        Control("in0 on");
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Word(Frame(), FrameColor), 0);
+        Control("target green");
+        EXPECT_EQ(Word(Frame(), FrameColor), 1) << "live while triggered";
+        Control("in0 off");
+        Control("target blue");
+        EXPECT_EQ(Word(Frame(), FrameColor), c.heldColor) << "trigger " << c.trigger;
+        Control("in0 on");
+        Control("in0 off");
+    }
+}
+
+TEST_F(Live, ParaTriggerSwitchesParameterSetWithIn0) {
+    Parameters(1, 6, 1, 200);
+    Parameters(1, 6, 1, 800, 5, 1, 1);
+    Control("target grey");
+    int low = Word(Frame(), FrameRed);
+    Control("in0 on");
+    int high = Word(Frame(), FrameRed);
+    EXPECT_GT(high, 3 * low / 2) << "set 1 has four times the power";
+}
+
+int Brightest(const std::string& f) {
+    int m = 0;
+    for (int i : {0, 1, 2, 11, 12, 13})
+        m = std::max(m, simtest::SignedWord(f, size_t(i)));
+    return m;
+}
+
+// The tool's double-parameter search: GAIN, then INTEGRAL, then a bisection of POWER.
+TEST_F(Live, DoubleParameterSearchConvergesOnBrightAndDarkTargets) {
+    for (const char* target : {"white", "black"}) {
+        Control(std::string("target ") + target);
+        Control("noise 1");
+        int gain = 1, integral = 1;
+        auto measure = [&](int power) {
+            Parameters(1, 0, 1, power, gain, integral);
+            return Brightest(Frame());
+        };
+        while (measure(1000) <= 3000 && (gain < 8 || integral < 99))
+            gain < 8 ? ++gain : ++integral;
+        int power = 512, value = measure(power);
+        for (int step = 256; step >= 1; step /= 2) {
+            power = std::min(1000, value >= 3000 ? power - step : power + step);
+            value = measure(power);
+        }
+        EXPECT_NEAR(value, 3000, 60) << target << " gain " << gain << " integral " << integral;
+    }
+}
