@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct IniItem {
@@ -89,35 +91,25 @@ void CopyOut(std::string_view text, char* buffer, size_t bufferSize) {
     buffer[n] = '\0';
 }
 
+// Control characters that have a letter of their own; the others are written as \xHH.
+constexpr std::pair<char, char> NamedEscapes[] = {{'\t', 't'}, {'\n', 'n'}, {'\r', 'r'}};
+
 std::string Escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (unsigned char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (c < 32 || c == 127) {
-                char hex[5];
-                std::snprintf(hex, sizeof hex, "\\x%02x", c);
-                out += hex;
-            } else {
-                out += char(c);
-            }
-        }
+    for (char c : text) {
+        auto named = std::find_if(std::begin(NamedEscapes), std::end(NamedEscapes),
+                                  [c](auto pair) { return pair.first == c; });
+        if (c == '\\' || c == '"')
+            out.append({'\\', c});
+        else if (named != std::end(NamedEscapes))
+            out.append({'\\', named->second});
+        else if ((c >= 1 && c < 32) || c == 127) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", unsigned(c));
+            out += hex;
+        } else
+            out += c;
     }
     return out;
 }
@@ -139,14 +131,12 @@ std::string Unescape(std::string_view raw) {
             continue;
         }
         char e = raw[++i];
+        auto named = std::find_if(std::begin(NamedEscapes), std::end(NamedEscapes),
+                                  [e](auto pair) { return pair.second == e; });
         int high = i + 2 < raw.size() ? HexValue(raw[i + 1]) : -1;
         int low = i + 2 < raw.size() ? HexValue(raw[i + 2]) : -1;
-        if (e == 'n')
-            out += '\n';
-        else if (e == 'r')
-            out += '\r';
-        else if (e == 't')
-            out += '\t';
+        if (named != std::end(NamedEscapes))
+            out += named->first;
         else if (e == 'x' && high >= 0 && low >= 0) {
             out += char(high * 16 + low);
             i += 2;

@@ -19,6 +19,13 @@ std::string Line(const std::string& text) {
     return text + CRLF;
 }
 
+std::string Letters(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i)
+        s += char('a' + i % 26);
+    return s;
+}
+
 // A fresh folder per test, and a fresh document that is disposed at the end.
 class Ini : public ::testing::Test {
   protected:
@@ -167,13 +174,6 @@ TEST_P(IniPieces, SplitsLongValuesAndJoinsThemOnRead) {
     EXPECT_EQ(Get("S", tag.c_str()), decoded);
 }
 
-std::string Letters(size_t n, char first = 'a') {
-    std::string s;
-    for (size_t i = 0; i < n; ++i)
-        s += char(first + i % 26);
-    return s;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Lengths, IniPieces,
     ::testing::Values(
@@ -199,6 +199,16 @@ TEST_F(Ini, RePuttingKeepsThePlaceAndSavingTwiceIsIdentical) {
     const std::string first = Written();
     EXPECT_EQ(first, Line("[GENERAL INFO]") + Line("FILE TYPE: = \"Parameter\"") + CRLF +
                          Line("[PARAMETER]") + Line("power = 601") + Line("AVERAGE = 1") + CRLF);
+    EXPECT_EQ(Written(), first);
+}
+
+TEST_F(Ini, ReadDocumentWritesBackTheSameBytes) {
+    Ini_PutString(ini, "GENERAL INFO", "FILE TYPE:", "Table Attributes");
+    Ini_PutString(ini, "TEACH VECTOR 1", "Row specification", ("\"x\"\t" + Letters(150)).c_str());
+    Ini_PutInt(ini, "TEACH VECTOR 1", "Row color", 16711680);
+    Ini_PutString(ini, "EMPTY", "E", "");
+    const std::string first = Written();
+    Reread();
     EXPECT_EQ(Written(), first);
 }
 
@@ -455,7 +465,7 @@ TEST_F(Ini, MissingFileLeavesTheDocumentEmpty) {
 
 TEST_F(Ini, OversizedInputIsRefusedWhole) {
     std::string text = "[S]\nA=1\n";
-    text.resize(IniMaxInputBytes + 1, '\n');
+    text.resize((size_t(16) << 20) + 1, '\n'); // one byte over the 16 MiB accepted
     EXPECT_EQ(Ini_ReadFromBuffer(ini, text.data(), text.size()), IniErrTooLarge);
     WriteFile(text);
     EXPECT_EQ(Ini_ReadFromFile(ini, path.c_str()), IniErrTooLarge);
