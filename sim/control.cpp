@@ -21,6 +21,9 @@ constexpr FaultName FaultNames[] = {
     {"garbage", FaultKind::Garbage, 5},    {"close", FaultKind::Close, 0},
 };
 
+// Bounds delays (seconds), byte counts and repetitions so a typo cannot wedge the sensor.
+constexpr double MaxFaultValue = 4096;
+
 std::string Error(const std::string& why) {
     return "error " + why + "\n";
 }
@@ -37,6 +40,9 @@ std::string TargetCommand(Sim& s, const std::vector<std::string>& w, double now)
     double v[3];
     if (w.size() != 4 || !ToNumber(w[1], v[0]) || !ToNumber(w[2], v[1]) || !ToNumber(w[3], v[2]))
         return Error("usage: target NAME | target R G B (reflectance in 1/1000)");
+    for (double x : v)
+        if (!(x >= 0 && x <= 1000))
+            return Error("reflectance runs from 0 to 1000");
     SimSetTarget(s, {{v[0] / 1000.0, v[1] / 1000.0, v[2] / 1000.0}}, now);
     return "ok\n";
 }
@@ -47,13 +53,15 @@ std::string FaultCommand(Sim& s, const std::vector<std::string>& w) {
         return "ok\n";
     }
     double order = -1, value = 0, count = 1;
-    if (w.size() < 3 || w.size() > 5 || (w[1] != "any" && !ToNumber(w[1], order)))
+    if (w.size() < 3 || w.size() > 5 || (w[1] != "any" && !ToNumber(w[1], order)) || order < -1 ||
+        order > 255)
         return Error("usage: fault ORDER|any KIND [VALUE] [COUNT] | fault clear");
     for (const FaultName& f : FaultNames) {
         if (w[2] != f.name)
             continue;
         value = f.defaultValue;
-        if ((w.size() > 3 && !ToNumber(w[3], value)) || (w.size() > 4 && !ToNumber(w[4], count)))
+        if ((w.size() > 3 && !ToNumber(w[3], value)) || (w.size() > 4 && !ToNumber(w[4], count)) ||
+            value < 0 || value > MaxFaultValue || count < 0 || count > MaxFaultValue)
             return Error("bad number");
         SimAddFault(s, {int(order), f.kind, value, int(count)});
         return "ok\n";
@@ -115,7 +123,7 @@ std::string SimHelpText() {
            "                       truncate [BYTES=4], garbage [BYTES=5], close\n"
            "  fault clear          drop all faults\n"
            "  log | log clear      received requests: time, order, argument, length, CRC\n"
-           "  noise FACTOR         scale the measurement noise (0 = none)\n"
+           "  noise FACTOR         scale the measurement noise (0 = none, up to 100)\n"
            "  plausibility on|off  check written values against their ranges (default on)\n"
            "  status               scene, IN0, target, streams\n"
            "  quit                 end the virtual sensor\n";
@@ -161,7 +169,7 @@ std::string SimControl(Sim& s, const std::string& line, double now) {
         return answer;
     }
     double factor;
-    if (cmd == "noise" && w.size() == 2 && ToNumber(w[1], factor) && factor >= 0) {
+    if (cmd == "noise" && w.size() == 2 && ToNumber(w[1], factor) && factor >= 0 && factor <= 100) {
         s.noiseScale = factor;
         return "ok\n";
     }

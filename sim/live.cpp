@@ -297,6 +297,12 @@ void StartScope(Sim& s, const uint8_t* settings) {
 }
 
 void AdvanceLive(Sim& s, double now) {
+    // After a long stall only the phase of the conveyor matters, not every part missed.
+    if (s.scene.running && now - s.scene.next > 10 * ScenePeriod) {
+        double skip = std::floor((now - s.scene.next) / ScenePeriod) * ScenePeriod;
+        s.scene.origin += skip;
+        s.scene.next += skip;
+    }
     while (s.scene.running && s.scene.next <= now) {
         AdvanceScope(s, s.scene.next);
         double saved = s.now;
@@ -331,7 +337,8 @@ void SimInit(Sim& s, const Config& cfg, double now) {
 
 void SimSetTarget(Sim& s, const Target& t, double now) {
     SimSetScene(s, false, now);
-    s.target = t;
+    for (int c = 0; c < 3; ++c)
+        s.target.refl[c] = std::clamp(t.refl[c], 0.0, 1.0);
 }
 
 bool SimSetTargetByName(Sim& s, const std::string& name, double now) {

@@ -1,0 +1,30 @@
+// The connection page: connection attempt, identification, offline mode,
+// baud-rate change, port list and server list.
+#pragma once
+#include "platform/ui.h"
+
+void InitConnectPanel();
+void TryToConnect();
+
+int CBF_EditCommunicationProtocol(int panel, int control, Ev event, void* callbackData,
+                                  int eventData1, int eventData2);
+int CBF_ButtonFindComPorts(int panel, int control, Ev event, void* callbackData, int eventData1,
+                           int eventData2);
+int CBF_EditSelectComPort(int panel, int control, Ev event, void* callbackData, int eventData1,
+                          int eventData2);
+int CBF_EditSelectBaudrate(int panel, int control, Ev event, void* callbackData, int eventData1,
+                           int eventData2);
+int CBF_StringIpAdress(int panel, int control, Ev event, void* callbackData, int eventData1,
+                       int eventData2);
+int CBF_StringPortNumber(int panel, int control, Ev event, void* callbackData, int eventData1,
+                         int eventData2);
+int CBF_ButtonTryToConnect(int panel, int control, Ev event, void* callbackData, int eventData1,
+                           int eventData2);
+int CBF_ButtonDisconnect(int panel, int control, Ev event, void* callbackData, int eventData1,
+                         int eventData2);
+int CBF_ButtonAccept(int panel, int control, Ev event, void* callbackData, int eventData1,
+                     int eventData2);
+int CBF_ButtonChangeBaudrate(int panel, int control, Ev event, void* callbackData, int eventData1,
+                             int eventData2);
+int CBF_EditID(int panel, int control, Ev event, void* callbackData, int eventData1,
+               int eventData2);

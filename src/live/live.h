@@ -1,0 +1,5 @@
+// Live data: the GO loop and the graphs.
+#pragma once
+
+void InitGraphs();
+void GetData();

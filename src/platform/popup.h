@@ -1,0 +1,51 @@
+// Modal popups: the one place through which the tool asks the operator.
+// Under test a script answers them and records every one, so nothing blocks.
+#pragma once
+#include <string>
+#include <vector>
+
+int MessagePopup(const std::string& title, const std::string& text);
+// 1 for yes, 0 for no.
+int ConfirmPopup(const std::string& title, const std::string& text);
+// 0 with the typed text in answer (at most maxLen characters), negative when cancelled.
+int PromptPopup(const std::string& title, const std::string& message, std::string* answer,
+                int maxLen);
+// Button numbers count from 1; Enter chooses enterButton, Escape escapeButton.
+int GenericMessagePopup(const std::string& title, const std::string& text,
+                        const std::vector<std::string>& buttons, int enterButton, int escapeButton);
+
+enum class FileMode { Load, Save };
+enum { FileSelectNone = 0, FileSelectExisting = 1, FileSelectNew = 2 };
+// Returns FileSelectNone when cancelled, FileSelectExisting or FileSelectNew
+// with the chosen path, negative on error.
+int FileSelectPopup(const std::string& defaultDir, const std::string& defaultName,
+                    const std::string& filter, const std::string& title, FileMode mode,
+                    std::string* path);
+
+// --- script mode -----------------------------------------------------------
+
+enum class PopupKind { Message, Confirm, Prompt, Generic, FileSelect };
+
+struct PopupRecord {
+    PopupKind kind;
+    std::string title;
+    std::string text; // the message; the default file name for file selection
+    std::vector<std::string> buttons;
+};
+
+// Starts answering popups from the queue (and recording them); clears both.
+void PopupScriptStart();
+void PopupScriptStop();
+bool PopupScriptActive();
+
+// Answers wait in one queue. A popup takes the head only if it is of its kind;
+// otherwise, or when the queue is empty, it returns its cancel result:
+// confirm 0, prompt negative, generic the escape button, file selection 0.
+void PopupAnswerButton(int button);
+void PopupAnswerConfirm(int yes);
+void PopupAnswerText(const std::string& text);
+void PopupAnswerPath(const std::string& path, int result);
+int PopupAnswersLeft();
+
+const std::vector<PopupRecord>& PopupLog();
+void PopupLogClear();

@@ -1,0 +1,301 @@
+// User-interface toolkit of the tool: panels and controls by handle and id,
+// events to callbacks, values and attributes, tab pages, tables, graphs and
+// strip charts. Panel layouts come from the definitions in src/ui/.
+// Qt stays behind this header; subsystem code includes only this.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/popup.h"
+
+enum class Ev {
+    Commit,
+    ValueChanged,
+    LeftClick,
+    RightClick,
+    LeftDoubleClick,
+    RightDoubleClick,
+    ActiveTabChange, // eventData1 = old page index, eventData2 = new one
+    Close,
+    KeyPress, // eventData1 = key code
+    GotFocus,
+    LostFocus,
+};
+
+// Control and panel callbacks alike (control is 0 for panel events).
+using CtrlCallback = int (*)(int panel, int control, Ev event, void* callbackData, int eventData1,
+                             int eventData2);
+using MenuCallback = void (*)(int panel, int control, int menuItem, void* callbackData);
+
+enum class Ctl {
+    Command,     // push button: commit on click
+    Toggle,      // two-state button, value 0/1
+    Binary,      // two-state switch with labels from items[0], items[1]
+    Numeric,     // editable number within min..max
+    NumDisplay,  // read-only number
+    TextDisplay, // read-only one-line text
+    Ring,        // choice of items with values
+    String,      // one-line text field
+    ComboString, // editable text with a drop-down list of entries
+    TextBox,     // multi-line text; setting a value appends
+    TextMsg,     // static label
+    Led,         // value 0/1 shown as lamp
+    Slide,       // slider within min..max
+    Tab,         // tab control whose pages are panels
+    Table,       // grid of cells with rows and columns
+    Graph,       // x/y graph with plots and cursors
+    StripChart,  // traces scrolling with a fixed number of points per screen
+};
+
+enum class NumType { Int, Double };
+enum class CellType { Numeric, String };
+enum class Key { None, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12 };
+
+// 24-bit RGB written 0xRRGGBB; DefaultColor leaves the toolkit's own.
+constexpr int DefaultColor = -1;
+
+struct RingItem {
+    std::string label{};
+    double value = 0;
+};
+
+struct TabPageDef {
+    std::string label{};
+    int panel = 0; // number of the panel definition shown on the page
+};
+
+struct ColumnDef {
+    std::string label{};
+    CellType type = CellType::Numeric;
+    int width = 60;
+};
+
+// One control of a panel definition. Fields that a kind does not use stay at
+// their defaults; designated initialisers keep each definition short.
+struct CtrlDef {
+    int id = 0;
+    Ctl kind = Ctl::TextMsg;
+    std::string label{};
+    int top = 0;
+    int left = 0;
+    int width = 80;
+    int height = 24;
+    CtrlCallback callback = nullptr;
+    NumType numType = NumType::Int;
+    double min = 0;
+    double max = 0;
+    double init = 0;
+    int precision = 0;
+    std::vector<RingItem> items{};
+    std::vector<TabPageDef> pages{};
+    std::vector<ColumnDef> columns{};
+    int rows = 0;
+    int traces = 0;
+    int pointsPerScreen = 100;
+    std::vector<int> traceColors{};
+    double xMin = 0, xMax = 100, yMin = 0, yMax = 100;
+    int cursors = 0;
+    bool cursorsSnap = false;
+    Key shortcut = Key::None;
+    std::string text{};
+    int textColor = DefaultColor;
+    int backColor = DefaultColor;
+    int pointSize = 0;
+    bool bold = false;
+    bool visible = true;
+};
+
+struct PanelDef {
+    int number = 0;
+    std::string title{};
+    int height = 100;
+    int width = 100;
+    CtrlCallback callback = nullptr;
+    std::vector<CtrlDef> controls{};
+    int backColor = DefaultColor;
+};
+
+// --- run-time --------------------------------------------------------------
+
+// Creates the application object; 0 on success, negative on failure.
+int InitUserInterface(int argc, char** argv);
+// The panel definitions LoadPanel takes panels from.
+void SetPanelResource(const std::vector<PanelDef>& defs);
+// Directory of the executable, without a trailing separator.
+std::string GetProjectDir();
+
+// --- panels ----------------------------------------------------------------
+
+// Loads a panel by its definition number; parent 0 makes a top-level window.
+// Returns the new handle, negative on failure.
+int LoadPanel(int parent, int panelNumber);
+void DisplayPanel(int panel);
+void HidePanel(int panel);
+void DiscardPanel(int panel);
+bool IsPanelVisible(int panel);
+void SetPanelTitle(int panel, const std::string& title);
+std::string GetPanelTitle(int panel);
+void SetPanelPos(int panel, int top, int left);
+void GetPanelPos(int panel, int* top, int* left);
+void SetPanelSize(int panel, int height, int width);
+void GetPanelSize(int panel, int* height, int* width);
+void CenterPanelOnScreen(int panel);
+void InstallPanelCallback(int panel, CtrlCallback callback, void* callbackData);
+void InstallCtrlCallback(int panel, int ctrl, CtrlCallback callback, void* callbackData);
+// Saves an image of the panel as it is drawn; 0 on success, negative on failure.
+int SavePanelDisplayToFile(int panel, const std::string& path);
+
+// --- values ----------------------------------------------------------------
+
+void SetCtrlVal(int panel, int ctrl, const std::string& value);
+void SetCtrlVal(int panel, int ctrl, const char* value);
+void SetCtrlVal(int panel, int ctrl, int value);
+void SetCtrlVal(int panel, int ctrl, double value);
+void GetCtrlVal(int panel, int ctrl, int* value);
+void GetCtrlVal(int panel, int ctrl, double* value);
+void GetCtrlVal(int panel, int ctrl, std::string* value);
+// Empties a text box (its set-value appends) or a text field.
+void ResetTextBox(int panel, int ctrl, const std::string& text);
+
+// Ring and list entries (rings and combo strings), indices from 0.
+void SetCtrlIndex(int panel, int ctrl, int index);
+int GetCtrlIndex(int panel, int ctrl);
+int GetNumListItems(int panel, int ctrl);
+void InsertListItem(int panel, int ctrl, int index, const std::string& label, double value = 0);
+void DeleteListItem(int panel, int ctrl, int index, int count);
+std::string GetLabelFromIndex(int panel, int ctrl, int index);
+// Index of the entry with this label, -1 when there is none.
+int GetIndexFromLabel(int panel, int ctrl, const std::string& label);
+
+// --- attributes ------------------------------------------------------------
+
+void SetCtrlDimmed(int panel, int ctrl, bool dimmed);
+bool GetCtrlDimmed(int panel, int ctrl);
+void SetCtrlVisible(int panel, int ctrl, bool visible);
+bool GetCtrlVisible(int panel, int ctrl);
+void SetCtrlLabel(int panel, int ctrl, const std::string& label);
+std::string GetCtrlLabel(int panel, int ctrl);
+void SetCtrlTextColor(int panel, int ctrl, int color);
+void SetCtrlBackColor(int panel, int ctrl, int color);
+int GetCtrlBackColor(int panel, int ctrl);
+void SetLedColors(int panel, int ctrl, int onColor, int offColor);
+void SetCtrlTooltip(int panel, int ctrl, const std::string& text);
+std::string GetCtrlTooltip(int panel, int ctrl);
+void SetCtrlTooltipDelay(int panel, int ctrl, int milliseconds);
+int GetCtrlTooltipDelay(int panel, int ctrl);
+void SetCtrlShortcutKey(int panel, int ctrl, Key key);
+void SetCtrlRange(int panel, int ctrl, double min, double max);
+
+// Creates a text message on the panel at run time; returns its control id.
+int NewTextMsg(int panel, const std::string& text, int top, int left, int pointSize, int backColor,
+               int textColor, const std::string& tooltip);
+
+// --- tab controls ----------------------------------------------------------
+
+void SetActiveTabPage(int panel, int tabCtrl, int index);
+int GetActiveTabPage(int panel, int tabCtrl);
+// Handle of the panel on page index, negative when there is no such page.
+int GetPanelHandleFromTabPage(int panel, int tabCtrl, int index);
+void SetTabPageVisible(int panel, int tabCtrl, int index, bool visible);
+bool GetTabPageVisible(int panel, int tabCtrl, int index);
+
+// --- tables (rows and columns from 1) ---------------------------------------
+
+struct CellRect {
+    int top = 0, left = 0, height = 0, width = 0; // height/width 0: empty
+};
+
+void SetTableCellVal(int panel, int ctrl, int row, int col, int value);
+void SetTableCellVal(int panel, int ctrl, int row, int col, double value);
+void SetTableCellVal(int panel, int ctrl, int row, int col, const std::string& value);
+void GetTableCellVal(int panel, int ctrl, int row, int col, int* value);
+void GetTableCellVal(int panel, int ctrl, int row, int col, double* value);
+void GetTableCellVal(int panel, int ctrl, int row, int col, std::string* value);
+CellType GetTableCellType(int panel, int ctrl, int row, int col);
+void SetTableCellType(int panel, int ctrl, const CellRect& range, CellType type);
+void SetTableCellRangeVals(int panel, int ctrl, const CellRect& range,
+                           const std::vector<int>& values);
+void GetTableCellRangeVals(int panel, int ctrl, const CellRect& range, std::vector<int>* values);
+void SetTableCellRangeBackColor(int panel, int ctrl, const CellRect& range, int color);
+int GetTableCellBackColor(int panel, int ctrl, int row, int col);
+void SetTableCellRangeTextColor(int panel, int ctrl, const CellRect& range, int color);
+int GetTableCellTextColor(int panel, int ctrl, int row, int col);
+void SetTableRowLabelColor(int panel, int ctrl, int row, int color);
+int GetTableRowLabelColor(int panel, int ctrl, int row);
+void SetTableRowLabel(int panel, int ctrl, int row, const std::string& label);
+void SetTableColumnLabel(int panel, int ctrl, int col, const std::string& label);
+int GetNumTableRows(int panel, int ctrl);
+int GetNumTableColumns(int panel, int ctrl);
+void SetTableSelection(int panel, int ctrl, const CellRect& range);
+CellRect GetTableSelection(int panel, int ctrl);
+// Brings a cell into view and makes it the active cell.
+void SetActiveTableCell(int panel, int ctrl, int row, int col);
+
+// Context menus of tables: the toolkit's own entries and the program's.
+enum class BuiltInMenu { Copy, Paste, SelectAll };
+void HideBuiltInCtrlMenuItem(int panel, int ctrl, BuiltInMenu item);
+// Appends an entry; returns its item id.
+int NewCtrlMenuItem(int panel, int ctrl, const std::string& label, MenuCallback callback,
+                    void* callbackData);
+void NewCtrlMenuSeparator(int panel, int ctrl);
+void SetCtrlMenuItemDimmed(int panel, int ctrl, int menuItem, bool dimmed);
+bool GetCtrlMenuItemDimmed(int panel, int ctrl, int menuItem);
+// Labels of the visible entries in order, separators as "-".
+std::vector<std::string> GetCtrlMenuLabels(int panel, int ctrl);
+
+// --- graphs and strip charts -------------------------------------------------
+
+enum class Axis { X, Y };
+enum class Scaling { Manual, Auto };
+enum class PlotStyle { Line, Dots, Points };
+
+int PlotPoint(int panel, int ctrl, double x, double y, int color);
+int PlotLine(int panel, int ctrl, double x1, double y1, double x2, double y2, int color);
+int PlotXY(int panel, int ctrl, const double* x, const double* y, int count, int color,
+           PlotStyle style = PlotStyle::Line);
+int PlotY(int panel, int ctrl, const double* y, int count, int color,
+          PlotStyle style = PlotStyle::Line);
+// Ellipse inscribed in the rectangle of two corners; transparent inside.
+int PlotArc(int panel, int ctrl, double x1, double y1, double x2, double y2, int color);
+int PlotRectangle(int panel, int ctrl, double x1, double y1, double x2, double y2, int lineColor,
+                  int fillColor);
+// plot -1 deletes every plot of the graph.
+void DeleteGraphPlot(int panel, int ctrl, int plot);
+int GetNumGraphPlots(int panel, int ctrl);
+void SetPlotColor(int panel, int ctrl, int plot, int color);
+int GetPlotColor(int panel, int ctrl, int plot);
+void SetAxisScaling(int panel, int ctrl, Axis axis, Scaling mode, double min, double max);
+void GetAxisScaling(int panel, int ctrl, Axis axis, Scaling* mode, double* min, double* max);
+void SetAxisLabel(int panel, int ctrl, Axis axis, const std::string& label);
+// Cursors are numbered from 1.
+void SetGraphCursor(int panel, int ctrl, int cursor, double x, double y);
+void GetGraphCursor(int panel, int ctrl, int cursor, double* x, double* y);
+
+// Setting the points per screen empties the chart.
+void SetStripPointsPerScreen(int panel, int ctrl, int points);
+// Appends values; with n traces, values[i] belongs to trace i % n.
+void PlotStripChart(int panel, int ctrl, const double* values, int count);
+void ClearStripChart(int panel, int ctrl);
+void SetTraceColor(int panel, int ctrl, int trace, int color);
+// The points a trace holds now, oldest first.
+std::vector<double> GetStripTrace(int panel, int ctrl, int trace);
+
+// Graph changes are drawn by one replot clock (at most 60 per second);
+// this draws the pending ones now.
+void RefreshGraphsNow();
+bool GraphRedrawPending();
+
+// --- acting as the user (tests) ------------------------------------------------
+// Each returns the callback's result, or -1 when the user could not have done
+// it (control dimmed or hidden, panel not shown, no callback).
+
+int UserEvent(int panel, int ctrl, Ev event);
+// Sets the value, then delivers value-changed and commit.
+int UserSetVal(int panel, int ctrl, int value);
+int UserSetVal(int panel, int ctrl, const std::string& value);
+int UserSetTabPage(int panel, int tabCtrl, int index);
+int UserClosePanel(int panel);
+int UserPanelEvent(int panel, Ev event);
+int UserPressKey(int panel, Key key);
+int UserMenuItem(int panel, int ctrl, int menuItem);
+int UserMoveCursor(int panel, int ctrl, int cursor, double x, double y);

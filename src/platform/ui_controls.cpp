@@ -1,0 +1,690 @@
+// Controls: building their widgets from a definition, values and attributes.
+#include "platform/ui_internal.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <cmath>
+
+namespace {
+
+class LedWidget : public QWidget {
+  public:
+    LedWidget(QWidget* parent, Control* c) : QWidget(parent), c_(c) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        int d = std::min(width(), height()) - 2;
+        painter.setPen(QPen(QColor(80, 80, 80), 1));
+        painter.setBrush(ToQColor(c_->ledOn ? c_->onColor : c_->offColor));
+        painter.drawEllipse(1, 1, d, d);
+    }
+
+  private:
+    Control* c_;
+};
+
+// Binary switch: two exclusive choices, value 0 or 1.
+QWidget* MakeBinary(QWidget* parent, const CtrlDef& def, QButtonGroup** group) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    *group = new QButtonGroup(box);
+    for (int i = 0; i < 2; ++i) {
+        QString text =
+            i < int(def.items.size()) ? Q(def.items[size_t(i)].label) : QString::number(i);
+        auto* button = new QRadioButton(text, box);
+        row->addWidget(button);
+        (*group)->addButton(button, i);
+    }
+    (*group)->button(def.init != 0 ? 1 : 0)->setChecked(true);
+    return box;
+}
+
+// Narrowest tab button before tab controls wrap their buttons into rows.
+constexpr int TabWidth = 86;
+
+QString FormatNumber(const Control* c, double v) {
+    if (c->numType == NumType::Int)
+        return QString::number(std::llround(v));
+    return QString::number(v, 'f', c->precision);
+}
+
+bool HasOwnLabel(Ctl kind) {
+    return kind != Ctl::Command && kind != Ctl::Toggle && kind != Ctl::TextMsg && kind != Ctl::Tab;
+}
+
+// Connects a widget signal to an action on the control, looked up afresh so a
+// discarded panel's late signal does nothing.
+template <typename Sender, typename Signal, typename F>
+void Hook(Sender* sender, Signal signal, int panel, int id, F action) {
+    QObject::connect(sender, signal, sender, [panel, id, action] {
+        if (Control* c = LookupCtrl(panel, id))
+            action(c);
+    });
+}
+
+QComboBox* Combo(Control* c) {
+    return static_cast<QComboBox*>(c->widget);
+}
+
+int RingIndexOfValue(const Control* c, double value) {
+    for (size_t i = 0; i < c->items.size(); ++i)
+        if (c->items[i].value == value)
+            return int(i);
+    return -1;
+}
+
+QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
+    const int panel = c->panel, id = c->id;
+    auto valueChange = [](Control* ctrl) { FireValueChange(ctrl); };
+    switch (def.kind) {
+    case Ctl::Command: {
+        auto* b = new QPushButton(Q(def.label), parent);
+        Hook(b, &QPushButton::clicked, panel, id,
+             [](Control* ctrl) { FireCtrl(ctrl, Ev::Commit); });
+        return b;
+    }
+    case Ctl::Toggle: {
+        auto* b = new QPushButton(Q(def.label), parent);
+        b->setCheckable(true);
+        b->setChecked(def.init != 0);
+        Hook(b, &QPushButton::clicked, panel, id, valueChange);
+        return b;
+    }
+    case Ctl::Binary: {
+        QButtonGroup* group = nullptr;
+        QWidget* box = MakeBinary(parent, def, &group);
+        Hook(group, &QButtonGroup::idClicked, panel, id, valueChange);
+        return box;
+    }
+    case Ctl::Numeric:
+        if (def.numType == NumType::Double) {
+            auto* s = new QDoubleSpinBox(parent);
+            s->setDecimals(def.precision);
+            s->setRange(def.min, def.max);
+            s->setValue(def.init);
+            s->setKeyboardTracking(false);
+            Hook(s, &QDoubleSpinBox::valueChanged, panel, id, valueChange);
+            return s;
+        } else {
+            auto* s = new QSpinBox(parent);
+            s->setRange(int(def.min), int(def.max));
+            s->setValue(int(def.init));
+            s->setKeyboardTracking(false);
+            Hook(s, &QSpinBox::valueChanged, panel, id, valueChange);
+            return s;
+        }
+    case Ctl::NumDisplay:
+    case Ctl::TextDisplay: {
+        bool number = def.kind == Ctl::NumDisplay;
+        auto* e = new QLineEdit(number ? FormatNumber(c, def.init) : Q(def.text), parent);
+        e->setReadOnly(true);
+        e->setAlignment(number ? Qt::AlignRight : Qt::AlignLeft);
+        return e;
+    }
+    case Ctl::Ring:
+    case Ctl::ComboString: {
+        auto* box = new QComboBox(parent);
+        for (const auto& item : def.items)
+            box->addItem(Q(item.label));
+        if (def.kind == Ctl::Ring) {
+            box->setCurrentIndex(std::max(0, RingIndexOfValue(c, def.init)));
+        } else {
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->setEditText(Q(def.text));
+            QLineEdit* edit = box->lineEdit();
+            Hook(edit, &QLineEdit::editingFinished, panel, id, [edit](Control* ctrl) {
+                if (!edit->isModified())
+                    return;
+                edit->setModified(false);
+                FireValueChange(ctrl);
+            });
+        }
+        Hook(box, &QComboBox::activated, panel, id, [box](Control* ctrl) {
+            if (box->lineEdit())
+                box->lineEdit()->setModified(false);
+            FireValueChange(ctrl);
+        });
+        return box;
+    }
+    case Ctl::String: {
+        auto* e = new QLineEdit(Q(def.text), parent);
+        Hook(e, &QLineEdit::editingFinished, panel, id, [e](Control* ctrl) {
+            if (!e->isModified())
+                return;
+            e->setModified(false);
+            FireValueChange(ctrl);
+        });
+        return e;
+    }
+    case Ctl::TextBox: {
+        auto* t = new QPlainTextEdit(Q(def.text), parent);
+        t->setReadOnly(true);
+        return t;
+    }
+    case Ctl::TextMsg:
+        return new QLabel(Q(def.text.empty() ? def.label : def.text), parent);
+    case Ctl::Led:
+        c->ledOn = def.init != 0;
+        return new LedWidget(parent, c);
+    case Ctl::Slide: {
+        auto* s = new QSlider(Qt::Horizontal, parent);
+        s->setRange(int(def.min), int(def.max));
+        s->setValue(int(def.init));
+        Hook(s, &QSlider::valueChanged, panel, id, valueChange);
+        return s;
+    }
+    case Ctl::Tab: {
+        auto* tabs = new TabControl(parent, def.width / TabWidth);
+        tabs->onUserChange = [panel, id](int index) {
+            if (Control* ctrl = LookupCtrl(panel, id))
+                FireTabChange(ctrl, index);
+        };
+        return tabs;
+    }
+    case Ctl::Table:
+    case Ctl::Graph:
+    case Ctl::StripChart:
+        return nullptr; // built by their own modules
+    }
+    return nullptr;
+}
+
+void AddTabPages(Panel& p, Control* c, const CtrlDef& def) {
+    auto* tabs = static_cast<TabControl*>(c->widget);
+    for (const auto& page : def.pages) {
+        int handle = LoadPanelInto(nullptr, p.handle, page.panel, true);
+        if (handle < 0)
+            continue;
+        c->pages.push_back(handle);
+        tabs->addPage(FindPanel(handle)->widget, Q(page.label));
+    }
+}
+
+void PlaceLabel(Control* c, QWidget* parent, const CtrlDef& def) {
+    if (!HasOwnLabel(def.kind) || def.label.empty())
+        return;
+    c->label = new QLabel(Q(def.label), parent);
+    if (def.kind == Ctl::Led)
+        c->label->setGeometry(def.left + def.width + 4, def.top, 120, def.height);
+    else
+        c->label->setGeometry(def.left, def.top - 17, std::max(def.width, 120), 16);
+}
+
+void SetFont(QWidget* w, const CtrlDef& def) {
+    if (def.pointSize <= 0 && !def.bold)
+        return;
+    QFont font = w->font();
+    if (def.pointSize > 0)
+        font.setPointSize(def.pointSize);
+    font.setBold(def.bold);
+    w->setFont(font);
+}
+
+void SetNumber(Control* c, double v);
+
+// The value of the control read as a number.
+double GetNumber(const Control* c) {
+    QWidget* w = c->widget;
+    switch (c->kind) {
+    case Ctl::Toggle:
+        return static_cast<QPushButton*>(w)->isChecked() ? 1 : 0;
+    case Ctl::Binary:
+        return w->findChildren<QRadioButton*>().value(1)->isChecked() ? 1 : 0;
+    case Ctl::Numeric:
+        if (c->numType == NumType::Double)
+            return static_cast<QDoubleSpinBox*>(w)->value();
+        return static_cast<QSpinBox*>(w)->value();
+    case Ctl::Ring: {
+        int i = static_cast<QComboBox*>(w)->currentIndex();
+        return i >= 0 && i < int(c->items.size()) ? c->items[size_t(i)].value : 0;
+    }
+    case Ctl::Led:
+        return c->ledOn;
+    case Ctl::Slide:
+        return static_cast<QSlider*>(w)->value();
+    case Ctl::Tab:
+        return static_cast<TabControl*>(w)->currentIndex();
+    default: {
+        std::string text;
+        GetCtrlVal(c->panel, c->id, &text);
+        return QString::fromStdString(text).trimmed().toDouble();
+    }
+    }
+}
+
+void AppendText(QPlainTextEdit* t, const QString& text) {
+    t->moveCursor(QTextCursor::End);
+    t->insertPlainText(text);
+    t->moveCursor(QTextCursor::End);
+    t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+}
+
+void SetText(Control* c, const QString& text) {
+    QWidget* w = c->widget;
+    switch (c->kind) {
+    case Ctl::String:
+    case Ctl::NumDisplay:
+    case Ctl::TextDisplay:
+        static_cast<QLineEdit*>(w)->setText(text);
+        break;
+    case Ctl::ComboString:
+        Combo(c)->setEditText(text);
+        break;
+    case Ctl::TextMsg:
+        static_cast<QLabel*>(w)->setText(text);
+        break;
+    case Ctl::TextBox:
+        AppendText(static_cast<QPlainTextEdit*>(w), text);
+        break;
+    case Ctl::Ring: {
+        int i = Combo(c)->findText(text);
+        if (i >= 0) {
+            QSignalBlocker block(w);
+            Combo(c)->setCurrentIndex(i);
+        }
+        break;
+    }
+    default:
+        SetNumber(c, text.trimmed().toDouble());
+    }
+}
+
+void SetNumber(Control* c, double v) {
+    QWidget* w = c->widget;
+    QSignalBlocker block(w);
+    switch (c->kind) {
+    case Ctl::Toggle:
+        static_cast<QPushButton*>(w)->setChecked(v != 0);
+        break;
+    case Ctl::Binary:
+        w->findChildren<QRadioButton*>().value(v != 0 ? 1 : 0)->setChecked(true);
+        break;
+    case Ctl::Numeric:
+        if (c->numType == NumType::Double)
+            static_cast<QDoubleSpinBox*>(w)->setValue(v);
+        else
+            static_cast<QSpinBox*>(w)->setValue(int(std::lround(v)));
+        break;
+    case Ctl::Ring: {
+        int i = RingIndexOfValue(c, v);
+        if (i >= 0)
+            Combo(c)->setCurrentIndex(i);
+        break;
+    }
+    case Ctl::Led:
+        c->ledOn = v != 0;
+        w->update();
+        break;
+    case Ctl::Slide:
+        static_cast<QSlider*>(w)->setValue(int(std::lround(v)));
+        break;
+    case Ctl::Tab:
+        SetActiveTabPage(c->panel, c->id, int(v));
+        break;
+    default:
+        SetText(c, FormatNumber(c, v));
+    }
+}
+
+bool IsList(const Control* c) {
+    return c->kind == Ctl::Ring || c->kind == Ctl::ComboString;
+}
+
+} // namespace
+
+Control* LookupCtrl(int panel, int ctrl) {
+    Panel* p = FindPanelQuiet(panel);
+    if (!p)
+        return nullptr;
+    auto it = p->ctrls.find(ctrl);
+    return it == p->ctrls.end() ? nullptr : it->second.get();
+}
+
+QColor ToQColor(int rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+int FromQColor(const QColor& color) {
+    return (color.red() << 16) | (color.green() << 8) | color.blue();
+}
+
+void ApplyColors(Control* c) {
+    QWidget* w = c->widget;
+    QPalette pal = w->palette();
+    if (c->backColor != DefaultColor) {
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            pal.setColor(role, ToQColor(c->backColor));
+        w->setAutoFillBackground(true);
+    }
+    if (c->textColor != DefaultColor)
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            pal.setColor(role, ToQColor(c->textColor));
+    w->setPalette(pal);
+}
+
+void CreateControl(Panel& p, const CtrlDef& def) {
+    auto owned = std::make_unique<Control>();
+    Control* c = owned.get();
+    c->id = def.id;
+    c->panel = p.handle;
+    c->kind = def.kind;
+    c->numType = def.numType;
+    c->precision = def.precision;
+    c->items = def.items;
+    c->callback = def.callback;
+    c->textColor = def.textColor;
+    c->backColor = def.backColor;
+    c->shortcut = def.shortcut;
+    p.ctrls[def.id] = std::move(owned);
+    c->widget = MakeWidget(c, p.widget, def);
+    if (def.kind == Ctl::Table)
+        CreateTable(c, def);
+    else if (def.kind == Ctl::Graph || def.kind == Ctl::StripChart)
+        CreateGraph(c, def);
+    c->widget->setParent(p.widget);
+    c->widget->setGeometry(def.left, def.top, def.width, def.height);
+    if (def.kind == Ctl::Tab)
+        AddTabPages(p, c, def);
+    PlaceLabel(c, p.widget, def);
+    if (!def.visible)
+        SetCtrlVisible(p.handle, def.id, false);
+    SetFont(c->widget, def);
+    ApplyColors(c);
+    WatchEvents(c, c->widget);
+    InstallShortcut(c);
+}
+
+// --- values ---------------------------------------------------------------
+
+void SetCtrlVal(int panel, int ctrl, const std::string& value) {
+    if (Control* c = FindCtrl(panel, ctrl))
+        SetText(c, Q(value));
+}
+
+void SetCtrlVal(int panel, int ctrl, const char* value) {
+    SetCtrlVal(panel, ctrl, std::string(value));
+}
+
+void SetCtrlVal(int panel, int ctrl, int value) {
+    if (Control* c = FindCtrl(panel, ctrl))
+        SetNumber(c, value);
+}
+
+void SetCtrlVal(int panel, int ctrl, double value) {
+    if (Control* c = FindCtrl(panel, ctrl))
+        SetNumber(c, value);
+}
+
+void GetCtrlVal(int panel, int ctrl, int* value) {
+    Control* c = FindCtrl(panel, ctrl);
+    *value = c ? int(std::lround(GetNumber(c))) : 0;
+}
+
+void GetCtrlVal(int panel, int ctrl, double* value) {
+    Control* c = FindCtrl(panel, ctrl);
+    *value = c ? GetNumber(c) : 0;
+}
+
+void GetCtrlVal(int panel, int ctrl, std::string* value) {
+    Control* c = FindCtrl(panel, ctrl);
+    value->clear();
+    if (!c)
+        return;
+    QWidget* w = c->widget;
+    switch (c->kind) {
+    case Ctl::String:
+    case Ctl::NumDisplay:
+    case Ctl::TextDisplay:
+        *value = static_cast<QLineEdit*>(w)->text().toStdString();
+        break;
+    case Ctl::ComboString:
+        *value = Combo(c)->currentText().toStdString();
+        break;
+    case Ctl::TextMsg:
+        *value = static_cast<QLabel*>(w)->text().toStdString();
+        break;
+    case Ctl::TextBox:
+        *value = static_cast<QPlainTextEdit*>(w)->toPlainText().toStdString();
+        break;
+    case Ctl::Ring:
+        *value = Combo(c)->currentText().toStdString();
+        break;
+    default:
+        *value = FormatNumber(c, GetNumber(c)).toStdString();
+    }
+}
+
+void ResetTextBox(int panel, int ctrl, const std::string& text) {
+    Control* c = FindCtrl(panel, ctrl);
+    if (!c)
+        return;
+    if (c->kind == Ctl::TextBox)
+        static_cast<QPlainTextEdit*>(c->widget)->setPlainText(Q(text));
+    else
+        SetText(c, Q(text));
+}
+
+// --- lists ----------------------------------------------------------------
+
+void SetCtrlIndex(int panel, int ctrl, int index) {
+    Control* c = FindCtrl(panel, ctrl);
+    if (c && IsList(c) && index >= 0 && index < Combo(c)->count()) {
+        QSignalBlocker block(c->widget);
+        Combo(c)->setCurrentIndex(index);
+    }
+}
+
+int GetCtrlIndex(int panel, int ctrl) {
+    Control* c = FindCtrl(panel, ctrl);
+    return c && IsList(c) ? Combo(c)->currentIndex() : -1;
+}
+
+int GetNumListItems(int panel, int ctrl) {
+    Control* c = FindCtrl(panel, ctrl);
+    return c && IsList(c) ? Combo(c)->count() : 0;
+}
+
+void InsertListItem(int panel, int ctrl, int index, const std::string& label, double value) {
+    Control* c = FindCtrl(panel, ctrl);
+    if (!c || !IsList(c))
+        return;
+    int n = Combo(c)->count();
+    if (index < 0 || index > n)
+        index = n;
+    QSignalBlocker block(c->widget);
+    QString keep = Combo(c)->currentText();
+    Combo(c)->insertItem(index, Q(label));
+    if (c->kind == Ctl::ComboString)
+        Combo(c)->setEditText(keep);
+    if (c->kind == Ctl::Ring)
+        c->items.insert(c->items.begin() + index, RingItem{label, value});
+}
+
+void DeleteListItem(int panel, int ctrl, int index, int count) {
+    Control* c = FindCtrl(panel, ctrl);
+    if (!c || !IsList(c) || index < 0)
+        return;
+    QSignalBlocker block(c->widget);
+    QString keep = Combo(c)->currentText();
+    int n = Combo(c)->count();
+    int end = count < 0 ? n : std::min(n, index + count);
+    for (int i = end - 1; i >= index; --i) {
+        Combo(c)->removeItem(i);
+        if (c->kind == Ctl::Ring)
+            c->items.erase(c->items.begin() + i);
+    }
+    if (c->kind == Ctl::ComboString)
+        Combo(c)->setEditText(keep);
+}
+
+std::string GetLabelFromIndex(int panel, int ctrl, int index) {
+    Control* c = FindCtrl(panel, ctrl);
+    return c && IsList(c) ? Combo(c)->itemText(index).toStdString() : std::string();
+}
+
+int GetIndexFromLabel(int panel, int ctrl, const std::string& label) {
+    Control* c = FindCtrl(panel, ctrl);
+    return c && IsList(c) ? Combo(c)->findText(Q(label), Qt::MatchExactly) : -1;
+}
+
+// --- attributes -------------------------------------------------------------
+
+void SetCtrlDimmed(int panel, int ctrl, bool dimmed) {
+    Control* c = FindCtrl(panel, ctrl);
+    if (!c)
+        return;
+    c->widget->setEnabled(!dimmed);
+    if (c->label)
+        c->label->setEnabled(!dimmed);
+}
+
+bool GetCtrlDimmed(int panel, int ctrl) {
+    Control* c = FindCtrl(panel, ctrl);
+    return c && c->widget->testAttribute(Qt::WA_ForceDisabled);
+}
+
+void SetCtrlVisible(int panel, int ctrl, bool visible) {
+    Control* c = FindCtrl(panel, ctrl);
+    if (!c)
+        return;
+    c->widget->setVisible(visible);
+    if (c->label)
+        c->label->setVisible(visible);
+}
+
+bool GetCtrlVisible(int panel, int ctrl) {
+    Control* c = FindCtrl(panel, ctrl);
+    return c && !c->widget->isHidden();
+}
+
+void SetCtrlLabel(int panel, int ctrl, const std::string& label) {
+    Control* c = FindCtrl(panel, ctrl);
+    if (!c)
+        return;
+    if (c->label)
+        c->label->setText(Q(label));
+    else if (c->kind == Ctl::Command || c->kind == Ctl::Toggle)
+        static_cast<QPushButton*>(c->widget)->setText(Q(label));
+    else if (c->kind == Ctl::TextMsg)
+        static_cast<QLabel*>(c->widget)->setText(Q(label));
+}
+
+std::string GetCtrlLabel(int panel, int ctrl) {
+    Control* c = FindCtrl(panel, ctrl);
+    if (!c)
+        return {};
+    if (c->label)
+        return c->label->text().toStdString();
+    if (c->kind == Ctl::Command || c->kind == Ctl::Toggle)
+        return static_cast<QPushButton*>(c->widget)->text().toStdString();
+    if (c->kind == Ctl::TextMsg)
+        return static_cast<QLabel*>(c->widget)->text().toStdString();
+    return {};
+}
+
+void SetCtrlTextColor(int panel, int ctrl, int color) {
+    if (Control* c = FindCtrl(panel, ctrl)) {
+        c->textColor = color;
+        ApplyColors(c);
+    }
+}
+
+void SetCtrlBackColor(int panel, int ctrl, int color) {
+    if (Control* c = FindCtrl(panel, ctrl)) {
+        c->backColor = color;
+        ApplyColors(c);
+    }
+}
+
+int GetCtrlBackColor(int panel, int ctrl) {
+    Control* c = FindCtrl(panel, ctrl);
+    return c ? c->backColor : DefaultColor;
+}
+
+void SetLedColors(int panel, int ctrl, int onColor, int offColor) {
+    if (Control* c = FindCtrlOf(panel, ctrl, Ctl::Led)) {
+        c->onColor = onColor;
+        c->offColor = offColor;
+        c->widget->update();
+    }
+}
+
+void SetCtrlTooltip(int panel, int ctrl, const std::string& text) {
+    if (Control* c = FindCtrl(panel, ctrl))
+        c->widget->setToolTip(Q(text));
+}
+
+std::string GetCtrlTooltip(int panel, int ctrl) {
+    Control* c = FindCtrl(panel, ctrl);
+    return c ? c->widget->toolTip().toStdString() : std::string();
+}
+
+void SetCtrlTooltipDelay(int panel, int ctrl, int milliseconds) {
+    if (Control* c = FindCtrl(panel, ctrl))
+        c->tooltipDelay = milliseconds;
+}
+
+int GetCtrlTooltipDelay(int panel, int ctrl) {
+    Control* c = FindCtrl(panel, ctrl);
+    return c ? c->tooltipDelay : 0;
+}
+
+void SetCtrlShortcutKey(int panel, int ctrl, Key key) {
+    if (Control* c = FindCtrl(panel, ctrl)) {
+        c->shortcut = key;
+        InstallShortcut(c);
+    }
+}
+
+void SetCtrlRange(int panel, int ctrl, double min, double max) {
+    Control* c = FindCtrl(panel, ctrl);
+    if (!c)
+        return;
+    QSignalBlocker block(c->widget);
+    if (auto* d = qobject_cast<QDoubleSpinBox*>(c->widget))
+        d->setRange(min, max);
+    else if (auto* i = qobject_cast<QSpinBox*>(c->widget))
+        i->setRange(int(min), int(max));
+    else if (auto* s = qobject_cast<QSlider*>(c->widget))
+        s->setRange(int(min), int(max));
+}
+
+int NewTextMsg(int panel, const std::string& text, int top, int left, int pointSize, int backColor,
+               int textColor, const std::string& tooltip) {
+    Panel* p = FindPanel(panel);
+    if (!p)
+        return -1;
+    int id = 1000;
+    while (p->ctrls.count(id))
+        ++id;
+    CtrlDef def{.id = id,
+                .kind = Ctl::TextMsg,
+                .top = top,
+                .left = left,
+                .text = text,
+                .textColor = textColor,
+                .backColor = backColor,
+                .pointSize = pointSize};
+    CreateControl(*p, def);
+    QWidget* w = p->ctrls[id]->widget;
+    w->setToolTip(Q(tooltip));
+    w->adjustSize();
+    w->show();
+    return id;
+}

@@ -1,0 +1,166 @@
+// Shared state of the ui implementation files; Qt is allowed here.
+#pragma once
+#include "platform/ui.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+#include <map>
+#include <memory>
+
+class QCPAbstractItem;
+class QCPAbstractPlottable;
+class QCPItemStraightLine;
+class QCustomPlot;
+class QLabel;
+class QTimer;
+class QWidget;
+
+struct MenuItem {
+    int id = 0;
+    std::string label; // empty for a separator
+    MenuCallback callback = nullptr;
+    void* callbackData = nullptr;
+    bool dimmed = false;
+};
+
+struct TableState {
+    std::vector<MenuItem> menu;
+    int nextItem = 1;
+    bool builtInHidden[3] = {false, false, false};
+    std::vector<int> rowLabelColors; // by row from 1; index 0 unused
+};
+
+struct PlotEntry {
+    QCPAbstractPlottable* plottable = nullptr;
+    QCPAbstractItem* item = nullptr;
+    int color = 0;
+};
+
+struct GraphCursor {
+    QCPItemStraightLine* vertical = nullptr;
+    QCPItemStraightLine* horizontal = nullptr;
+    double x = 0, y = 0;
+};
+
+struct GraphState {
+    QCustomPlot* plot = nullptr;
+    std::map<int, PlotEntry> plots;
+    int nextPlot = 1;
+    std::vector<GraphCursor> cursors;
+    bool snap = false;
+    int dragging = 0; // cursor being moved by the mouse, from 1
+    Scaling xMode = Scaling::Manual, yMode = Scaling::Manual;
+    // strip charts: one bounded history per trace
+    int pointsPerScreen = 100;
+    std::vector<std::vector<double>> traces;
+    std::vector<int> traceColors;
+    bool dirty = false;
+};
+
+struct Control {
+    int id = 0;
+    int panel = 0;
+    Ctl kind = Ctl::TextMsg;
+    QWidget* widget = nullptr;
+    QLabel* label = nullptr;
+    CtrlCallback callback = nullptr;
+    void* callbackData = nullptr;
+    NumType numType = NumType::Int;
+    int precision = 0;
+    std::vector<RingItem> items;
+    std::vector<int> pages; // tab: page panel handles
+    int lastPage = 0;
+    int textColor = DefaultColor;
+    int backColor = DefaultColor;
+    int onColor = 0x00FF00;
+    int offColor = 0x004000;
+    int ledOn = 0;
+    int tooltipDelay = 0;
+    QTimer* tooltipTimer = nullptr;
+    Key shortcut = Key::None;
+    std::unique_ptr<TableState> table;
+    std::unique_ptr<GraphState> graph;
+    ~Control();
+};
+
+struct Panel {
+    int handle = 0;
+    int number = 0;
+    int parent = 0;
+    bool isPage = false;
+    QWidget* widget = nullptr;
+    CtrlCallback callback = nullptr;
+    void* callbackData = nullptr;
+    std::map<int, std::unique_ptr<Control>> ctrls;
+    std::vector<int> children;
+};
+
+// Tab control whose tab buttons wrap into as many rows as its width needs.
+class QButtonGroup;
+class QGridLayout;
+class QPushButton;
+class QStackedWidget;
+class TabControl : public QWidget {
+  public:
+    TabControl(QWidget* parent, int tabsPerRow);
+    void addPage(QWidget* page, const QString& label);
+    int count() const { return int(buttons_.size()); }
+    int currentIndex() const;
+    // Changes the page without an event.
+    void setCurrentIndex(int index);
+    void setPageVisible(int index, bool visible);
+    bool pageVisible(int index) const;
+    QWidget* bar() const { return bar_; }
+    // Called after the user clicked another tab.
+    std::function<void(int)> onUserChange;
+
+  private:
+    void relayout();
+    int perRow_;
+    QWidget* bar_;
+    QGridLayout* grid_;
+    QStackedWidget* stack_;
+    QButtonGroup* group_;
+    std::vector<QPushButton*> buttons_;
+    std::vector<bool> visible_;
+};
+
+inline QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Lookups report unknown handles on stderr and return nullptr.
+Panel* FindPanel(int panel);
+Control* FindCtrl(int panel, int ctrl);
+Control* FindCtrlOf(int panel, int ctrl, Ctl kind);
+// Silent lookups for handles that may have gone.
+Panel* FindPanelQuiet(int panel);
+Control* LookupCtrl(int panel, int ctrl);
+
+// Builds the widgets of one control on a panel (ui_controls.cpp).
+void CreateControl(Panel& p, const CtrlDef& def);
+// Loads a panel definition into a widget with the given parent widget.
+int LoadPanelInto(QWidget* parentWidget, int parent, int panelNumber, bool isPage);
+
+// Event delivery (ui_events.cpp).
+int FireCtrl(Control* c, Ev event, int data1 = 0, int data2 = 0);
+int FirePanel(Panel* p, Ev event, int data1 = 0, int data2 = 0);
+// Delivers value-changed and commit: what a user's change of a value does.
+int FireValueChange(Control* c);
+int FireTabChange(Control* c, int newIndex);
+void WatchEvents(Control* c, QWidget* w);
+void InstallShortcut(Control* c);
+bool UserCanReach(const Control* c);
+
+// Kind-specific parts (ui_table.cpp, ui_graph.cpp).
+void CreateTable(Control* c, const CtrlDef& def);
+void CreateGraph(Control* c, const CtrlDef& def);
+// Shows the table's context menu at a global position.
+void ShowTableMenu(Control* c, const QPoint& globalPos);
+
+void ApplyColors(Control* c);
+QColor ToQColor(int rgb);
+int FromQColor(const QColor& color);

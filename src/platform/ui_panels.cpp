@@ -1,0 +1,267 @@
+// Panels: the registry of loaded panels and controls, loading from the panel
+// definitions, and the panel operations.
+#include "platform/ui_internal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStyleFactory>
+
+#include <cstdio>
+
+namespace {
+
+struct Registry {
+    std::vector<PanelDef> defs;
+    std::map<int, std::unique_ptr<Panel>> panels;
+    int nextHandle = 1;
+};
+
+Registry& Reg() {
+    static Registry registry;
+    return registry;
+}
+
+// Panel windows turn the window system's close and a right double-click on
+// the background into panel events; closing itself is the callback's choice.
+class PanelWidget : public QWidget {
+  public:
+    PanelWidget(QWidget* parent, int handle) : QWidget(parent), handle_(handle) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (Panel* p = FindPanel(handle_))
+            FirePanel(p, Ev::Close);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) {
+            if (Panel* p = FindPanel(handle_))
+                FirePanel(p, Ev::RightDoubleClick);
+        }
+    }
+
+  private:
+    int handle_;
+};
+
+const PanelDef* FindDef(int number) {
+    for (const auto& def : Reg().defs)
+        if (def.number == number)
+            return &def;
+    return nullptr;
+}
+
+void Unregister(int handle) {
+    auto& panels = Reg().panels;
+    auto it = panels.find(handle);
+    if (it == panels.end())
+        return;
+    std::vector<int> children = it->second->children;
+    for (const auto& [id, c] : it->second->ctrls)
+        for (int page : c->pages)
+            children.push_back(page);
+    for (int child : children)
+        Unregister(child);
+    panels.erase(handle);
+}
+
+QWidget* TopWidget(int panel) {
+    Panel* p = FindPanel(panel);
+    return p ? p->widget : nullptr;
+}
+
+} // namespace
+
+Control::~Control() = default;
+
+int InitUserInterface(int argc, char** argv) {
+    if (QApplication::instance())
+        return 0;
+    // QApplication keeps references to both for its whole life.
+    static int savedArgc = argc;
+    static char** savedArgv = argv;
+    auto* app = new QApplication(savedArgc, savedArgv);
+    if (!app)
+        return -1;
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    return 0;
+}
+
+void SetPanelResource(const std::vector<PanelDef>& defs) {
+    Reg().defs = defs;
+}
+
+std::string GetProjectDir() {
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+Panel* FindPanelQuiet(int panel) {
+    auto& panels = Reg().panels;
+    auto it = panels.find(panel);
+    return it == panels.end() ? nullptr : it->second.get();
+}
+
+Panel* FindPanel(int panel) {
+    if (Panel* p = FindPanelQuiet(panel))
+        return p;
+    std::fprintf(stderr, "ui: no panel %d\n", panel);
+    return nullptr;
+}
+
+Control* FindCtrl(int panel, int ctrl) {
+    Panel* p = FindPanel(panel);
+    if (!p)
+        return nullptr;
+    auto it = p->ctrls.find(ctrl);
+    if (it != p->ctrls.end())
+        return it->second.get();
+    std::fprintf(stderr, "ui: no control %d on panel %d\n", ctrl, panel);
+    return nullptr;
+}
+
+Control* FindCtrlOf(int panel, int ctrl, Ctl kind) {
+    Control* c = FindCtrl(panel, ctrl);
+    if (c && c->kind != kind) {
+        std::fprintf(stderr, "ui: control %d on panel %d is of another kind\n", ctrl, panel);
+        return nullptr;
+    }
+    return c;
+}
+
+int LoadPanelInto(QWidget* parentWidget, int parent, int panelNumber, bool isPage) {
+    const PanelDef* def = FindDef(panelNumber);
+    if (!def || !QApplication::instance())
+        return -1;
+    auto panel = std::make_unique<Panel>();
+    panel->handle = Reg().nextHandle++;
+    panel->number = panelNumber;
+    panel->parent = parent;
+    panel->isPage = isPage;
+    panel->callback = def->callback;
+    panel->widget = new PanelWidget(parentWidget, panel->handle);
+    panel->widget->resize(def->width, def->height);
+    panel->widget->setWindowTitle(Q(def->title));
+    if (def->backColor != DefaultColor) {
+        QPalette pal = panel->widget->palette();
+        pal.setColor(QPalette::Window, ToQColor(def->backColor));
+        panel->widget->setPalette(pal);
+        panel->widget->setAutoFillBackground(true);
+    }
+    if (!isPage)
+        panel->widget->hide();
+    Panel& p = *panel;
+    Reg().panels[p.handle] = std::move(panel);
+    for (const auto& ctrl : def->controls)
+        CreateControl(p, ctrl);
+    return p.handle;
+}
+
+int LoadPanel(int parent, int panelNumber) {
+    QWidget* parentWidget = nullptr;
+    if (parent != 0) {
+        Panel* pp = FindPanel(parent);
+        if (!pp)
+            return -1;
+        parentWidget = pp->widget;
+    }
+    int handle = LoadPanelInto(parentWidget, parent, panelNumber, false);
+    if (handle > 0 && parent != 0)
+        FindPanel(parent)->children.push_back(handle);
+    return handle;
+}
+
+void DisplayPanel(int panel) {
+    if (QWidget* w = TopWidget(panel)) {
+        w->show();
+        w->raise();
+    }
+}
+
+void HidePanel(int panel) {
+    if (QWidget* w = TopWidget(panel))
+        w->hide();
+}
+
+void DiscardPanel(int panel) {
+    Panel* p = FindPanel(panel);
+    if (!p)
+        return;
+    QWidget* w = p->widget;
+    if (Panel* parent = p->parent ? FindPanel(p->parent) : nullptr)
+        std::erase(parent->children, panel);
+    Unregister(panel);
+    w->hide();
+    w->deleteLater();
+}
+
+bool IsPanelVisible(int panel) {
+    QWidget* w = TopWidget(panel);
+    return w && w->isVisible();
+}
+
+void SetPanelTitle(int panel, const std::string& title) {
+    if (QWidget* w = TopWidget(panel))
+        w->setWindowTitle(Q(title));
+}
+
+std::string GetPanelTitle(int panel) {
+    QWidget* w = TopWidget(panel);
+    return w ? w->windowTitle().toStdString() : std::string();
+}
+
+void SetPanelPos(int panel, int top, int left) {
+    if (QWidget* w = TopWidget(panel))
+        w->setGeometry(left, top, w->width(), w->height());
+}
+
+void GetPanelPos(int panel, int* top, int* left) {
+    QWidget* w = TopWidget(panel);
+    *top = w ? w->geometry().top() : 0;
+    *left = w ? w->geometry().left() : 0;
+}
+
+void SetPanelSize(int panel, int height, int width) {
+    if (QWidget* w = TopWidget(panel))
+        w->resize(width, height);
+}
+
+void GetPanelSize(int panel, int* height, int* width) {
+    QWidget* w = TopWidget(panel);
+    *height = w ? w->height() : 0;
+    *width = w ? w->width() : 0;
+}
+
+void CenterPanelOnScreen(int panel) {
+    QWidget* w = TopWidget(panel);
+    if (!w)
+        return;
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = w->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    w->move(frame.topLeft());
+}
+
+void InstallPanelCallback(int panel, CtrlCallback callback, void* callbackData) {
+    if (Panel* p = FindPanel(panel)) {
+        p->callback = callback;
+        p->callbackData = callbackData;
+    }
+}
+
+void InstallCtrlCallback(int panel, int ctrl, CtrlCallback callback, void* callbackData) {
+    if (Control* c = FindCtrl(panel, ctrl)) {
+        c->callback = callback;
+        c->callbackData = callbackData;
+    }
+}
+
+int SavePanelDisplayToFile(int panel, const std::string& path) {
+    QWidget* w = TopWidget(panel);
+    if (!w)
+        return -1;
+    return w->grab().save(Q(path)) ? 0 : -1;
+}

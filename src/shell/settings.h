@@ -1,0 +1,6 @@
+// The panel settings file.
+#pragma once
+
+void LoadPanelSettings();
+void StorePanelSettings();
+void GetConnectionSettingsFromFile();

@@ -1,0 +1,47 @@
+// The application shell: start-up, the main window and its commands, and
+// the panel handles and flags every subsystem shares.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/ui.h"
+
+extern int MainPanel, DataPanel, GraphPanel, TeachMeanPanel, TeachRecordPanel, ScopePanel,
+    DoubleParaPanel, ColBigPanel, GroupBigPanel, PasswordPanel;
+extern int ConnectionPage, ParameterPage, GroupHoldPage, TeachTablePage, RecorderPage,
+    CalibrationPage, TableAttributesPage, ScopePage, OffsetPage;
+extern int DataRgbPage, DataXyIntPage, Data2DPage, Data3DPage;
+
+extern int16_t TransferActive, SendPending, GetPending;
+extern uint16_t ParaMemory;   // 1 RAM, 2 EEPROM, 3 FILE
+extern uint16_t ParaSetIndex; // 0 or 1
+extern int CurrentChildPanel;
+extern std::string ProjectDir, PanelSettingsPath;
+
+// Program entry: 0 after a normal end, -1 when the run-time or a panel fails.
+int WinMain(int argc, char** argv);
+// Loads all panels and places the child panels; 0 or -1 at the first failure.
+int LoadAllPanels();
+void InitAll();
+// Takes the handles of the main tab pages and of DataPanel's display pages.
+void TakePageHandles();
+void DiscardAllPanels();
+
+void SetButtonsDimmed(int forGo, int dimmed);
+void ShowChildPanelDisp(int panel);
+
+int CBF_MAINP(int panel, int control, Ev event, void* callbackData, int eventData1, int eventData2);
+int CBF_TabMain1(int panel, int control, Ev event, void* callbackData, int eventData1,
+                 int eventData2);
+int CBF_ButtonSend(int panel, int control, Ev event, void* callbackData, int eventData1,
+                   int eventData2);
+int CBF_ButtonGet(int panel, int control, Ev event, void* callbackData, int eventData1,
+                  int eventData2);
+int CBF_ButtonGo(int panel, int control, Ev event, void* callbackData, int eventData1,
+                 int eventData2);
+int CBF_ButtonStop(int panel, int control, Ev event, void* callbackData, int eventData1,
+                   int eventData2);
+int CBF_SelectMem(int panel, int control, Ev event, void* callbackData, int eventData1,
+                  int eventData2);
+int CBF_SelectParaSet(int panel, int control, Ev event, void* callbackData, int eventData1,
+                      int eventData2);

@@ -1,0 +1,6 @@
+#include "ui/ids.h"
+#include "ui/panels.h"
+
+PanelDef ColBigPanelDef() {
+    return NamedPanel(PANEL_COLBIG, "DETECTED ROW", 240, 360);
+}

@@ -1,0 +1,97 @@
+// Panel numbers and control ids of the tool's panels. Control ids are unique
+// within their panel; every page and panel carries a NAME_LABEL.
+#pragma once
+
+// Panels loaded by number.
+enum : int {
+    PANEL_COLBIG = 1,
+    PANEL_DATA = 2,
+    PANEL_DOUBLEPARA = 3,
+    PANEL_GRAPH = 4,
+    PANEL_GROUPBIG = 5,
+    PANEL_MAIN = 6,
+    PANEL_PASSWORD = 7,
+    PANEL_SCOPE = 8,
+    PANEL_TEACHMEAN = 9,
+    PANEL_TEACHRECORD = 10,
+};
+
+// Panels shown as tab pages.
+enum : int {
+    PAGE_CONNECTION = 11,
+    PAGE_PARAMETER = 12,
+    PAGE_GROUPHOLD = 13,
+    PAGE_TEACHTABLE = 14,
+    PAGE_RECORDER = 15,
+    PAGE_CALIBRATION = 16,
+    PAGE_TABLEATTR = 17,
+    PAGE_SCOPE = 18,
+    PAGE_OFFSET = 19,
+    PAGE_RGB = 20,
+    PAGE_XYINT = 21,
+    PAGE_2D = 22,
+    PAGE_3D = 23,
+};
+
+// Page indices of the main tab control.
+enum : int {
+    TAB_CONNECTION = 0,
+    TAB_PARAMETER = 1,
+    TAB_GROUPHOLD = 2,
+    TAB_TEACHTABLE = 3,
+    TAB_RECORDER = 4,
+    TAB_CALIBRATION = 5,
+    TAB_TABLEATTR = 6,
+    TAB_SCOPE = 7,
+    TAB_OFFSET = 8,
+};
+
+// Page indices of DataPanel's tab control.
+enum : int {
+    DATATAB_RGB = 0,
+    DATATAB_XYINT = 1,
+    DATATAB_2D = 2,
+    DATATAB_3D = 3,
+};
+
+// The label naming a panel or page; same id on each of them.
+enum : int { NAME_LABEL = 1 };
+
+// MainPanel
+enum : int {
+    MAIN_TAB = 2,
+    MAIN_RAM,
+    MAIN_EEPROM,
+    MAIN_FILE,
+    MAIN_SET0,
+    MAIN_SET1,
+    MAIN_SEND,
+    MAIN_GET,
+    MAIN_GO,
+    MAIN_STOP,
+};
+
+// ConnectionPage
+enum : int {
+    CONN_KIND = 2,
+    CONN_FINDCOM,
+    CONN_COMPORT,
+    CONN_BAUD,
+    CONN_SERVER,
+    CONN_PORTNUMBER,
+    CONN_CONNECT,
+    CONN_DISCONNECT,
+    CONN_STATUSBOX,
+    CONN_ACCEPT,
+    CONN_CHANGEBAUD,
+    CONN_HWINFO,
+    CONN_PANELID,
+};
+
+// DataPanel
+enum : int {
+    DATA_SENSORLINE = 2,
+    DATA_PORTDISP,
+    DATA_SERVERDISP,
+    DATA_TAB,
+};

@@ -1,0 +1,6 @@
+#include "ui/ids.h"
+#include "ui/panels.h"
+
+PanelDef OffsetPageDef() {
+    return NamedPanel(PAGE_OFFSET, "OFFSET", PageHeight, PageWidth);
+}

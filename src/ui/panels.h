@@ -1,0 +1,48 @@
+// The tool's panel definitions: one function per panel or tab page.
+#pragma once
+#include "platform/ui.h"
+
+// All panels and pages, as LoadPanel takes them.
+const std::vector<PanelDef>& ResourceDefs();
+
+// Sizes shared by the definitions.
+constexpr int MainWidth = 790;
+constexpr int MainHeight = 548;
+constexpr int ChildTop = 63;
+constexpr int ChildLeft = 286;
+constexpr int ChildWidth = 498;
+constexpr int ChildHeight = 478;
+constexpr int MainTabWidth = 274;
+constexpr int PageWidth = MainTabWidth - 4;
+constexpr int PageHeight = 396;
+constexpr int DataPageWidth = 484;
+constexpr int DataPageHeight = 340;
+
+// A panel whose only control so far is the label naming it.
+PanelDef NamedPanel(int number, const std::string& name, int height, int width);
+
+PanelDef MainPanelDef();
+PanelDef DataPanelDef();
+PanelDef GraphPanelDef();
+PanelDef TeachMeanPanelDef();
+PanelDef TeachRecordPanelDef();
+PanelDef ScopePanelDef();
+PanelDef DoubleParaPanelDef();
+PanelDef ColBigPanelDef();
+PanelDef GroupBigPanelDef();
+PanelDef PasswordPanelDef();
+
+PanelDef ConnectionPageDef();
+PanelDef ParameterPageDef();
+PanelDef GroupHoldPageDef();
+PanelDef TeachTablePageDef();
+PanelDef RecorderPageDef();
+PanelDef CalibrationPageDef();
+PanelDef TableAttributesPageDef();
+PanelDef ScopePageDef();
+PanelDef OffsetPageDef();
+
+PanelDef RgbPageDef();
+PanelDef XyIntPageDef();
+PanelDef Graph2DPageDef();
+PanelDef Graph3DPageDef();

@@ -1,0 +1,6 @@
+#include "ui/ids.h"
+#include "ui/panels.h"
+
+PanelDef ScopePageDef() {
+    return NamedPanel(PAGE_SCOPE, "SCOPE", PageHeight, PageWidth);
+}
