@@ -263,19 +263,6 @@ TEST_F(Engine, ScopeRecordUnrollsWithTriggerSampleAtPreTrigger) {
         EXPECT_EQ((digital[size_t(i)] >> 5) & 1, i >= pre ? 1 : 0) << "sample " << i;
 }
 
-TEST_F(Engine, ScopeRisingEdgeOnBlueTrace) {
-    const int pre = 64;
-    Control("target black");
-    Exchange(110, 1, ScopeSettings(1500, 1, pre, 2, 0));
-    Pump(0.05);
-    Control("target blue");
-    std::vector<Response> frames = Split(Pump(0.05));
-    ASSERT_EQ(frames.size(), 4u);
-    std::vector<int> blue = Unroll(frames[2].payload, pre);
-    EXPECT_LT(blue[pre - 1], 1500);
-    EXPECT_GE(blue[pre], 1500);
-}
-
 TEST_F(Engine, ScopeSingleShotAndBreak) {
     Exchange(110, 1, ScopeSettings(0, 0, 0, 1, 2));
     std::vector<Response> frames = Split(Pump(0.05));
@@ -526,4 +513,100 @@ TEST_F(Live, DoubleParameterSearchConvergesOnBrightAndDarkTargets) {
         }
         EXPECT_NEAR(value, 3000, 60) << target << " gain " << gain << " integral " << integral;
     }
+}
+
+struct ScopeEdgeCase {
+    const char* name;
+    int mode, level;
+    const char *before, *after;
+    int trace, mask; // the trace and bits that must change at the trigger sample
+    bool rises;
+};
+
+TEST_F(Live, ScopeTriggersOnEachEdgeAtThePreTriggerPosition) {
+    const ScopeEdgeCase cases[] = {
+        {"rising blue", 1, 1500, "black", "blue", 2, 0xFFFF, true},
+        {"falling blue", 2, 1500, "blue", "black", 2, 0xFFFF, false},
+        // DIRECT LO: OUT0 goes low when row 0 is detected.
+        {"colour 0", 3, 0, "blue", "red", 3, 1, false},
+    };
+    Parameters(1, 0, 1);
+    Control("target red");
+    TeachRow(0);
+    for (const ScopeEdgeCase& c : cases) {
+        const int pre = 64;
+        Control(std::string("target ") + c.before);
+        Exchange(110, 1, ScopeSettings(c.level, c.mode, pre, 2, 0));
+        EXPECT_TRUE(Pump(0.05).empty()) << c.name;
+        Control(std::string("target ") + c.after);
+        std::vector<Response> frames = Split(Pump(0.05));
+        ASSERT_EQ(frames.size(), 4u) << c.name;
+        std::vector<int> trace = Unroll(frames[size_t(c.trace)].payload, pre);
+        int before = trace[pre - 1] & c.mask, at = trace[pre] & c.mask;
+        EXPECT_TRUE(c.rises ? before < at : before > at) << c.name;
+        if (c.level) {
+            EXPECT_TRUE(c.rises ? at >= c.level && before < c.level
+                                : at <= c.level && before > c.level)
+                << c.name;
+        }
+    }
+}
+
+TEST_F(Live, SelfTriggerHoldsTheMostSeenColourWhenRowZeroReturns) {
+    Parameters(1, 0, 2);
+    Control("target belt");
+    TeachRow(0);
+    Control("target red");
+    TeachRow(1);
+    Parameters(1, 1, 2);
+    Control("target belt");
+    std::string f = Frame();
+    EXPECT_EQ(Word(f, FrameColor), 255);
+    EXPECT_EQ(Word(f, 9), 0) << "not triggered on row 0";
+    Control("target red");
+    f = Frame();
+    EXPECT_EQ(Word(f, FrameColor), 1);
+    EXPECT_EQ(Word(f, 9), 1);
+    Control("target belt");
+    EXPECT_EQ(Word(Frame(), FrameColor), 1) << "held";
+}
+
+TEST_F(Live, TransTriggerLightsTheTransmitterOnlyWithIn0) {
+    Parameters(1, 5, 1);
+    Control("target white");
+    int dark = Word(Frame(), FrameRaw);
+    Control("in0 on");
+    EXPECT_GT(Word(Frame(), FrameRaw), dark + 1000);
+}
+
+TEST_F(Live, ExternalTeachWritesRowZeroOnIn0) {
+    std::string block =
+        Words({500, 0, 1, 1, 10,  0, 1, 0,   0, 2, 0,   3200, 3300,
+               0,   0, 5, 1, 600, 6, 1, 600, 6, 1, 128, 128,  128}); // EXTERN TEACH STAT1
+    Exchange(1, 0, block);
+    Control("target green");
+    std::string live = Frame();
+    Control("in0 on");
+    std::string half = Exchange(2, 2).payload;
+    EXPECT_EQ(Word(half, 0), Word(live, FrameX));
+    EXPECT_EQ(Word(half, 1), Word(live, FrameY));
+    EXPECT_EQ(Word(half, 2), 200) << "BEST HIT tolerance";
+    EXPECT_EQ(Word(Frame(), FrameColor), 0) << "detected at once";
+}
+
+TEST_F(Live, ThresholdTeachOnInOffStoresMidpointsInEeprom) {
+    std::string block =
+        Words({500, 0, 1, 4, 10,  0, 3, 2,   0, 1, 0,   3200, 3300,
+               0,   0, 5, 1, 600, 6, 1, 600, 6, 1, 128, 128,  128}); // THD RGB, EXTERN TEACH ON
+    Exchange(1, 0, block);
+    Control("in0 on");
+    Control("target black");
+    std::string dark = Frame();
+    Control("target white");
+    std::string bright = Frame();
+    Control("in0 off");
+    Exchange(4);
+    std::string half = Exchange(2, 2).payload;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(Word(half, size_t(8 * c)), (Word(dark, size_t(c)) + Word(bright, size_t(c))) / 2);
 }
