@@ -102,6 +102,15 @@ std::string OnOff(const std::vector<std::string>& w, bool& value) {
     return "ok\n";
 }
 
+std::string Switch(Sim& s, const std::vector<std::string>& w, double now,
+                   void (*apply)(Sim&, bool, double)) {
+    bool on = false;
+    std::string answer = OnOff(w, on);
+    if (answer == "ok\n")
+        apply(s, on, now);
+    return answer;
+}
+
 } // namespace
 
 void SimAddFault(Sim& s, const Fault& f) {
@@ -150,24 +159,14 @@ std::string SimControl(Sim& s, const std::string& line, double now) {
         return LogCommand(s, w);
     if (cmd == "plausibility")
         return OnOff(w, s.plausibility);
-    if (cmd == "in0") {
-        bool high = false;
-        std::string answer = OnOff(w, high);
-        if (answer == "ok\n")
-            SimSetIn0(s, high, now);
-        return answer;
-    }
+    if (cmd == "in0")
+        return Switch(s, w, now, SimSetIn0);
     if (cmd == "scene" && w.size() == 2 && w[1] == "step") {
         SimStepScene(s, now);
         return "ok\n";
     }
-    if (cmd == "scene") {
-        bool running = false;
-        std::string answer = OnOff(w, running);
-        if (answer == "ok\n")
-            SimSetScene(s, running, now);
-        return answer;
-    }
+    if (cmd == "scene")
+        return Switch(s, w, now, SimSetScene);
     double factor;
     if (cmd == "noise" && w.size() == 2 && ToNumber(w[1], factor) && factor >= 0 && factor <= 100) {
         s.noiseScale = factor;
