@@ -296,7 +296,42 @@ void Garble(Sim& s, std::string& bytes, int count) {
     bytes.insert(0, junk);
 }
 
-// Sends the reply the fault makes of it; returns false when nothing at all is to be sent.
+struct Mangled {
+    std::string bytes;
+    double delay;
+    bool close;
+};
+
+// What a fault makes of a reply frame on its way out.
+Mangled ApplyFault(Sim& s, const Fault& fault, std::string bytes) {
+    Mangled m{std::move(bytes), 0, false};
+    switch (fault.kind) {
+    case FaultKind::BadHeaderCrc:
+        m.bytes[7] = char(m.bytes[7] ^ 0x01);
+        break;
+    case FaultKind::BadDataCrc:
+        m.bytes[6] = char(m.bytes[6] ^ 0x01);
+        m.bytes[7] = char(Crc8(reinterpret_cast<const uint8_t*>(m.bytes.data()), 7));
+        break;
+    case FaultKind::Delay:
+        m.delay = fault.value;
+        break;
+    case FaultKind::Truncate:
+        m.bytes.resize(std::min(m.bytes.size(), proto::HeaderSize + size_t(fault.value)));
+        break;
+    case FaultKind::Garbage:
+        Garble(s, m.bytes, int(fault.value));
+        break;
+    case FaultKind::Close:
+        m.bytes.clear();
+        m.close = true;
+        break;
+    default:
+        break;
+    }
+    return m;
+}
+
 void SendReply(Sim& s, const Request& q, Reply r, double now) {
     Fault f;
     const Fault* fault = TakeFault(s, q.order, f);
@@ -307,36 +342,9 @@ void SendReply(Sim& s, const Request& q, Reply r, double now) {
     std::string bytes =
         MakeFrame(uint8_t(r.kind == 0 ? 0 : q.order), r.argument,
                   reinterpret_cast<const uint8_t*>(r.payload.data()), int(r.payload.size()));
-    double delay = 0;
-    bool close = false;
-    if (fault) {
-        switch (fault->kind) {
-        case FaultKind::BadHeaderCrc:
-            bytes[7] = char(bytes[7] ^ 0x01);
-            break;
-        case FaultKind::BadDataCrc:
-            bytes[6] = char(bytes[6] ^ 0x01);
-            bytes[7] = char(Crc8(reinterpret_cast<const uint8_t*>(bytes.data()), 7));
-            break;
-        case FaultKind::Delay:
-            delay = fault->value;
-            break;
-        case FaultKind::Truncate:
-            bytes.resize(proto::HeaderSize +
-                         std::min<size_t>(size_t(fault->value), r.payload.size()));
-            break;
-        case FaultKind::Garbage:
-            Garble(s, bytes, int(fault->value));
-            break;
-        case FaultKind::Close:
-            bytes.clear();
-            close = true;
-            break;
-        default:
-            break;
-        }
-    }
-    QueueBytes(s, std::move(bytes), now, proto::HeaderSize + q.length, delay, close);
+    Mangled m =
+        fault ? ApplyFault(s, *fault, std::move(bytes)) : Mangled{std::move(bytes), 0, false};
+    QueueBytes(s, std::move(m.bytes), now, proto::HeaderSize + q.length, m.delay, m.close);
 }
 
 void Record(Sim& s, const FrameHeader& h, bool crcOk, double now) {
