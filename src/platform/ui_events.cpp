@@ -33,19 +33,23 @@ void ShowDelayedTooltip(Control* c) {
     c->tooltipTimer->start(c->tooltipDelay);
 }
 
-bool OnMouse(Control* c, QEvent* event) {
+bool OnMouse(Control* c, QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     bool right = mouse->button() == Qt::RightButton;
+    // Tables tell the cell (row, column) the click was on.
+    int row = 0, col = 0;
+    if (c->kind == Ctl::Table && watched == ViewportOf(c))
+        CellAt(c, mouse->position().toPoint(), &row, &col);
     if (event->type() == QEvent::MouseButtonDblClick) {
-        FireCtrl(c, right ? Ev::RightDoubleClick : Ev::LeftDoubleClick);
+        FireCtrl(c, right ? Ev::RightDoubleClick : Ev::LeftDoubleClick, row, col);
         return right;
     }
     if (!right) {
-        FireCtrl(c, Ev::LeftClick);
+        FireCtrl(c, Ev::LeftClick, row, col);
         return false;
     }
     // A table's own menu follows unless the callback swallowed the click.
-    int swallowed = FireCtrl(c, Ev::RightClick);
+    int swallowed = FireCtrl(c, Ev::RightClick, row, col);
     if (c->kind == Ctl::Table && !swallowed)
         ShowTableMenu(c, mouse->globalPosition().toPoint());
     return true;
@@ -64,7 +68,7 @@ class EventWatcher : public QObject {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            return OnMouse(c, event);
+            return OnMouse(c, watched, event);
         case QEvent::ContextMenu:
             return true;
         case QEvent::ToolTip:

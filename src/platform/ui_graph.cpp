@@ -1,13 +1,435 @@
-// Graphs and strip charts on QCustomPlot, redrawn by one replot clock.
+// Graphs and strip charts on QCustomPlot. Changes only mark a graph dirty;
+// one replot clock draws the dirty ones, at most 60 times a second, so the
+// drawing cost does not grow with the frame rate.
 #include "platform/ui_internal.h"
 
+#include <QTimer>
 #include <qcustomplot.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <set>
+
+namespace {
+
+constexpr int ReplotIntervalMs = 16;
+
+struct Clock {
+    QTimer* timer = nullptr;
+    std::set<std::pair<int, int>> dirty; // (panel, control)
+};
+
+Clock& TheClock() {
+    static Clock clock;
+    return clock;
+}
+
+void Flush() {
+    Clock& clock = TheClock();
+    auto dirty = std::move(clock.dirty);
+    clock.dirty.clear();
+    for (auto [panel, id] : dirty) {
+        Control* c = LookupCtrl(panel, id);
+        if (!c || !c->graph)
+            continue;
+        GraphState& g = *c->graph;
+        if (g.xMode == Scaling::Auto)
+            g.plot->xAxis->rescale();
+        if (g.yMode == Scaling::Auto)
+            g.plot->yAxis->rescale();
+        g.plot->replot();
+        g.dirty = false;
+    }
+}
+
+// Starts the single-shot timer only if it is not running already.
+void MarkDirty(Control* c) {
+    Clock& clock = TheClock();
+    c->graph->dirty = true;
+    clock.dirty.insert({c->panel, c->id});
+    if (!clock.timer) {
+        clock.timer = new QTimer();
+        clock.timer->setSingleShot(true);
+        QObject::connect(clock.timer, &QTimer::timeout, clock.timer, Flush);
+    }
+    if (!clock.timer->isActive())
+        clock.timer->start(ReplotIntervalMs);
+}
+
+Control* GraphCtrl(int panel, int ctrl) {
+    Control* c = FindCtrl(panel, ctrl);
+    if (c && !c->graph) {
+        std::fprintf(stderr, "ui: control %d on panel %d is no graph\n", ctrl, panel);
+        return nullptr;
+    }
+    return c;
+}
+
+QPen PenOf(int color) {
+    return QPen(ToQColor(color));
+}
+
+int AddPlot(Control* c, PlotEntry entry) {
+    int handle = c->graph->nextPlot++;
+    c->graph->plots[handle] = entry;
+    MarkDirty(c);
+    return handle;
+}
+
+int AddCurve(Control* c, const double* x, const double* y, int count, int color, PlotStyle style) {
+    auto* curve = new QCPCurve(c->graph->plot->xAxis, c->graph->plot->yAxis);
+    QVector<double> xs(x, x + count), ys(y, y + count);
+    curve->setData(xs, ys);
+    curve->setPen(PenOf(color));
+    if (style != PlotStyle::Line) {
+        curve->setLineStyle(QCPCurve::lsNone);
+        curve->setScatterStyle(QCPScatterStyle(
+            style == PlotStyle::Dots ? QCPScatterStyle::ssDot : QCPScatterStyle::ssDisc, 5));
+    }
+    return AddPlot(c, {curve, nullptr, color});
+}
+
+void Recolor(const PlotEntry& p, int color) {
+    if (p.plottable)
+        p.plottable->setPen(PenOf(color));
+    if (auto* ellipse = dynamic_cast<QCPItemEllipse*>(p.item))
+        ellipse->setPen(PenOf(color));
+    if (auto* rect = dynamic_cast<QCPItemRect*>(p.item))
+        rect->setPen(PenOf(color));
+}
+
+void RemovePlot(QCustomPlot* plot, const PlotEntry& p) {
+    if (p.plottable)
+        plot->removePlottable(p.plottable);
+    if (p.item)
+        plot->removeItem(p.item);
+}
+
+// The plotted point nearest to (x, y), distances measured in screen pixels.
+void Snap(GraphState& g, double* x, double* y) {
+    double best = std::numeric_limits<double>::max();
+    double px = g.plot->xAxis->coordToPixel(*x), py = g.plot->yAxis->coordToPixel(*y);
+    double bx = *x, by = *y;
+    for (const auto& [handle, p] : g.plots) {
+        auto* curve = qobject_cast<QCPCurve*>(p.plottable);
+        if (!curve)
+            continue;
+        for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it) {
+            double dx = g.plot->xAxis->coordToPixel(it->key) - px;
+            double dy = g.plot->yAxis->coordToPixel(it->value) - py;
+            if (dx * dx + dy * dy < best) {
+                best = dx * dx + dy * dy;
+                bx = it->key;
+                by = it->value;
+            }
+        }
+    }
+    *x = bx;
+    *y = by;
+}
+
+void PlaceCursor(Control* c, int index, double x, double y) {
+    GraphState& g = *c->graph;
+    if (g.snap)
+        Snap(g, &x, &y);
+    GraphCursor& cursor = g.cursors[size_t(index)];
+    cursor.x = x;
+    cursor.y = y;
+    cursor.vertical->point1->setCoords(x, 0);
+    cursor.vertical->point2->setCoords(x, 1);
+    cursor.horizontal->point1->setCoords(0, y);
+    cursor.horizontal->point2->setCoords(1, y);
+    MarkDirty(c);
+}
+
+void AddCursors(Control* c, const CtrlDef& def) {
+    GraphState& g = *c->graph;
+    QPen pen(Qt::black, 1, Qt::DashLine);
+    for (int i = 0; i < def.cursors; ++i) {
+        GraphCursor cursor;
+        cursor.vertical = new QCPItemStraightLine(g.plot);
+        cursor.horizontal = new QCPItemStraightLine(g.plot);
+        cursor.vertical->setPen(pen);
+        cursor.horizontal->setPen(pen);
+        g.cursors.push_back(cursor);
+        PlaceCursor(c, i, (def.xMin + def.xMax) / 2, (def.yMin + def.yMax) / 2);
+    }
+}
+
+int NearestCursor(const GraphState& g, double pixelX) {
+    int nearest = -1;
+    double best = std::numeric_limits<double>::max();
+    for (size_t i = 0; i < g.cursors.size(); ++i) {
+        double d = std::abs(g.plot->xAxis->coordToPixel(g.cursors[i].x) - pixelX);
+        if (d < best) {
+            best = d;
+            nearest = int(i);
+        }
+    }
+    return nearest;
+}
+
+// Dragging a cursor with the left button; the release commits the position.
+void HookCursorMouse(Control* c) {
+    QCustomPlot* plot = c->graph->plot;
+    const int panel = c->panel, id = c->id;
+    auto drag = [plot, panel, id](QMouseEvent* event) {
+        Control* ctrl = LookupCtrl(panel, id);
+        if (!ctrl || ctrl->graph->dragging == 0)
+            return;
+        QPointF pos = event->position();
+        PlaceCursor(ctrl, ctrl->graph->dragging - 1, plot->xAxis->pixelToCoord(pos.x()),
+                    plot->yAxis->pixelToCoord(pos.y()));
+    };
+    QObject::connect(plot, &QCustomPlot::mousePress, plot, [panel, id, drag](QMouseEvent* e) {
+        Control* ctrl = LookupCtrl(panel, id);
+        if (!ctrl || e->button() != Qt::LeftButton || ctrl->graph->cursors.empty())
+            return;
+        ctrl->graph->dragging = NearestCursor(*ctrl->graph, e->position().x()) + 1;
+        drag(e);
+    });
+    QObject::connect(plot, &QCustomPlot::mouseMove, plot, drag);
+    QObject::connect(plot, &QCustomPlot::mouseRelease, plot, [panel, id](QMouseEvent*) {
+        Control* ctrl = LookupCtrl(panel, id);
+        if (!ctrl || ctrl->graph->dragging == 0)
+            return;
+        ctrl->graph->dragging = 0;
+        FireValueChange(ctrl);
+    });
+}
+
+void SetStripData(Control* c) {
+    GraphState& g = *c->graph;
+    for (size_t t = 0; t < g.traces.size(); ++t) {
+        const auto& values = g.traces[t];
+        QVector<double> keys(qsizetype(values.size())), vals(values.begin(), values.end());
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            keys[i] = double(i);
+        g.plot->graph(int(t))->setData(keys, vals, true);
+    }
+    MarkDirty(c);
+}
+
+} // namespace
 
 void CreateGraph(Control* c, const CtrlDef& def) {
     auto* plot = new QCustomPlot();
     c->widget = plot;
     c->graph = std::make_unique<GraphState>();
-    c->graph->plot = plot;
+    GraphState& g = *c->graph;
+    g.plot = plot;
+    g.snap = def.cursorsSnap;
     plot->xAxis->setRange(def.xMin, def.xMax);
     plot->yAxis->setRange(def.yMin, def.yMax);
+    plot->xAxis->setLabel(Q(def.label));
+    if (def.kind == Ctl::StripChart) {
+        g.pointsPerScreen = def.pointsPerScreen;
+        plot->xAxis->setRange(0, def.pointsPerScreen - 1);
+        for (int t = 0; t < def.traces; ++t) {
+            int color = t < int(def.traceColors.size()) ? def.traceColors[size_t(t)] : 0;
+            plot->addGraph()->setPen(PenOf(color));
+            g.traces.emplace_back();
+            g.traceColors.push_back(color);
+        }
+    }
+    AddCursors(c, def);
+    HookCursorMouse(c);
+}
+
+int PlotPoint(int panel, int ctrl, double x, double y, int color) {
+    Control* c = GraphCtrl(panel, ctrl);
+    return c ? AddCurve(c, &x, &y, 1, color, PlotStyle::Points) : -1;
+}
+
+int PlotLine(int panel, int ctrl, double x1, double y1, double x2, double y2, int color) {
+    Control* c = GraphCtrl(panel, ctrl);
+    const double xs[] = {x1, x2}, ys[] = {y1, y2};
+    return c ? AddCurve(c, xs, ys, 2, color, PlotStyle::Line) : -1;
+}
+
+int PlotXY(int panel, int ctrl, const double* x, const double* y, int count, int color,
+           PlotStyle style) {
+    Control* c = GraphCtrl(panel, ctrl);
+    return c ? AddCurve(c, x, y, count, color, style) : -1;
+}
+
+int PlotY(int panel, int ctrl, const double* y, int count, int color, PlotStyle style) {
+    std::vector<double> x(size_t(std::max(count, 0)));
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = double(i);
+    return PlotXY(panel, ctrl, x.data(), y, count, color, style);
+}
+
+int PlotArc(int panel, int ctrl, double x1, double y1, double x2, double y2, int color) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c)
+        return -1;
+    auto* ellipse = new QCPItemEllipse(c->graph->plot);
+    ellipse->topLeft->setCoords(std::min(x1, x2), std::max(y1, y2));
+    ellipse->bottomRight->setCoords(std::max(x1, x2), std::min(y1, y2));
+    ellipse->setPen(PenOf(color));
+    ellipse->setBrush(Qt::NoBrush);
+    return AddPlot(c, {nullptr, ellipse, color});
+}
+
+int PlotRectangle(int panel, int ctrl, double x1, double y1, double x2, double y2, int lineColor,
+                  int fillColor) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c)
+        return -1;
+    auto* rect = new QCPItemRect(c->graph->plot);
+    rect->topLeft->setCoords(std::min(x1, x2), std::max(y1, y2));
+    rect->bottomRight->setCoords(std::max(x1, x2), std::min(y1, y2));
+    rect->setPen(PenOf(lineColor));
+    rect->setBrush(fillColor == DefaultColor ? QBrush(Qt::NoBrush) : QBrush(ToQColor(fillColor)));
+    return AddPlot(c, {nullptr, rect, lineColor});
+}
+
+void DeleteGraphPlot(int panel, int ctrl, int plot) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c)
+        return;
+    GraphState& g = *c->graph;
+    if (plot < 0) {
+        for (const auto& [handle, p] : g.plots)
+            RemovePlot(g.plot, p);
+        g.plots.clear();
+    } else if (auto it = g.plots.find(plot); it != g.plots.end()) {
+        RemovePlot(g.plot, it->second);
+        g.plots.erase(it);
+    }
+    MarkDirty(c);
+}
+
+int GetNumGraphPlots(int panel, int ctrl) {
+    Control* c = GraphCtrl(panel, ctrl);
+    return c ? int(c->graph->plots.size()) : 0;
+}
+
+void SetPlotColor(int panel, int ctrl, int plot, int color) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c || !c->graph->plots.count(plot))
+        return;
+    PlotEntry& p = c->graph->plots[plot];
+    if (p.color == color)
+        return;
+    p.color = color;
+    Recolor(p, color);
+    MarkDirty(c);
+}
+
+int GetPlotColor(int panel, int ctrl, int plot) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c || !c->graph->plots.count(plot))
+        return DefaultColor;
+    return c->graph->plots[plot].color;
+}
+
+void SetAxisScaling(int panel, int ctrl, Axis axis, Scaling mode, double min, double max) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c)
+        return;
+    GraphState& g = *c->graph;
+    (axis == Axis::X ? g.xMode : g.yMode) = mode;
+    if (mode == Scaling::Manual)
+        (axis == Axis::X ? g.plot->xAxis : g.plot->yAxis)->setRange(min, max);
+    MarkDirty(c);
+}
+
+void GetAxisScaling(int panel, int ctrl, Axis axis, Scaling* mode, double* min, double* max) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c)
+        return;
+    GraphState& g = *c->graph;
+    *mode = axis == Axis::X ? g.xMode : g.yMode;
+    QCPRange range = (axis == Axis::X ? g.plot->xAxis : g.plot->yAxis)->range();
+    *min = range.lower;
+    *max = range.upper;
+}
+
+void SetAxisLabel(int panel, int ctrl, Axis axis, const std::string& label) {
+    if (Control* c = GraphCtrl(panel, ctrl)) {
+        (axis == Axis::X ? c->graph->plot->xAxis : c->graph->plot->yAxis)->setLabel(Q(label));
+        MarkDirty(c);
+    }
+}
+
+void SetGraphCursor(int panel, int ctrl, int cursor, double x, double y) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (c && cursor >= 1 && cursor <= int(c->graph->cursors.size()))
+        PlaceCursor(c, cursor - 1, x, y);
+}
+
+void GetGraphCursor(int panel, int ctrl, int cursor, double* x, double* y) {
+    Control* c = GraphCtrl(panel, ctrl);
+    bool ok = c && cursor >= 1 && cursor <= int(c->graph->cursors.size());
+    *x = ok ? c->graph->cursors[size_t(cursor - 1)].x : 0;
+    *y = ok ? c->graph->cursors[size_t(cursor - 1)].y : 0;
+}
+
+void SetStripPointsPerScreen(int panel, int ctrl, int points) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c || points < 1)
+        return;
+    c->graph->pointsPerScreen = points;
+    c->graph->plot->xAxis->setRange(0, points - 1);
+    ClearStripChart(panel, ctrl);
+}
+
+void PlotStripChart(int panel, int ctrl, const double* values, int count) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c || c->graph->traces.empty())
+        return;
+    GraphState& g = *c->graph;
+    const size_t n = g.traces.size(), keep = size_t(g.pointsPerScreen);
+    for (int i = 0; i < count; ++i)
+        g.traces[size_t(i) % n].push_back(values[i]);
+    for (auto& trace : g.traces)
+        if (trace.size() > keep)
+            trace.erase(trace.begin(), trace.end() - std::ptrdiff_t(keep));
+    SetStripData(c);
+}
+
+void ClearStripChart(int panel, int ctrl) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c)
+        return;
+    for (auto& trace : c->graph->traces)
+        trace.clear();
+    SetStripData(c);
+}
+
+void SetTraceColor(int panel, int ctrl, int trace, int color) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c || trace < 0 || trace >= int(c->graph->traces.size()))
+        return;
+    c->graph->traceColors[size_t(trace)] = color;
+    c->graph->plot->graph(trace)->setPen(PenOf(color));
+    MarkDirty(c);
+}
+
+std::vector<double> GetStripTrace(int panel, int ctrl, int trace) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c || trace < 0 || trace >= int(c->graph->traces.size()))
+        return {};
+    return c->graph->traces[size_t(trace)];
+}
+
+void RefreshGraphsNow() {
+    if (TheClock().timer)
+        TheClock().timer->stop();
+    Flush();
+}
+
+bool GraphRedrawPending() {
+    return TheClock().timer && TheClock().timer->isActive();
+}
+
+int UserMoveCursor(int panel, int ctrl, int cursor, double x, double y) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c || !UserCanReach(c) || cursor < 1 || cursor > int(c->graph->cursors.size()))
+        return -1;
+    PlaceCursor(c, cursor - 1, x, y);
+    return FireValueChange(c);
 }

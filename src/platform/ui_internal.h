@@ -160,6 +160,10 @@ void CreateTable(Control* c, const CtrlDef& def);
 void CreateGraph(Control* c, const CtrlDef& def);
 // Shows the table's context menu at a global position.
 void ShowTableMenu(Control* c, const QPoint& globalPos);
+// Row and column from 1 under a point of the table's viewport; 0 outside.
+void CellAt(Control* c, const QPoint& viewportPos, int* row, int* col);
+// The table's cell area, where clicks tell their cell.
+QWidget* ViewportOf(Control* c);
 
 void ApplyColors(Control* c);
 QColor ToQColor(int rgb);

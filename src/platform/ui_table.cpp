@@ -1,19 +1,430 @@
 // Tables: cells by row and column from 1, colours, selection, context menus.
 #include "platform/ui_internal.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableWidget>
 
-void CreateTable(Control* c, const CtrlDef& def) {
-    auto* t = new QTableWidget(def.rows, int(def.columns.size()), nullptr);
-    c->widget = t;
-    c->table = std::make_unique<TableState>();
-    c->table->rowLabelColors.assign(size_t(def.rows) + 1, DefaultColor);
-    for (size_t i = 0; i < def.columns.size(); ++i) {
-        t->setHorizontalHeaderItem(int(i), new QTableWidgetItem(Q(def.columns[i].label)));
-        t->setColumnWidth(int(i), def.columns[i].width);
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int TypeRole = Qt::UserRole + 1;
+const char* const BuiltInLabels[] = {"Copy", "Paste", "Select All"};
+
+QTableWidget* TableOf(Control* c) {
+    return static_cast<QTableWidget*>(c->widget);
+}
+
+QTableWidget* Table(int panel, int ctrl) {
+    Control* c = FindCtrlOf(panel, ctrl, Ctl::Table);
+    return c ? TableOf(c) : nullptr;
+}
+
+// The cell's item, made on first use; null outside the table.
+QTableWidgetItem* Cell(QTableWidget* t, int row, int col) {
+    if (!t || row < 1 || col < 1 || row > t->rowCount() || col > t->columnCount())
+        return nullptr;
+    QTableWidgetItem* item = t->item(row - 1, col - 1);
+    if (!item) {
+        item = new QTableWidgetItem();
+        t->setItem(row - 1, col - 1, item);
+    }
+    return item;
+}
+
+bool IsNumeric(QTableWidgetItem* item) {
+    return item->data(TypeRole).toInt() == int(CellType::Numeric);
+}
+
+// Every cell of the range that lies inside the table, row by row.
+template <typename F> void ForRange(QTableWidget* t, const CellRect& r, F action) {
+    for (int row = r.top; row < r.top + r.height; ++row)
+        for (int col = r.left; col < r.left + r.width; ++col)
+            if (QTableWidgetItem* item = Cell(t, row, col))
+                action(item);
+}
+
+void SetCellValue(QTableWidget* t, int row, int col, const QVariant& value) {
+    QTableWidgetItem* item = Cell(t, row, col);
+    if (!item)
+        return;
+    QSignalBlocker block(t);
+    if (IsNumeric(item))
+        item->setData(Qt::EditRole, value);
+    else
+        item->setText(value.toString());
+}
+
+QVariant CellValue(int panel, int ctrl, int row, int col) {
+    QTableWidgetItem* item = Cell(Table(panel, ctrl), row, col);
+    return item ? item->data(Qt::EditRole) : QVariant();
+}
+
+// A value the user typed, kept inside the column limits.
+void ClampUserEdit(Control* c, QTableWidgetItem* item, double min, double max) {
+    if (!IsNumeric(item) || max <= min)
+        return;
+    double v = item->data(Qt::EditRole).toDouble();
+    double clamped = std::clamp(v, min, max);
+    if (clamped != v) {
+        QSignalBlocker block(c->widget);
+        item->setData(Qt::EditRole, item->data(Qt::EditRole).typeId() == QMetaType::Int
+                                        ? QVariant(int(clamped))
+                                        : QVariant(clamped));
     }
 }
 
-void ShowTableMenu(Control*, const QPoint&) {}
+void CopySelection(QTableWidget* t) {
+    QString text;
+    for (const QTableWidgetSelectionRange& r : t->selectedRanges())
+        for (int row = r.topRow(); row <= r.bottomRow(); ++row) {
+            QStringList cells;
+            for (int col = r.leftColumn(); col <= r.rightColumn(); ++col)
+                cells << (t->item(row, col) ? t->item(row, col)->text() : QString());
+            text += cells.join('\t') + '\n';
+        }
+    QApplication::clipboard()->setText(text);
+}
+
+void PasteAtCurrent(Control* c) {
+    QTableWidget* t = TableOf(c);
+    const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    int row = t->currentRow() + 1, col = t->currentColumn() + 1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].split('\t');
+        for (int j = 0; j < cells.size(); ++j) {
+            QTableWidgetItem* item = Cell(t, row + i, col + j);
+            if (item)
+                SetCellValue(t, row + i, col + j,
+                             IsNumeric(item) ? QVariant(cells[j].toInt()) : QVariant(cells[j]));
+        }
+    }
+    FireCtrl(c, Ev::Commit, row, col);
+}
+
+void RunBuiltIn(Control* c, int which) {
+    if (which == int(BuiltInMenu::Copy))
+        CopySelection(TableOf(c));
+    else if (which == int(BuiltInMenu::Paste))
+        PasteAtCurrent(c);
+    else
+        TableOf(c)->selectAll();
+}
+
+struct MenuEntry {
+    std::string label; // "-" for a separator
+    int item = 0;
+    int builtIn = -1;
+    bool dimmed = false;
+};
+
+// The menu as shown: the program's entries, then the toolkit's own ones
+// that are not hidden.
+std::vector<MenuEntry> MenuEntries(Control* c) {
+    std::vector<MenuEntry> entries;
+    for (const MenuItem& item : c->table->menu)
+        entries.push_back({item.label.empty() ? "-" : item.label, item.id, -1, item.dimmed});
+    bool separated = c->table->menu.empty();
+    for (int which = 0; which < 3; ++which) {
+        if (c->table->builtInHidden[which])
+            continue;
+        if (!separated)
+            entries.push_back({"-"});
+        separated = true;
+        entries.push_back({BuiltInLabels[which], 0, which, false});
+    }
+    return entries;
+}
+
+MenuItem* FindMenuItem(Control* c, int menuItem) {
+    for (MenuItem& item : c->table->menu)
+        if (item.id == menuItem)
+            return &item;
+    return nullptr;
+}
+
+} // namespace
+
+void CreateTable(Control* c, const CtrlDef& def) {
+    auto* t = new QTableWidget(def.rows, int(def.columns.size()));
+    c->widget = t;
+    c->table = std::make_unique<TableState>();
+    c->table->rowLabelColors.assign(size_t(def.rows) + 1, DefaultColor);
+    t->verticalHeader()->setDefaultSectionSize(20);
+    t->setContextMenuPolicy(Qt::NoContextMenu);
+    for (size_t i = 0; i < def.columns.size(); ++i) {
+        const ColumnDef& column = def.columns[i];
+        t->setHorizontalHeaderItem(int(i), new QTableWidgetItem(Q(column.label)));
+        t->setColumnWidth(int(i), column.width);
+        for (int row = 0; row < def.rows; ++row) {
+            auto* item = new QTableWidgetItem();
+            item->setData(TypeRole, int(column.type));
+            if (column.type == CellType::Numeric)
+                item->setData(Qt::EditRole, 0);
+            t->setItem(row, int(i), item);
+        }
+    }
+    const int panel = c->panel, id = c->id;
+    const double min = def.min, max = def.max;
+    QObject::connect(t, &QTableWidget::itemChanged, t,
+                     [panel, id, min, max](QTableWidgetItem* item) {
+                         Control* ctrl = LookupCtrl(panel, id);
+                         if (!ctrl)
+                             return;
+                         ClampUserEdit(ctrl, item, min, max);
+                         FireCtrl(ctrl, Ev::Commit, item->row() + 1, item->column() + 1);
+                     });
+}
+
+QWidget* ViewportOf(Control* c) {
+    return TableOf(c)->viewport();
+}
+
+void CellAt(Control* c, const QPoint& viewportPos, int* row, int* col) {
+    QModelIndex index = TableOf(c)->indexAt(viewportPos);
+    *row = index.isValid() ? index.row() + 1 : 0;
+    *col = index.isValid() ? index.column() + 1 : 0;
+}
+
+void ShowTableMenu(Control* c, const QPoint& globalPos) {
+    QMenu menu(c->widget);
+    const int panel = c->panel, id = c->id;
+    for (const MenuEntry& entry : MenuEntries(c)) {
+        if (entry.label == "-") {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(Q(entry.label));
+        action->setEnabled(!entry.dimmed);
+        QObject::connect(action, &QAction::triggered, c->widget, [panel, id, entry] {
+            Control* ctrl = LookupCtrl(panel, id);
+            if (ctrl && entry.builtIn >= 0)
+                RunBuiltIn(ctrl, entry.builtIn);
+            else if (ctrl)
+                UserMenuItem(panel, id, entry.item);
+        });
+    }
+    if (!menu.isEmpty())
+        menu.exec(globalPos);
+}
+
+// --- cells ------------------------------------------------------------------------
+
+void SetTableCellVal(int panel, int ctrl, int row, int col, int value) {
+    SetCellValue(Table(panel, ctrl), row, col, value);
+}
+
+void SetTableCellVal(int panel, int ctrl, int row, int col, double value) {
+    SetCellValue(Table(panel, ctrl), row, col, value);
+}
+
+void SetTableCellVal(int panel, int ctrl, int row, int col, const std::string& value) {
+    SetCellValue(Table(panel, ctrl), row, col, Q(value));
+}
+
+void GetTableCellVal(int panel, int ctrl, int row, int col, int* value) {
+    *value = int(std::lround(CellValue(panel, ctrl, row, col).toDouble()));
+}
+
+void GetTableCellVal(int panel, int ctrl, int row, int col, double* value) {
+    *value = CellValue(panel, ctrl, row, col).toDouble();
+}
+
+void GetTableCellVal(int panel, int ctrl, int row, int col, std::string* value) {
+    *value = CellValue(panel, ctrl, row, col).toString().toStdString();
+}
+
+CellType GetTableCellType(int panel, int ctrl, int row, int col) {
+    QTableWidgetItem* item = Cell(Table(panel, ctrl), row, col);
+    return item && IsNumeric(item) ? CellType::Numeric : CellType::String;
+}
+
+void SetTableCellType(int panel, int ctrl, const CellRect& range, CellType type) {
+    QTableWidget* t = Table(panel, ctrl);
+    QSignalBlocker block(t);
+    ForRange(t, range, [type](QTableWidgetItem* item) {
+        item->setData(TypeRole, int(type));
+        if (type == CellType::Numeric)
+            item->setData(Qt::EditRole, 0);
+        else
+            item->setText(QString());
+    });
+}
+
+void SetTableCellRangeVals(int panel, int ctrl, const CellRect& range,
+                           const std::vector<int>& values) {
+    QTableWidget* t = Table(panel, ctrl);
+    size_t next = 0;
+    for (int row = range.top; row < range.top + range.height; ++row)
+        for (int col = range.left; col < range.left + range.width && next < values.size(); ++col)
+            SetCellValue(t, row, col, values[next++]);
+}
+
+void GetTableCellRangeVals(int panel, int ctrl, const CellRect& range, std::vector<int>* values) {
+    values->clear();
+    ForRange(Table(panel, ctrl), range, [values](QTableWidgetItem* item) {
+        values->push_back(int(std::lround(item->data(Qt::EditRole).toDouble())));
+    });
+}
+
+void SetTableCellRangeBackColor(int panel, int ctrl, const CellRect& range, int color) {
+    ForRange(Table(panel, ctrl), range,
+             [color](QTableWidgetItem* item) { item->setBackground(ToQColor(color)); });
+}
+
+int GetTableCellBackColor(int panel, int ctrl, int row, int col) {
+    QTableWidgetItem* item = Cell(Table(panel, ctrl), row, col);
+    if (!item || item->background().style() == Qt::NoBrush)
+        return DefaultColor;
+    return FromQColor(item->background().color());
+}
+
+void SetTableCellRangeTextColor(int panel, int ctrl, const CellRect& range, int color) {
+    ForRange(Table(panel, ctrl), range,
+             [color](QTableWidgetItem* item) { item->setForeground(ToQColor(color)); });
+}
+
+int GetTableCellTextColor(int panel, int ctrl, int row, int col) {
+    QTableWidgetItem* item = Cell(Table(panel, ctrl), row, col);
+    if (!item || item->foreground().style() == Qt::NoBrush)
+        return DefaultColor;
+    return FromQColor(item->foreground().color());
+}
+
+namespace {
+
+QTableWidgetItem* RowLabel(QTableWidget* t, int row) {
+    if (!t || row < 1 || row > t->rowCount())
+        return nullptr;
+    QTableWidgetItem* label = t->verticalHeaderItem(row - 1);
+    if (!label) {
+        label = new QTableWidgetItem(QString::number(row));
+        t->setVerticalHeaderItem(row - 1, label);
+    }
+    return label;
+}
+
+} // namespace
+
+void SetTableRowLabelColor(int panel, int ctrl, int row, int color) {
+    Control* c = FindCtrlOf(panel, ctrl, Ctl::Table);
+    QTableWidgetItem* label = c ? RowLabel(TableOf(c), row) : nullptr;
+    if (!label)
+        return;
+    label->setForeground(ToQColor(color));
+    c->table->rowLabelColors[size_t(row)] = color;
+}
+
+int GetTableRowLabelColor(int panel, int ctrl, int row) {
+    Control* c = FindCtrlOf(panel, ctrl, Ctl::Table);
+    if (!c || row < 1 || row >= int(c->table->rowLabelColors.size()))
+        return DefaultColor;
+    return c->table->rowLabelColors[size_t(row)];
+}
+
+void SetTableRowLabel(int panel, int ctrl, int row, const std::string& label) {
+    if (QTableWidgetItem* item = RowLabel(Table(panel, ctrl), row))
+        item->setText(Q(label));
+}
+
+void SetTableColumnLabel(int panel, int ctrl, int col, const std::string& label) {
+    QTableWidget* t = Table(panel, ctrl);
+    if (t && col >= 1 && col <= t->columnCount())
+        t->setHorizontalHeaderItem(col - 1, new QTableWidgetItem(Q(label)));
+}
+
+int GetNumTableRows(int panel, int ctrl) {
+    QTableWidget* t = Table(panel, ctrl);
+    return t ? t->rowCount() : 0;
+}
+
+int GetNumTableColumns(int panel, int ctrl) {
+    QTableWidget* t = Table(panel, ctrl);
+    return t ? t->columnCount() : 0;
+}
+
+void SetTableSelection(int panel, int ctrl, const CellRect& range) {
+    QTableWidget* t = Table(panel, ctrl);
+    if (!t)
+        return;
+    t->clearSelection();
+    if (range.height <= 0 || range.width <= 0)
+        return;
+    t->setRangeSelected(QTableWidgetSelectionRange(range.top - 1, range.left - 1,
+                                                   range.top + range.height - 2,
+                                                   range.left + range.width - 2),
+                        true);
+}
+
+CellRect GetTableSelection(int panel, int ctrl) {
+    QTableWidget* t = Table(panel, ctrl);
+    if (!t || t->selectedRanges().isEmpty())
+        return {};
+    const QTableWidgetSelectionRange r = t->selectedRanges().first();
+    return {r.topRow() + 1, r.leftColumn() + 1, r.rowCount(), r.columnCount()};
+}
+
+void SetActiveTableCell(int panel, int ctrl, int row, int col) {
+    QTableWidgetItem* item = Cell(Table(panel, ctrl), row, col);
+    if (!item)
+        return;
+    QTableWidget* t = item->tableWidget();
+    QSignalBlocker block(t);
+    t->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    t->scrollToItem(item);
+}
+
+// --- context menus -----------------------------------------------------------------
+
+void HideBuiltInCtrlMenuItem(int panel, int ctrl, BuiltInMenu item) {
+    if (Control* c = FindCtrlOf(panel, ctrl, Ctl::Table))
+        c->table->builtInHidden[int(item)] = true;
+}
+
+int NewCtrlMenuItem(int panel, int ctrl, const std::string& label, MenuCallback callback,
+                    void* callbackData) {
+    Control* c = FindCtrlOf(panel, ctrl, Ctl::Table);
+    if (!c)
+        return -1;
+    int id = c->table->nextItem++;
+    c->table->menu.push_back({id, label, callback, callbackData, false});
+    return id;
+}
+
+void NewCtrlMenuSeparator(int panel, int ctrl) {
+    if (Control* c = FindCtrlOf(panel, ctrl, Ctl::Table))
+        c->table->menu.push_back({c->table->nextItem++, "", nullptr, nullptr, false});
+}
+
+void SetCtrlMenuItemDimmed(int panel, int ctrl, int menuItem, bool dimmed) {
+    Control* c = FindCtrlOf(panel, ctrl, Ctl::Table);
+    if (MenuItem* item = c ? FindMenuItem(c, menuItem) : nullptr)
+        item->dimmed = dimmed;
+}
+
+bool GetCtrlMenuItemDimmed(int panel, int ctrl, int menuItem) {
+    Control* c = FindCtrlOf(panel, ctrl, Ctl::Table);
+    MenuItem* item = c ? FindMenuItem(c, menuItem) : nullptr;
+    return item && item->dimmed;
+}
+
+std::vector<std::string> GetCtrlMenuLabels(int panel, int ctrl) {
+    std::vector<std::string> labels;
+    if (Control* c = FindCtrlOf(panel, ctrl, Ctl::Table))
+        for (const MenuEntry& entry : MenuEntries(c))
+            labels.push_back(entry.label);
+    return labels;
+}
+
+int UserMenuItem(int panel, int ctrl, int menuItem) {
+    Control* c = FindCtrlOf(panel, ctrl, Ctl::Table);
+    MenuItem* item = c ? FindMenuItem(c, menuItem) : nullptr;
+    if (!item || item->dimmed || !item->callback || !UserCanReach(c))
+        return -1;
+    item->callback(panel, ctrl, menuItem, item->callbackData);
+    return 0;
+}
