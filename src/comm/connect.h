@@ -1,10 +1,20 @@
 // The connection page: connection attempt, identification, offline mode,
 // baud-rate change, port list and server list.
 #pragma once
+#include <string>
+
 #include "platform/ui.h"
+
+extern std::string PortNumberText;
+extern std::string FirmwareId;
+extern std::string SensorName;
+extern std::string PanelId;
 
 void InitConnectPanel();
 void TryToConnect();
+void CheckComLine();
+void Disconnect();
+void ChangeBaudrate();
 
 int CBF_EditCommunicationProtocol(int panel, int control, Ev event, void* callbackData,
                                   int eventData1, int eventData2);

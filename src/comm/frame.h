@@ -25,7 +25,9 @@ enum class HeaderCheck { Ok, BadStart, BadCrc, TooLong };
 // Checks 8 header bytes: start byte, CRC over all 8 bytes = 0, payload fits the buffer.
 HeaderCheck CheckHeaderBytes(const uint8_t* header, FrameHeader* decoded);
 
-inline uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint16_t GetU16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 inline void PutU16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v & 0xFF);
     p[1] = uint8_t(v >> 8);

@@ -18,9 +18,13 @@ QElapsedTimer& Clock() {
 
 } // namespace
 
-double Timer() { return double(Clock().nsecsElapsed()) * 1e-9; }
+double Timer() {
+    return double(Clock().nsecsElapsed()) * 1e-9;
+}
 
-void ProcessSystemEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ProcessSystemEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void WaitForEvents(double deadline) {
     double remaining = deadline - Timer();
@@ -35,9 +39,27 @@ void WaitForEvents(double deadline) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-int RunUserInterface() { return QApplication::exec(); }
+namespace {
+// A quit asked for before the loop runs (CLOSE during start-up) must still end it.
+bool quitRequested = false;
+int quitCode = 0;
+} // namespace
 
-void QuitUserInterface(int code) { QCoreApplication::exit(code); }
+int RunUserInterface() {
+    if (quitRequested)
+        return quitCode;
+    return QApplication::exec();
+}
+
+void QuitUserInterface(int code) {
+    quitRequested = true;
+    quitCode = code;
+    QCoreApplication::exit(code);
+}
+
+bool QuitRequested() {
+    return quitRequested;
+}
 
 void SetWaitCursor(int on) {
     if (on)

@@ -16,5 +16,7 @@ void WaitForEvents(double deadline);
 // Runs the event loop until QuitUserInterface; returns its code.
 int RunUserInterface();
 void QuitUserInterface(int code);
+// True once QuitUserInterface was called.
+bool QuitRequested();
 
 void SetWaitCursor(int on);

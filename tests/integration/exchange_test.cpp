@@ -1,0 +1,203 @@
+// The exchange over a real TCP connection and a real pseudo-terminal against a
+// scripted peer: reassembly, time-outs, CRC and status failures, and what a
+// failure does to the screen and the flags.
+#include "comm/com232.h"
+#include "platform/ui.h"
+#include "scripted_peer.h"
+#include "shell/shell.h"
+#include "tool_fixture.h"
+#include "ui/ids.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const std::string TimeoutText = "TIMEOUT! \nNO DATA RECEIVED! \nCOMMUNICATION ERROR! \nCHECK "
+                                "POWER SUPPLY AND COM SETTINGS. \nTRY TO CONNECT AGAIN!";
+const std::string BadHeader = "ATTENTION! \nRECEIVED HEADER FRAME IS INCORRECT!";
+const std::string BadData = "ATTENTION! \nRECEIVED DATA FRAME IS INCORRECT!";
+
+Bytes Payload(size_t n) {
+    Bytes p(n);
+    for (size_t i = 0; i < n; ++i)
+        p[i] = uint8_t(i * 31 + 7);
+    return p;
+}
+
+Bytes WithBadHeaderCrc(Bytes f) {
+    f[7] ^= 0x01;
+    return f;
+}
+
+Bytes WithBadDataCrc(Bytes f) {
+    f[6] ^= 0x80;
+    f[7] = TestCrc8(f.data(), 7);
+    return f;
+}
+
+struct ExchangeCase {
+    const char* name;
+    PeerReply reply;
+    int expected;
+    std::string text; // empty: no report
+    Bytes payload;    // expected at ReceiveBuffer + 8
+};
+
+std::vector<ExchangeCase> Cases() {
+    Bytes p42 = Payload(42), p512 = Payload(512);
+    Bytes oversize = ResponseFrame(1, 0, {});
+    oversize[4] = 0xF9; // 2041 bytes announced
+    oversize[5] = 0x07;
+    oversize[7] = TestCrc8(oversize.data(), 7);
+    return {
+        {"split over many small writes", {ResponseFrame(1, 0, p42), 3}, 1, "", p42},
+        {"exact 512-byte payload", {ResponseFrame(1, 0, p512)}, 1, "", p512},
+        {"silent peer", {}, -1, TimeoutText, {}},
+        {"bad header crc", {WithBadHeaderCrc(ResponseFrame(1, 0, p42))}, -1, BadHeader, {}},
+        {"bad data crc", {WithBadDataCrc(ResponseFrame(1, 0, p42))}, -1, BadData, {}},
+        {"status 1",
+         {ResponseFrame(0, 1, {})},
+         -1,
+         "INVALIDE ORDER NUMBER!\nVERIFY PC AND SENSOR SOFTWARE!",
+         {}},
+        {"status 2",
+         {ResponseFrame(0, 2, {})},
+         -1,
+         "COMMUNICATION ERROR!\nYOU MAY HAVE TO REDUCE BAUDRATE!",
+         {}},
+        {"status 0 accepted", {ResponseFrame(0, 0, {})}, 1, "", {}},
+        {"status 3 accepted", {ResponseFrame(0, 3, p42)}, 1, "", p42},
+        {"normal response with argument 2", {ResponseFrame(1, 2, {})}, 1, "", {}},
+        {"oversize length", {oversize}, -1, BadHeader, {}},
+    };
+}
+
+enum class Link { Tcp, Pty };
+
+class Exchange : public ToolFixture, public ::testing::WithParamInterface<Link> {
+  protected:
+    void SetUp() override {
+        ToolFixture::SetUp();
+        peer_ = std::make_unique<ScriptedPeer>(GetParam() == Link::Tcp ? ScriptedPeer::Tcp()
+                                                                       : ScriptedPeer::Pty());
+    }
+    void TearDown() override {
+        peer_->Stop();
+        DisconnectTransport();
+        ToolFixture::TearDown();
+    }
+    void Connect() {
+        if (GetParam() == Link::Tcp) {
+            ConnectionKind = 1;
+            ServerName = "127.0.0.1";
+            ServerPort = peer_->port();
+            InitTCP_IP();
+        } else {
+            ConnectionKind = 0;
+            ComPort = uint16_t(300 + peer_->slaveNumber());
+            BaudIndex = 4;
+            InitRS232();
+        }
+        ASSERT_GE(OpenStatus, 0) << StatusText;
+    }
+    int Exchange8() {
+        LinkOk = 1;
+        TransferActive = 1;
+        FillTxBuf(8, 0, 0);
+        return DataExchange(8);
+    }
+    std::unique_ptr<ScriptedPeer> peer_;
+};
+
+TEST_P(Exchange, ResponseCases) {
+    for (const ExchangeCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        PopupLogClear();
+        ClearStatusBox();
+        SetActiveTabPage(MainPanel, MAIN_TAB, 1);
+        SetCtrlVal(DataPanel, DATA_SENSORLINE, std::string("OK"));
+        peer_->Script({c.reply});
+        Connect();
+        int r = Exchange8();
+        EXPECT_EQ(r, c.expected);
+        ASSERT_EQ(peer_->Requests().size(), 1u);
+        EXPECT_EQ(peer_->Requests()[0], (Bytes{0x55, 0x08, 0, 0, 0, 0, 0xAA, 0x76}));
+        if (c.expected == 1) {
+            EXPECT_EQ(LinkOk, 1);
+            EXPECT_EQ(TransferActive, 1);
+            EXPECT_EQ(StatusBoxText(), "");
+            EXPECT_EQ(Bytes(ReceiveBuffer + 8, ReceiveBuffer + 8 + c.payload.size()), c.payload);
+            EXPECT_EQ(RespLength, c.payload.size());
+        } else {
+            EXPECT_EQ(StatusText, c.text);
+            EXPECT_EQ(StatusBoxText(), c.text + "\n\n");
+            EXPECT_EQ(LinkOk, 0);
+            EXPECT_EQ(TransferActive, 0);
+            EXPECT_EQ(SensorLineText(), "TIMEOUT!");
+            EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), 0);
+            for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
+                EXPECT_TRUE(GetCtrlDimmed(ConnectionPage, button));
+        }
+        peer_->Stop();
+    }
+}
+
+TEST_P(Exchange, HeaderFieldsKeptAfterRejectedHeader) {
+    peer_->Script(
+        {{ResponseFrame(1, 0x1234, Payload(4))}, {WithBadHeaderCrc(ResponseFrame(1, 0x9999, {}))}});
+    Connect();
+    ASSERT_EQ(Exchange8(), 1);
+    EXPECT_EQ(Exchange8(), -1);
+    EXPECT_EQ(RespArg, 0x1234);
+    EXPECT_EQ(RespLength, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, Exchange, ::testing::Values(Link::Tcp, Link::Pty),
+                         [](const auto& p) {
+                             return p.param == Link::Tcp ? std::string("Tcp") : std::string("Pty");
+                         });
+
+class Transport : public ToolFixture {};
+
+TEST_F(Transport, ReportedAtOnceAndNextExchangeTimesOut) {
+    ScriptedPeer peer = ScriptedPeer::Tcp();
+    peer.Script({{{}, 0, true}});
+    ConnectionKind = 1;
+    ServerName = "127.0.0.1";
+    ServerPort = peer.port();
+    InitTCP_IP();
+    ASSERT_EQ(TcpConnected, 1);
+    LinkOk = 1;
+    FillTxBuf(7, 0, 0);
+    EXPECT_EQ(DataExchange(8), -1);
+    EXPECT_EQ(TcpConnected, 0);
+    EXPECT_EQ(TcpHandle, 0u);
+    EXPECT_EQ(StatusBoxText(), "SERVER HAS CLOSED CONNECTION!\n\n" + TimeoutText + "\n\n");
+}
+
+TEST_F(Transport, RefusedConnectionReportsFailedToConnect) {
+    int port;
+    {
+        ScriptedPeer gone = ScriptedPeer::Tcp();
+        port = gone.port();
+    }
+    ConnectionKind = 1;
+    ServerName = "127.0.0.1";
+    ServerPort = port;
+    InitTCP_IP();
+    EXPECT_LT(OpenStatus, 0);
+    EXPECT_EQ(TcpConnected, 0);
+    EXPECT_EQ(StatusBoxText(), "FailedToConnect\n\n");
+}
+
+TEST_F(Transport, MissingSerialDeviceReportsNoPort) {
+    ConnectionKind = 0;
+    ComPort = 1299; // /dev/pts/999
+    InitRS232();
+    EXPECT_EQ(OpenStatus, -6);
+    EXPECT_EQ(StatusBoxText(), "No serial port found\n\n");
+}
+
+} // namespace

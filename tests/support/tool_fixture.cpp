@@ -1,0 +1,53 @@
+#include "tool_fixture.h"
+
+#include "comm/com232.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+#include "shell/shell.h"
+#include "ui/ids.h"
+#include "ui/panels.h"
+
+#include <cstdlib>
+
+ToolEnvironment::ToolEnvironment(int& argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (InitUserInterface(argc, argv) < 0 ||
+        (SetPanelResource(ResourceDefs()), LoadAllPanels()) < 0)
+        std::abort();
+    TakePageHandles();
+    DisplayPanel(MainPanel);
+}
+
+void ToolFixture::SetUp() {
+    PopupScriptStart();
+    ClearStatusBox();
+    LinkOk = 1;
+    TransferActive = 0;
+}
+
+void ToolFixture::TearDown() {
+    DisconnectTransport();
+}
+
+std::string StatusBoxText() {
+    std::string text;
+    GetCtrlVal(ConnectionPage, CONN_STATUSBOX, &text);
+    return text;
+}
+
+void ClearStatusBox() {
+    ResetTextBox(ConnectionPage, CONN_STATUSBOX, "");
+}
+
+std::string SensorLineText() {
+    std::string text;
+    GetCtrlVal(DataPanel, DATA_SENSORLINE, &text);
+    return text;
+}
+
+void DisconnectTransport() {
+    if (TcpConnected == 1)
+        DisconnectFromTCPServer(TcpHandle);
+    TcpConnected = 0;
+    CloseCom(ComPort);
+}

@@ -1,0 +1,23 @@
+// The tool's panels loaded offscreen with popups answered by script, for
+// tests and benchmarks that drive the real code without a sensor attempt.
+#pragma once
+#include <gtest/gtest.h>
+#include <string>
+
+// Creates the application and loads every panel; once per process.
+struct ToolEnvironment {
+    ToolEnvironment(int& argc, char** argv);
+};
+
+// Each test starts with the script queue and log empty and a quiet link.
+class ToolFixture : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+std::string StatusBoxText();
+void ClearStatusBox();
+std::string SensorLineText();
+// Closes the serial port and the TCP connection the test opened.
+void DisconnectTransport();
