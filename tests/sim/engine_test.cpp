@@ -1,11 +1,14 @@
-// The protocol engine in-process, on a virtual clock: reply layouts, memories,
-// plausibility, status codes, streams, faults and pacing.
+// The protocol engine in-process on a virtual clock (reply layouts, memories,
+// plausibility, status codes, streams, faults, pacing); the tests that need no clock also
+// run against the built program over TCP.
 #include "frames.h"
+#include "program.h"
 #include "sim/sim.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -21,9 +24,23 @@ using simtest::Words;
 constexpr int HwEnable = 0x4B34;
 constexpr int TableBlocks[3] = {0x1C00, 0x1D00, 0x1E00};
 
-class Engine : public ::testing::Test {
+// The parameter of TEST_P tests says whether they talk to the program over TCP.
+class Engine : public ::testing::TestWithParam<bool> {
   protected:
-    void SetUp() override { Start({}); }
+    void SetUp() override {
+        Start({});
+        if (!::testing::UnitTest::GetInstance()->current_test_info()->value_param() || !GetParam())
+            return;
+        program = std::make_unique<simtest::SimProgram>();
+        ASSERT_TRUE(program->ready);
+        fd = simtest::Connect(program->port);
+        Control("noise 0");
+    }
+
+    void TearDown() override {
+        if (fd >= 0)
+            close(fd);
+    }
 
     void Start(sim::Config cfg) {
         cfg.scene = false;
@@ -39,9 +56,25 @@ class Engine : public ::testing::Test {
         return out;
     }
 
-    std::vector<Response> Send(const std::string& bytes, double dt = 0) {
+    // Over TCP the answer is read until `expected` frames are there.
+    std::vector<Response> Send(const std::string& bytes, double dt = 0, size_t expected = 1) {
+        if (program) {
+            simtest::WriteAll(fd, bytes);
+            return simtest::ReadFrames(fd, expected);
+        }
         sim::SimReceive(s, U8(bytes), bytes.size(), t);
         return Split(Pump(dt));
+    }
+
+    // Hands the bytes over one at a time; only the last one completes the request.
+    std::vector<Response> Trickle(const std::string& bytes) {
+        for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+            if (program)
+                simtest::WriteAll(fd, bytes.substr(i, 1));
+            else
+                EXPECT_TRUE(Send(bytes.substr(i, 1)).empty());
+        }
+        return Send(bytes.substr(bytes.size() - 1));
     }
 
     Response Exchange(int order, int argument = 0, const std::string& payload = {}) {
@@ -50,12 +83,21 @@ class Engine : public ::testing::Test {
         return r.empty() ? Response{} : r[0];
     }
 
-    std::string Control(const std::string& line) { return sim::SimControl(s, line, t); }
+    std::string Control(const std::string& line) {
+        return program ? program->Control(line) : sim::SimControl(s, line, t);
+    }
 
     sim::Sim s;
     double t = 10.0;
     bool closed = false;
+    std::unique_ptr<simtest::SimProgram> program;
+    int fd = -1;
 };
+
+INSTANTIATE_TEST_SUITE_P(Transport, Engine, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return std::string(p.param ? "Tcp" : "InProcess");
+                         });
 
 struct LayoutCase {
     int order, argument;
@@ -63,7 +105,7 @@ struct LayoutCase {
     size_t length;
 };
 
-TEST_F(Engine, EveryOrderAnswersWithItsLayoutAndGoodCrcs) {
+TEST_P(Engine, EveryOrderAnswersWithItsLayoutAndGoodCrcs) {
     const LayoutCase cases[] = {
         {1, 0, std::string(52, '\0'), 0},
         {1, 3, std::string(512, '\0'), 0},
@@ -112,7 +154,7 @@ TEST_F(Engine, FirmwareTextPassesTheToolsCheckAndNameCarriesSerial) {
     EXPECT_FALSE(name.payload.empty());
 }
 
-TEST_F(Engine, StatusCodesForUnknownOrdersBadArgumentsAndBadCrc) {
+TEST_P(Engine, StatusCodesForUnknownOrdersBadArgumentsAndBadCrc) {
     Response unknown = Exchange(99);
     EXPECT_EQ(unknown.kind, 0);
     EXPECT_EQ(unknown.argument, 1);
@@ -133,7 +175,7 @@ std::string ParamBlock(int power, int gain) {
     return block;
 }
 
-TEST_F(Engine, RamAndEepromFollowOrders1To4) {
+TEST_P(Engine, RamAndEepromFollowOrders1To4) {
     EXPECT_EQ(Exchange(1, 1, ParamBlock(700, 3)).argument, 0);
     EXPECT_EQ(Word(Exchange(2, 1).payload, 0), 700);
     EXPECT_EQ(Word(Exchange(2, 0).payload, 0), 500) << "set 0 untouched";
@@ -146,7 +188,7 @@ TEST_F(Engine, RamAndEepromFollowOrders1To4) {
     EXPECT_EQ(Word(Exchange(2, 1).payload, 0), 800);
 }
 
-TEST_F(Engine, TeachHalvesTravelUnchanged) {
+TEST_P(Engine, TeachHalvesTravelUnchanged) {
     std::string first, second;
     for (int i = 0; i < 256; ++i) {
         int group = (i % 8 == 6) ? i % 31 : -1, dp = (i % 8 == 5) ? i % 2 : -1;
@@ -161,7 +203,7 @@ TEST_F(Engine, TeachHalvesTravelUnchanged) {
     EXPECT_NE(Exchange(2, 2).payload, first);
 }
 
-TEST_F(Engine, PlausibilityReplacesAndCountsOutOfRangeValues) {
+TEST_P(Engine, PlausibilityReplacesAndCountsOutOfRangeValues) {
     EXPECT_EQ(Exchange(1, 0, ParamBlock(1500, 9)).argument, 2);
     std::string block = Exchange(2, 0).payload;
     EXPECT_EQ(Word(block, 0), 500);
@@ -181,20 +223,16 @@ TEST_F(Engine, PlausibilityReplacesAndCountsOutOfRangeValues) {
     EXPECT_EQ(Exchange(4).argument, 2);
 }
 
-TEST_F(Engine, GarbageBeforeARequestIsSkipped) {
+TEST_P(Engine, GarbageBeforeARequestIsSkipped) {
     std::string junk = "\x01\x55\x02\x55\x55\xff\x00\x55";
-    std::vector<Response> r = Send(junk + Request(7) + "\x55\x08" + Request(8));
+    std::vector<Response> r = Send(junk + Request(7) + "\x55\x08" + Request(8), 0, 2);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].kind, 7);
     EXPECT_EQ(r[1].kind, 8);
 }
 
-TEST_F(Engine, RequestsSplitIntoSingleBytesAreAssembled) {
-    std::string req = Request(2, 2);
-    std::vector<Response> r;
-    for (char c : req)
-        for (const Response& x : Send(std::string(1, c)))
-            r.push_back(x);
+TEST_P(Engine, RequestsSplitIntoSingleBytesAreAssembled) {
+    std::vector<Response> r = Trickle(Request(2, 2));
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].payload.size(), 512u);
 }
@@ -274,7 +312,7 @@ TEST_F(Engine, ScopeSingleShotAndBreak) {
     EXPECT_TRUE(Pump(0.1).empty());
 }
 
-TEST_F(Engine, TableAttributeBlocksRoundTrip) {
+TEST_P(Engine, TableAttributeBlocksRoundTrip) {
     for (int b = 0; b < 3; ++b) {
         Exchange(180, TableBlocks[b]);
         Exchange(182, TableBlocks[b], std::string(512, char('a' + b)));
@@ -285,7 +323,7 @@ TEST_F(Engine, TableAttributeBlocksRoundTrip) {
     EXPECT_EQ(Exchange(184, 0x1F00, Words({256})).kind, 0);
 }
 
-TEST_F(Engine, CalibrationOrders) {
+TEST_P(Engine, CalibrationOrders) {
     Response cycle = Exchange(105);
     double a = int32_t(Word(cycle.payload, 0) | Word(cycle.payload, 1) << 16);
     double b = int32_t(Word(cycle.payload, 2) | Word(cycle.payload, 3) << 16);
@@ -382,9 +420,9 @@ TEST_F(Engine, RequestLogAndControlErrors) {
 
 TEST_F(Engine, EepromFileKeepsContentsAcrossRestarts) {
     char path[] = "/tmp/k4simXXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    int file = mkstemp(path);
+    ASSERT_GE(file, 0);
+    close(file);
     std::remove(path);
     sim::Config cfg;
     cfg.eepromPath = path;

@@ -1,129 +1,26 @@
 // The built kandelo4-qvx-sim program with a plain socket client, its control port and
 // its pseudo-terminal.
-#include "frames.h"
+#include "program.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
-#include <unistd.h>
 
 namespace {
 
-using simtest::Request;
-using simtest::Response;
-using simtest::Split;
-
-constexpr int WaitMs = 5000;
-
-double Now() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
-// Reads from fd until done(data) holds, the peer closes or WaitMs pass.
-template <class Done> std::string ReadUntil(int fd, Done done, bool* eof = nullptr) {
-    std::string data;
-    double end = Now() + WaitMs / 1000.0;
-    while (!done(data) && Now() < end) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0)
-            continue;
-        char buf[4096];
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) {
-            if (eof)
-                *eof = true;
-            break;
-        }
-        data.append(buf, size_t(n));
-    }
-    return data;
-}
-
-std::vector<Response> ReadFrames(int fd, size_t count, bool* eof = nullptr) {
-    return Split(ReadUntil(
-        fd, [count](const std::string& d) { return Split(d).size() >= count; }, eof));
-}
-
-void WriteAll(int fd, const std::string& bytes) {
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-}
-
-int Connect(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(port));
-    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
-    return fd;
-}
+using namespace simtest;
 
 class Program : public ::testing::Test {
   protected:
-    void SetUp() override {
-        int out[2];
-        ASSERT_EQ(pipe(out), 0);
-        pid = fork();
-        if (pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            execl(K4_SIM_EXE, K4_SIM_EXE, "--port", "any", "--control-port", "any", "--pty",
-                  "--no-stdin", "--no-scene", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        stdoutFd = out[0];
-        std::string lines = ReadUntil(stdoutFd, [](const std::string& d) {
-            return d.find("control") != std::string::npos && d.back() == '\n';
-        });
-        ASSERT_EQ(std::sscanf(lines.c_str(), "tcp 127.0.0.1:%d", &port), 1) << lines;
-        char path[64] = {};
-        ASSERT_EQ(std::sscanf(std::strstr(lines.c_str(), "pty "), "pty %63s COM%d", path, &com), 2);
-        ptyPath = path;
-        ASSERT_EQ(std::sscanf(std::strstr(lines.c_str(), "control "), "control 127.0.0.1:%d",
-                              &controlPort),
-                  1);
-        control = Connect(controlPort);
-    }
+    void SetUp() override { ASSERT_TRUE(sim.ready); }
 
-    void TearDown() override {
-        close(control);
-        close(stdoutFd);
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
+    std::string Control(const std::string& line) { return sim.Control(line); }
 
-    std::string Control(const std::string& line) {
-        WriteAll(control, line + "\n");
-        return ReadUntil(control, [](const std::string& d) {
-            return d.find("ok\n") != std::string::npos || d.find("error") != std::string::npos;
-        });
-    }
-
-    Response Exchange(int fd, int order, int argument = 0) {
-        WriteAll(fd, Request(order, argument));
-        std::vector<Response> r = ReadFrames(fd, 1);
-        EXPECT_EQ(r.size(), 1u) << "order " << order;
-        return r.empty() ? Response{} : r[0];
-    }
-
-    pid_t pid = -1;
-    int stdoutFd = -1, control = -1;
-    int port = 0, controlPort = 0, com = 0;
-    std::string ptyPath;
+    SimProgram sim;
+    int& port = sim.port;
+    int& com = sim.com;
+    pid_t& pid = sim.pid;
+    std::string& ptyPath = sim.ptyPath;
 };
 
 TEST_F(Program, AnswersOverTcp) {
