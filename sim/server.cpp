@@ -37,6 +37,8 @@ void CatchSignals() {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // Started in the background of a terminal, reading stdin fails instead of stopping us.
+    signal(SIGTTIN, SIG_IGN);
 }
 
 struct Channel {
