@@ -298,4 +298,6 @@ int UserClosePanel(int panel);
 int UserPanelEvent(int panel, Ev event);
 int UserPressKey(int panel, Key key);
 int UserMenuItem(int panel, int ctrl, int menuItem);
+// Types a number into a table cell and commits it (row, column as event data).
+int UserSetTableCellVal(int panel, int ctrl, int row, int col, int value);
 int UserMoveCursor(int panel, int ctrl, int cursor, double x, double y);

@@ -428,3 +428,12 @@ int UserMenuItem(int panel, int ctrl, int menuItem) {
     item->callback(panel, ctrl, menuItem, item->callbackData);
     return 0;
 }
+
+int UserSetTableCellVal(int panel, int ctrl, int row, int col, int value) {
+    Control* c = FindCtrlOf(panel, ctrl, Ctl::Table);
+    QTableWidgetItem* item = c ? Cell(TableOf(c), row, col) : nullptr;
+    if (!item || !UserCanReach(c))
+        return -1;
+    item->setData(Qt::EditRole, value); // itemChanged delivers the commit
+    return 0;
+}
