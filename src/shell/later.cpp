@@ -9,16 +9,6 @@
 int16_t TeachToleranceOff; // filled by the teach-table work
 int16_t RecordMode;        // filled by the recorder work
 
-// filled by the parameter work
-void GetPanelValues() {}
-// filled by the parameter work
-int SendPara() {
-    return 1;
-}
-// filled by the parameter work
-int GetPara() {
-    return 1;
-}
 // filled by the parameter-file work
 int SendParaToFile() {
     return 1;

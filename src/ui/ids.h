@@ -95,3 +95,42 @@ enum : int {
     DATA_SERVERDISP,
     DATA_TAB,
 };
+
+// ParameterPage
+enum : int {
+    PARA_POWER = 2,
+    PARA_POWERMODE,
+    PARA_LEDMODE,
+    PARA_GAIN,
+    PARA_INTEGRAL,
+    PARA_AVERAGE,
+    PARA_DYNWINLO,
+    PARA_DYNWINHI,
+    PARA_EVALMODE,
+    PARA_CALCMODE,
+    PARA_MAXVECNO,
+    PARA_DIGOUTMODE,
+    PARA_INTLIM,
+    PARA_TRIGGER,
+    PARA_EXTEACH,
+    PARA_SETDP,
+};
+
+// GroupHoldPage
+enum : int {
+    GH_COLORGROUP = 2,
+    GH_GROUPTABLE,
+    GH_GROUPRESET,
+    GH_HOLDTABLE,
+};
+
+// TeachTablePage
+enum : int {
+    TT_TABLE = 2,
+};
+
+// DoubleParaPanel
+enum : int {
+    DP_PARATABLE = 2,
+    DP_CORRTABLE,
+};

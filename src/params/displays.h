@@ -1,0 +1,22 @@
+// What the parameter rules change on panels that other subsystems own: the
+// live-data displays and graphs, and the table attributes.
+#pragma once
+#include <cstdint>
+
+// Redraws the graphs from the last data frame.
+void ShowGraph();
+// Shows the display pages that fit CALCULATION MODE.
+void SetTabVis();
+// LED TRIG is shown when TRIGGER is not CONT or EXTERN TEACH is not OFF.
+void SetLedTrigVis();
+// The delta C and C-No displays, and the output LEDs by bit (bit 0 = OUT0).
+void SetEvalDisplays(bool deltaVisible, unsigned outputLeds);
+// The GROUP display of DataPanel.
+void SetGroupDisplayVisible(bool visible);
+// Rescales the coordinate strip charts for CALCULATION MODE while they are
+// scaled by hand.
+void ScaleCoordinateCharts(uint16_t calculationMode);
+// Deletes the taught-colour plots of the 2D and 3D graphs.
+void ClearTaughtColorGraphs();
+// Row labels of the SpecificationTable: green up to activeRows, red after.
+void ColorSpecificationRows(int activeRows);

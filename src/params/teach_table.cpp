@@ -1,0 +1,97 @@
+// The value grids of the teach table: column titles, resets, the tolerance
+// columns and the grid callbacks.
+#include "params/teach_table.h"
+
+#include "live/live.h"
+#include "params/displays.h"
+#include "params/help.h"
+#include "params/params.h"
+#include "shell/shell.h"
+#include "ui/ids.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int GroupCell = 0xFFFFFF;
+
+const char* const ResetQuestion = "Do you really want to reset the table?";
+
+// By CALCULATION MODE, the last row for EVALUATION MODE THD RGB.
+const char* const Titles[5][TeachCells] = {
+    {"X", "Y", "CTO", "INT", "ITO", "DP"}, {"s", "i", "siTO", "M", "MTO", "DP"},
+    {"X", "Y", "INT", "TOL", "", "DP"},    {"s", "i", "M", "TOL", "", "DP"},
+    {"THD", "", "", "", "", ""},
+};
+constexpr int ThdTitles = 4;
+
+// The grid has no hidden column titles of its own: a hidden title is shown
+// empty until it is shown again.
+std::string Title[TeachCells + 1];
+bool TitleHidden[TeachCells + 1];
+
+void ApplyTitle(int column) {
+    SetTableColumnLabel(TeachTablePage, TT_TABLE, column,
+                        TitleHidden[column] ? std::string() : Title[column]);
+}
+
+} // namespace
+
+void SetTeachColumnTitles(uint16_t calculationMode, uint16_t evaluationMode) {
+    int mode = evaluationMode == EvalThdRgb ? ThdTitles : std::min<int>(calculationMode, CalcSiM3D);
+    for (int column = 1; column <= TeachCells; ++column) {
+        Title[column] = Titles[mode][column - 1];
+        ApplyTitle(column);
+    }
+}
+
+void ShowTeachColumnTitle(int column, bool visible) {
+    TitleHidden[column] = !visible;
+    ApplyTitle(column);
+}
+
+// Groups, holds and row colours stay.
+void ResetTable() {
+    SetTableCellRangeVals(TeachTablePage, TT_TABLE, {1, 1, TeachRows, TeachCells},
+                          std::vector<int>(TeachRows * TeachCells, 0));
+    ClearTaughtColorGraphs();
+}
+
+// Runs before the rules, so ParameterRecord still holds the mode before the change.
+void SortTableTolerance() {
+    uint16_t oldMode = ParameterRecord.CalculationMode;
+    GetPanelValues();
+    uint16_t newMode = ParameterRecord.CalculationMode;
+    if (Is3D(oldMode) == Is3D(newMode))
+        return;
+    SortTolerance(TeachTable, TeachRows, oldMode, newMode);
+    for (int r = 0; r < TeachRows; ++r)
+        for (int c = 0; c < TeachCells - 1; ++c)
+            SetTableCellVal(TeachTablePage, TT_TABLE, r + 1, c + 1, int(TeachTable[r].cell[c]));
+}
+
+int CBF_GridCtt(int, int, Ev event, void*, int, int) {
+    if (event == Ev::Commit) {
+        GetPanelValues();
+        InitGraphs();
+        ShowGraph();
+    }
+    return 0;
+}
+
+int CBF_EditGridHold(int, int, Ev event, void*, int, int) {
+    Help(event, "Select the minimum pulse length when a digital output changes.");
+    return 0;
+}
+
+// Also clears the red marks of groups that were out of range.
+int CBF_ButtonResetGroupTable(int, int, Ev event, void*, int, int) {
+    if (Help(event, "Reset the GROUP TABLE. \nAll cells are set to 0.") || event != Ev::Commit ||
+        !ConfirmPopup("ATTENTION!", ResetQuestion))
+        return 0;
+    CellRect groups{1, 1, TeachRows, 1};
+    SetTableCellRangeVals(GroupHoldPage, GH_GROUPTABLE, groups, std::vector<int>(TeachRows, 0));
+    SetTableCellRangeBackColor(GroupHoldPage, GH_GROUPTABLE, groups, GroupCell);
+    return 0;
+}

@@ -1,0 +1,218 @@
+// The working copy of the parameter set: panels to record and back, and its
+// transfer to and from the sensor's RAM or EEPROM.
+#include "comm/com232.h"
+#include "comm/protocol.h"
+#include "live/live.h"
+#include "params/displays.h"
+#include "params/params.h"
+#include "params/rules.h"
+#include "shell/shell.h"
+#include "ui/ids.h"
+
+#include <string>
+
+ParaBlock ParameterRecord;
+TeachRow TeachTable[TeachRows];
+
+namespace {
+
+constexpr uint16_t MemoryEeprom = 2;
+
+const char* const RamPlausibilityText =
+    " PARAMETER IN RAM DID NOT PASS PLAUSIBILITY CHECK AND WERE SET TO DEFAULT VALUE!";
+const char* const EepromPlausibilityText =
+    " PARAMETER FROM EEPROM DID NOT PASS PLAUSIBILITY CHECK AND WERE SET TO DEFAULT VALUE!\n\n";
+
+// A control, or a cell of a grid (row and column from 1); the correction
+// cells show the stored value divided by 128.
+struct Place {
+    int* panel;
+    int ctrl;
+    int row = 0;
+    int col = 0;
+    bool scaled = false;
+};
+
+// In record order, beside ParaBlockOrder.
+const Place Places[ParaCount] = {
+    {&ParameterPage, PARA_POWER},
+    {&ParameterPage, PARA_POWERMODE},
+    {&ParameterPage, PARA_AVERAGE},
+    {&ParameterPage, PARA_EVALMODE},
+    {&GroupHoldPage, GH_HOLDTABLE, 1, 1},
+    {&ParameterPage, PARA_INTLIM},
+    {&ParameterPage, PARA_MAXVECNO},
+    {&ParameterPage, PARA_DIGOUTMODE},
+    {&ParameterPage, PARA_TRIGGER},
+    {&ParameterPage, PARA_EXTEACH},
+    {&ParameterPage, PARA_CALCMODE},
+    {&ParameterPage, PARA_DYNWINLO},
+    {&ParameterPage, PARA_DYNWINHI},
+    {&GroupHoldPage, GH_COLORGROUP},
+    {&ParameterPage, PARA_LEDMODE},
+    {&ParameterPage, PARA_GAIN},
+    {&ParameterPage, PARA_INTEGRAL},
+    {&DoubleParaPanel, DP_PARATABLE, 1, 1},
+    {&DoubleParaPanel, DP_PARATABLE, 1, 2},
+    {&DoubleParaPanel, DP_PARATABLE, 1, 3},
+    {&DoubleParaPanel, DP_PARATABLE, 2, 1},
+    {&DoubleParaPanel, DP_PARATABLE, 2, 2},
+    {&DoubleParaPanel, DP_PARATABLE, 2, 3},
+    {&DoubleParaPanel, DP_CORRTABLE, 1, 1, true},
+    {&DoubleParaPanel, DP_CORRTABLE, 1, 2, true},
+    {&DoubleParaPanel, DP_CORRTABLE, 1, 3, true},
+};
+
+const Place& PlaceOf(ParaField field) {
+    int i = 0;
+    while (i < ParaCount - 1 && ParaBlockOrder[i] != field)
+        ++i;
+    return Places[i];
+}
+
+uint16_t ReadPlace(const Place& p) {
+    if (p.scaled) {
+        double factor = 0;
+        GetTableCellVal(*p.panel, p.ctrl, p.row, p.col, &factor);
+        return CorrectionToStored(factor);
+    }
+    int value = 0;
+    if (p.row > 0)
+        GetTableCellVal(*p.panel, p.ctrl, p.row, p.col, &value);
+    else
+        GetCtrlVal(*p.panel, p.ctrl, &value);
+    return uint16_t(value);
+}
+
+void WritePlace(const Place& p, uint16_t value) {
+    if (p.scaled)
+        SetTableCellVal(*p.panel, p.ctrl, p.row, p.col, CorrectionFromStored(value));
+    else if (p.row > 0)
+        SetTableCellVal(*p.panel, p.ctrl, p.row, p.col, int(value));
+    else
+        SetCtrlVal(*p.panel, p.ctrl, int(value));
+}
+
+uint16_t CellValue(int panel, int ctrl, int row, int col) {
+    int value = 0;
+    GetTableCellVal(panel, ctrl, row, col, &value);
+    return uint16_t(value);
+}
+
+std::string PlausibilityText(const char* message) {
+    return "INFO!\n" + std::to_string(RespArg) + message;
+}
+
+int Request(int order, int argument, int payloadLength) {
+    FillTxBuf(order, argument, unsigned(payloadLength));
+    return DataExchange(proto::HeaderSize + payloadLength);
+}
+
+// Order 1 with its payload already in TxPayload. A sensor that reset some
+// of the values to defaults is reported like a link failure; the transfer
+// goes on.
+int WriteBlock(int argument, int length) {
+    if (Request(proto::OrderWritePara, argument, length) != 1)
+        return -1;
+    if (RespArg != 0) {
+        StatusText = PlausibilityText(RamPlausibilityText);
+        SetTimeout();
+    }
+    return 1;
+}
+
+int ReadBlock(int argument) {
+    return Request(proto::OrderReadPara, argument, 0);
+}
+
+const uint8_t* ResponsePayload() {
+    return ReceiveBuffer + proto::HeaderSize;
+}
+
+// A notice only: a running continuous transfer goes on.
+void ReportEepromPlausibility() {
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
+    StatusText = PlausibilityText(EepromPlausibilityText);
+    SetCtrlVal(ConnectionPage, CONN_STATUSBOX, StatusText);
+}
+
+} // namespace
+
+uint16_t FetchPara(ParaField field) {
+    return ParameterRecord.*field = ReadPlace(PlaceOf(field));
+}
+
+void ShowPara(ParaField field, int value) {
+    WritePlace(PlaceOf(field), uint16_t(value));
+}
+
+void GetPanelValues() {
+    for (int i = 0; i < ParaCount; ++i)
+        ParameterRecord.*ParaBlockOrder[i] = ReadPlace(Places[i]);
+    for (int r = 0; r < TeachRows; ++r) {
+        TeachRow& row = TeachTable[r];
+        for (int c = 0; c < TeachCells; ++c)
+            row.cell[c] = CellValue(TeachTablePage, TT_TABLE, r + 1, c + 1);
+        row.group = CellValue(GroupHoldPage, GH_GROUPTABLE, r + 1, 1);
+        row.hold = CellValue(GroupHoldPage, GH_HOLDTABLE, r + 2, 1);
+    }
+}
+
+// EXTERN TEACH goes first so that the TRIGGER choices it allows exist
+// before TRIGGER is set.
+void SetPanelValues() {
+    ShowPara(&ParaBlock::ExternTeach, ParameterRecord.ExternTeach);
+    InitExteach();
+    for (int i = 0; i < ParaCount; ++i)
+        WritePlace(Places[i], ParameterRecord.*ParaBlockOrder[i]);
+    for (int r = 0; r < TeachRows; ++r) {
+        const TeachRow& row = TeachTable[r];
+        SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, r + 1, 1, int(row.group));
+        SetTableCellVal(GroupHoldPage, GH_HOLDTABLE, r + 2, 1, int(row.hold));
+        for (int c = 0; c < TeachCells; ++c)
+            SetTableCellVal(TeachTablePage, TT_TABLE, r + 1, c + 1, int(row.cell[c]));
+    }
+}
+
+// Blocks already written stay written when a later one fails; the EEPROM is
+// written only after all three went through.
+int SendPara() {
+    SendPending = 0;
+    GetPanelValues();
+    EncodeParaBlock(ParameterRecord, TxPayload);
+    if (WriteBlock(BlockArgument(ParaSetIndex, -1), ParaBlockBytes) != 1)
+        return -1;
+    for (int half = 0; half < 2; ++half) {
+        EncodeTeachRows(TeachTable + half * TeachHalfRows, TeachHalfRows, TxPayload);
+        if (WriteBlock(BlockArgument(ParaSetIndex, half), TeachHalfBytes) != 1)
+            return -1;
+    }
+    if (ParaMemory == MemoryEeprom)
+        return Request(proto::OrderStoreEeprom, 0, 0);
+    return 1;
+}
+
+// The panels change only after all three blocks arrived, so a failed GET
+// leaves the edited set on the panels.
+int GetPara() {
+    GetPending = 0;
+    if (ParaMemory == MemoryEeprom) {
+        if (Request(proto::OrderLoadEeprom, 0, 0) != 1)
+            return -1;
+        if (RespArg != 0)
+            ReportEepromPlausibility();
+    }
+    if (ReadBlock(BlockArgument(ParaSetIndex, -1)) != 1)
+        return -1;
+    DecodeParaBlock(ResponsePayload(), &ParameterRecord);
+    for (int half = 0; half < 2; ++half) {
+        if (ReadBlock(BlockArgument(ParaSetIndex, half)) != 1)
+            return -1;
+        DecodeTeachRows(ResponsePayload(), TeachHalfRows, TeachTable + half * TeachHalfRows);
+    }
+    SetPanelValues();
+    InitPanelCtrlAttr();
+    InitGraphs();
+    ShowGraph();
+    return 1;
+}
