@@ -78,7 +78,8 @@ TEST_P(ConnectToSim, IdentifiesAndReadsParameters) {
         EXPECT_FALSE(Dimmed(ConnectionPage, button));
     EXPECT_TRUE(PopupLog().empty());
     std::string log = sim.Command("log");
-    size_t firmware = log.find(" 7 "), name = log.find(" 15 "), read = log.find(" 2 ");
+    size_t firmware = log.find("order=7 "), name = log.find("order=15 "),
+           read = log.find("order=2 ");
     EXPECT_NE(firmware, std::string::npos) << log;
     EXPECT_LT(firmware, name) << log;
     EXPECT_LT(name, read) << log;
@@ -187,13 +188,16 @@ TEST_F(Connect, BaudRateChangeReconnectsAtNewRate) {
     EXPECT_EQ(box.rfind("TRY TO CHANGE BAUDRATE!\nSUCCESS!\nTRY TO CONNECT!\n", 0), 0u) << box;
     EXPECT_NE(box.find("ATTENTION!!!   CONFIRM NEW BAUDRATE WITH EEPROM AND SEND!\n\n"),
               std::string::npos);
-    EXPECT_NE(sim.Command("log").find(" 190 7 "), std::string::npos);
+    EXPECT_NE(sim.Command("log").find("order=190 arg=7 "), std::string::npos);
 }
 
 TEST_F(Connect, ServerEntryMovesToTopOfList) {
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
+    SetCtrlVal(ConnectionPage, CONN_KIND, 1);
+    InitConnectPanel();
     DeleteListItem(ConnectionPage, CONN_SERVER, 0, GetNumListItems(ConnectionPage, CONN_SERVER));
     for (const char* server : {"alpha", "beta", "gamma", "beta"})
-        UserSetVal(ConnectionPage, CONN_SERVER, std::string(server));
+        ASSERT_EQ(UserSetVal(ConnectionPage, CONN_SERVER, std::string(server)), 0);
     ASSERT_EQ(GetNumListItems(ConnectionPage, CONN_SERVER), 3);
     EXPECT_EQ(GetLabelFromIndex(ConnectionPage, CONN_SERVER, 0), "beta");
     EXPECT_EQ(GetLabelFromIndex(ConnectionPage, CONN_SERVER, 1), "gamma");
