@@ -212,7 +212,7 @@ int CBF_EditColorGroups(int, int, Ev event, void*, int, int) {
 }
 
 int CBF_EditGridGroups(int, int, Ev event, void*, int, int) {
-    return Answer(event, GroupTableHelp, GroupsCommitted);
+    return PaintingGroupCells() ? 0 : Answer(event, GroupTableHelp, GroupsCommitted);
 }
 
 int CBF_GridDblPara(int, int, Ev event, void*, int, int) {

@@ -78,8 +78,7 @@ bool ResetBadGroups(int maxGroup) {
         bool bad = group > maxGroup;
         if (bad)
             SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, row, 1, 0);
-        SetTableCellRangeBackColor(GroupHoldPage, GH_GROUPTABLE, {row, 1, 1, 1},
-                                   bad ? BadGroupCell : GroupCell);
+        PaintGroupCells({row, 1, 1, 1}, bad ? BadGroupCell : GroupCell);
         reset = reset || bad;
     }
     return reset;

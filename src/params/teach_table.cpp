@@ -30,6 +30,7 @@ constexpr int ThdTitles = 4;
 // empty until it is shown again.
 std::string Title[TeachCells + 1];
 bool TitleHidden[TeachCells + 1];
+bool Painting = false;
 
 void ApplyTitle(int column) {
     SetTableColumnLabel(TeachTablePage, TT_TABLE, column,
@@ -49,6 +50,16 @@ void SetTeachColumnTitles(uint16_t calculationMode, uint16_t evaluationMode) {
 void ShowTeachColumnTitle(int column, bool visible) {
     TitleHidden[column] = !visible;
     ApplyTitle(column);
+}
+
+void PaintGroupCells(const CellRect& range, int color) {
+    Painting = true;
+    SetTableCellRangeBackColor(GroupHoldPage, GH_GROUPTABLE, range, color);
+    Painting = false;
+}
+
+bool PaintingGroupCells() {
+    return Painting;
 }
 
 // Groups, holds and row colours stay.
@@ -92,6 +103,6 @@ int CBF_ButtonResetGroupTable(int, int, Ev event, void*, int, int) {
         return 0;
     CellRect groups{1, 1, TeachRows, 1};
     SetTableCellRangeVals(GroupHoldPage, GH_GROUPTABLE, groups, std::vector<int>(TeachRows, 0));
-    SetTableCellRangeBackColor(GroupHoldPage, GH_GROUPTABLE, groups, GroupCell);
+    PaintGroupCells(groups, GroupCell);
     return 0;
 }

@@ -1,0 +1,637 @@
+// The parameter rules on the real panels, offscreen: forced values, dimming,
+// the TRIGGER choices, the active rows and groups with their messages, the
+// external-teach dialog, and the copy between panels and working record.
+#include "params/params.h"
+#include "params/rules.h"
+#include "shell/shell.h"
+#include "tool_fixture.h"
+#include "ui/ids.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Codes restated from the parameter table.
+enum { Stat = 0, Dyn = 1, Double = 2 };
+enum { DC = 0, LedOffCode = 2 };
+enum { FirstHit = 0, BestHit = 1, MinDist = 2, Col5 = 3, ThdRgb = 4 };
+enum { XyInt2D = 0, XyInt3D = 2 };
+enum { Off = 0, On = 1, Stat1 = 2, Dyn1 = 3 };
+enum { Cont = 0, Self = 1, Ext2 = 3, TrigPara = 6 };
+enum { DirectLo = 0, DirectHi = 1, BinaryHi = 2, BinaryLo = 3 };
+
+constexpr int Green = 0x008000;
+constexpr int Red = 0xFF0000;
+constexpr int White = 0xFFFFFF;
+
+const std::string MaxVecNoMessage =
+    "ATTENTION! \n\nMAXCOL-No. is too high. \n\nIf color group is disabled and OUMODE=DIRECT LO "
+    "or \nDIRECT HI, the maximum number is 5. \nIf OUTMODE=BINARY HI or LO, the maximum number "
+    "is 31. \n\nIf color group is enabled, the maximum number is 64. \n\nMAXCOL-No. will be set "
+    "to maximum value.";
+const std::string GroupMessage =
+    "ATTENTION! \nIf OUTMODE=DIRECT HI or DIRECT LO: \n5 groups are possible! GROUP 0,1,2,3,4. "
+    "\nIf OUTMODE=BINARY HI or LO: \n31 groups are possible. GROUP 0,1,2,...30. \n\n Cell will "
+    "be set to 0.";
+const std::string ThdDoubleMessage =
+    "POWER MODE = DOUBLE is not possible. \nwhen EVALUATION MODE = THD.";
+
+int Val(int panel, int ctrl) {
+    int v = 0;
+    GetCtrlVal(panel, ctrl, &v);
+    return v;
+}
+
+int Para(int ctrl) {
+    return Val(ParameterPage, ctrl);
+}
+
+int Cell(int panel, int ctrl, int row, int col) {
+    int v = 0;
+    GetTableCellVal(panel, ctrl, row, col, &v);
+    return v;
+}
+
+std::vector<std::string> TriggerLabels() {
+    std::vector<std::string> labels;
+    for (int i = 0; i < GetNumListItems(ParameterPage, PARA_TRIGGER); ++i)
+        labels.push_back(GetLabelFromIndex(ParameterPage, PARA_TRIGGER, i));
+    return labels;
+}
+
+// Brings the page or panel of a control to the front, where the user can reach it.
+void Reach(int panel) {
+    if (panel == ParameterPage)
+        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
+    else if (panel == GroupHoldPage)
+        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_GROUPHOLD);
+    else
+        ShowChildPanelDisp(panel);
+}
+
+const std::vector<std::string> AllTriggers = {"CONT", "SELF",  "EXT1", "EXT2",
+                                              "EXT3", "TRANS", "PARA"};
+
+class Rules : public ToolFixture {
+  protected:
+    // A quiet set: nothing forced, nothing to report.
+    void SetUp() override {
+        ToolFixture::SetUp();
+        SetCtrlVal(ParameterPage, PARA_EXTEACH, Off);
+        InitExteach();
+        for (auto [ctrl, value] : std::vector<std::pair<int, int>>{{PARA_POWER, 500},
+                                                                   {PARA_POWERMODE, Stat},
+                                                                   {PARA_LEDMODE, DC},
+                                                                   {PARA_EVALMODE, BestHit},
+                                                                   {PARA_CALCMODE, XyInt2D},
+                                                                   {PARA_TRIGGER, Cont},
+                                                                   {PARA_MAXVECNO, 1},
+                                                                   {PARA_DIGOUTMODE, DirectLo},
+                                                                   {PARA_INTLIM, 100}})
+            SetCtrlVal(ParameterPage, ctrl, value);
+        SetCtrlVal(GroupHoldPage, GH_COLORGROUP, 0);
+        SetTableCellRangeVals(GroupHoldPage, GH_GROUPTABLE, {1, 1, 64, 1}, std::vector<int>(64, 0));
+        SetTableCellRangeVals(TeachTablePage, TT_TABLE, {1, 1, 64, 6}, std::vector<int>(384, 0));
+        ShowChildPanelDisp(DataPanel);
+        InitPanelCtrlAttr();
+        Reach(ParameterPage);
+        PopupLogClear();
+    }
+};
+
+struct PowerCase {
+    const char* name;
+    int led, exTeach, powerMode, evalMode;
+    int exTeachAfter, powerModeAfter, powerAfter;
+    std::set<int> dimmed; // of POWER MODE, POWER, GAIN, INTEGRAL, DYN WIN LO/HI
+    bool message;
+};
+
+TEST_F(Rules, PowerModeByLedModeExternTeachAndPowerMode) {
+    const PowerCase cases[] = {
+        {"LED OFF with DYN1",
+         LedOffCode,
+         Dyn1,
+         Dyn,
+         BestHit,
+         Off,
+         Stat,
+         0,
+         {PARA_POWERMODE, PARA_POWER, PARA_DYNWINLO, PARA_DYNWINHI},
+         false},
+        {"LED OFF with ON",
+         LedOffCode,
+         On,
+         Double,
+         BestHit,
+         On,
+         Stat,
+         0,
+         {PARA_POWERMODE, PARA_POWER, PARA_DYNWINLO, PARA_DYNWINHI},
+         false},
+        {"DYN1", DC, Dyn1, Double, BestHit, Dyn1, Stat, 700, {PARA_POWERMODE, PARA_POWER}, false},
+        {"STAT1",
+         DC,
+         Stat1,
+         Dyn,
+         BestHit,
+         Stat1,
+         Stat,
+         700,
+         {PARA_POWERMODE, PARA_DYNWINLO, PARA_DYNWINHI},
+         false},
+        {"DOUBLE",
+         DC,
+         Off,
+         Double,
+         BestHit,
+         Off,
+         Double,
+         700,
+         {PARA_POWER, PARA_GAIN, PARA_INTEGRAL, PARA_DYNWINLO, PARA_DYNWINHI},
+         false},
+        {"DYN", DC, On, Dyn, BestHit, On, Dyn, 700, {PARA_POWER}, false},
+        {"STAT", DC, Off, Stat, BestHit, Off, Stat, 700, {PARA_DYNWINLO, PARA_DYNWINHI}, false},
+        {"THD RGB with DOUBLE",
+         DC,
+         Off,
+         Double,
+         ThdRgb,
+         Off,
+         Stat,
+         700,
+         {PARA_POWER, PARA_GAIN, PARA_INTEGRAL, PARA_DYNWINLO, PARA_DYNWINHI},
+         true},
+    };
+    for (const PowerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupLogClear();
+        SetCtrlVal(ParameterPage, PARA_LEDMODE, c.led);
+        SetCtrlVal(ParameterPage, PARA_EXTEACH, c.exTeach);
+        SetCtrlVal(ParameterPage, PARA_POWERMODE, c.powerMode);
+        SetCtrlVal(ParameterPage, PARA_EVALMODE, c.evalMode);
+        SetCtrlVal(ParameterPage, PARA_POWER, 700);
+        InitPowerMode();
+        EXPECT_EQ(Para(PARA_EXTEACH), c.exTeachAfter);
+        EXPECT_EQ(Para(PARA_POWERMODE), c.powerModeAfter);
+        EXPECT_EQ(Para(PARA_POWER), c.powerAfter);
+        for (int ctrl :
+             {PARA_POWERMODE, PARA_POWER, PARA_GAIN, PARA_INTEGRAL, PARA_DYNWINLO, PARA_DYNWINHI})
+            EXPECT_EQ(GetCtrlDimmed(ParameterPage, ctrl), c.dimmed.count(ctrl) == 1) << ctrl;
+        ASSERT_EQ(PopupLog().size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(PopupLog()[0].title, "Attention!");
+            EXPECT_EQ(PopupLog()[0].text, ThdDoubleMessage);
+        }
+    }
+}
+
+TEST_F(Rules, ThdRgbForcesAndDimsItsParameters) {
+    SetCtrlVal(ParameterPage, PARA_POWERMODE, Double);
+    SetCtrlVal(GroupHoldPage, GH_COLORGROUP, 1);
+    SetCtrlVal(ParameterPage, PARA_TRIGGER, Ext2);
+    ShowChildPanelDisp(DoubleParaPanel);
+    EXPECT_EQ(UserSetVal(ParameterPage, PARA_EVALMODE, ThdRgb), 0);
+    ASSERT_EQ(PopupLog().size(), 1u);
+    EXPECT_EQ(PopupLog()[0].text, ThdDoubleMessage);
+    struct Forced {
+        int panel, ctrl, value;
+    };
+    for (const Forced& f :
+         {Forced{ParameterPage, PARA_POWERMODE, Stat}, Forced{ParameterPage, PARA_MAXVECNO, 3},
+          Forced{ParameterPage, PARA_INTLIM, 0}, Forced{ParameterPage, PARA_TRIGGER, Cont},
+          Forced{ParameterPage, PARA_DIGOUTMODE, BinaryHi},
+          Forced{GroupHoldPage, GH_COLORGROUP, 0}})
+        EXPECT_EQ(Val(f.panel, f.ctrl), f.value) << f.ctrl;
+    for (int ctrl :
+         {PARA_MAXVECNO, PARA_INTLIM, PARA_TRIGGER, PARA_DIGOUTMODE, PARA_CALCMODE, PARA_SETDP})
+        EXPECT_TRUE(GetCtrlDimmed(ParameterPage, ctrl)) << ctrl;
+    for (int ctrl : {GH_COLORGROUP, GH_GROUPTABLE, GH_GROUPRESET})
+        EXPECT_TRUE(GetCtrlDimmed(GroupHoldPage, ctrl)) << ctrl;
+    EXPECT_EQ(CurrentChildPanel, DataPanel);
+    EXPECT_TRUE(IsPanelVisible(DataPanel));
+
+    EXPECT_EQ(UserSetVal(ParameterPage, PARA_EVALMODE, FirstHit), 0);
+    for (int ctrl :
+         {PARA_MAXVECNO, PARA_INTLIM, PARA_TRIGGER, PARA_DIGOUTMODE, PARA_CALCMODE, PARA_SETDP})
+        EXPECT_FALSE(GetCtrlDimmed(ParameterPage, ctrl)) << ctrl;
+    for (int ctrl : {GH_COLORGROUP, GH_GROUPTABLE, GH_GROUPRESET})
+        EXPECT_FALSE(GetCtrlDimmed(GroupHoldPage, ctrl)) << ctrl;
+}
+
+TEST_F(Rules, Col5SetsFiveRowsAndABinaryMode) {
+    SetCtrlVal(GroupHoldPage, GH_COLORGROUP, 1);
+    EXPECT_EQ(UserSetVal(ParameterPage, PARA_EVALMODE, Col5), 0);
+    EXPECT_EQ(Para(PARA_MAXVECNO), 5);
+    EXPECT_EQ(Para(PARA_DIGOUTMODE), BinaryHi);
+    EXPECT_EQ(Val(GroupHoldPage, GH_COLORGROUP), 0);
+    EXPECT_TRUE(GetCtrlDimmed(ParameterPage, PARA_MAXVECNO));
+    EXPECT_TRUE(GetCtrlDimmed(ParameterPage, PARA_DIGOUTMODE));
+    EXPECT_FALSE(GetCtrlDimmed(ParameterPage, PARA_TRIGGER));
+    EXPECT_FALSE(GetCtrlDimmed(ParameterPage, PARA_INTLIM));
+    EXPECT_TRUE(GetCtrlDimmed(GroupHoldPage, GH_GROUPTABLE));
+    EXPECT_TRUE(PopupLog().empty());
+}
+
+struct MaxVecNoCase {
+    int colorGroup, outmode, maxVecNo, after;
+};
+
+TEST_F(Rules, MaxVecNoLimitedWithoutColorGroups) {
+    const MaxVecNoCase cases[] = {
+        {0, DirectLo, 12, 5}, {0, DirectHi, 6, 5},   {0, BinaryHi, 40, 31}, {0, BinaryLo, 32, 31},
+        {0, DirectLo, 5, 5},  {0, BinaryHi, 31, 31}, {1, DirectLo, 64, 64},
+    };
+    for (const MaxVecNoCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.colorGroup) + "/" + std::to_string(c.outmode) + "/" +
+                     std::to_string(c.maxVecNo));
+        PopupLogClear();
+        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
+        SetCtrlVal(GroupHoldPage, GH_COLORGROUP, c.colorGroup);
+        SetCtrlVal(ParameterPage, PARA_DIGOUTMODE, c.outmode);
+        SetCtrlVal(ParameterPage, PARA_MAXVECNO, c.maxVecNo);
+        InitMaxVecNo();
+        EXPECT_EQ(Para(PARA_MAXVECNO), c.after);
+        bool limited = c.after != c.maxVecNo;
+        ASSERT_EQ(PopupLog().size(), limited ? 1u : 0u);
+        if (limited) {
+            EXPECT_EQ(PopupLog()[0].title, "INFO!");
+            EXPECT_EQ(PopupLog()[0].text, MaxVecNoMessage);
+        }
+        EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), limited ? TAB_PARAMETER : TAB_TEACHTABLE);
+    }
+}
+
+struct GroupCase {
+    int outmode, group, after;
+};
+
+TEST_F(Rules, GroupsAboveTheOutputModeBecomeZeroAndRed) {
+    const GroupCase cases[] = {
+        {DirectLo, 7, 0},  {DirectHi, 5, 0},   {DirectLo, 4, 4},
+        {BinaryHi, 31, 0}, {BinaryLo, 30, 30}, {BinaryHi, 5, 5},
+    };
+    SetCtrlVal(GroupHoldPage, GH_COLORGROUP, 1);
+    for (const GroupCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outmode) + "/" + std::to_string(c.group));
+        PopupLogClear();
+        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
+        SetCtrlVal(ParameterPage, PARA_DIGOUTMODE, c.outmode);
+        SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, 11, 1, c.group); // teach row 10
+        SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, 12, 1, 1);
+        InitMaxVecNo();
+        EXPECT_EQ(Cell(GroupHoldPage, GH_GROUPTABLE, 11, 1), c.after);
+        EXPECT_EQ(Cell(GroupHoldPage, GH_GROUPTABLE, 12, 1), 1);
+        bool reset = c.after != c.group;
+        EXPECT_EQ(GetTableCellBackColor(GroupHoldPage, GH_GROUPTABLE, 11, 1), reset ? Red : White);
+        EXPECT_EQ(GetTableCellBackColor(GroupHoldPage, GH_GROUPTABLE, 12, 1), White);
+        ASSERT_EQ(PopupLog().size(), reset ? 1u : 0u);
+        if (reset) {
+            EXPECT_EQ(PopupLog()[0].title, "INFO!");
+            EXPECT_EQ(PopupLog()[0].text, GroupMessage);
+        }
+        EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), reset ? TAB_GROUPHOLD : TAB_PARAMETER);
+    }
+}
+
+TEST_F(Rules, GroupResetClearsValuesAndRedMarks) {
+    SetCtrlVal(GroupHoldPage, GH_COLORGROUP, 1);
+    SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, 5, 1, 9);
+    SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, 6, 1, 3);
+    InitMaxVecNo();
+    ASSERT_EQ(GetTableCellBackColor(GroupHoldPage, GH_GROUPTABLE, 5, 1), Red);
+    PopupLogClear();
+    Reach(GroupHoldPage);
+    PopupAnswerConfirm(0);
+    UserEvent(GroupHoldPage, GH_GROUPRESET, Ev::Commit);
+    EXPECT_EQ(Cell(GroupHoldPage, GH_GROUPTABLE, 6, 1), 3) << "No keeps the table";
+    PopupAnswerConfirm(1);
+    UserEvent(GroupHoldPage, GH_GROUPRESET, Ev::Commit);
+    ASSERT_EQ(PopupLog().size(), 2u);
+    EXPECT_EQ(PopupLog()[1].title, "ATTENTION!");
+    EXPECT_EQ(PopupLog()[1].text, "Do you really want to reset the table?");
+    EXPECT_EQ(Cell(GroupHoldPage, GH_GROUPTABLE, 6, 1), 0);
+    EXPECT_EQ(GetTableCellBackColor(GroupHoldPage, GH_GROUPTABLE, 5, 1), White);
+}
+
+TEST_F(Rules, GroupEditRunsTheRulesAndComesBackToItsPage) {
+    SetCtrlVal(ParameterPage, PARA_MAXVECNO, 12); // too many without groups
+    Reach(GroupHoldPage);
+    SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, 3, 1, 2);
+    EXPECT_EQ(UserEvent(GroupHoldPage, GH_GROUPTABLE, Ev::Commit), 0);
+    ASSERT_EQ(PopupLog().size(), 1u);
+    EXPECT_EQ(PopupLog()[0].text, MaxVecNoMessage);
+    EXPECT_EQ(Para(PARA_MAXVECNO), 5);
+    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_GROUPHOLD);
+}
+
+TEST_F(Rules, ActiveRowsHaveGreenLabels) {
+    for (int n : {0, 3, 64}) {
+        SCOPED_TRACE(n);
+        SetCtrlVal(GroupHoldPage, GH_COLORGROUP, 1);
+        SetCtrlVal(ParameterPage, PARA_MAXVECNO, n);
+        InitMaxVecNo();
+        for (int row = 1; row <= 64; ++row) {
+            int expected = row <= n ? Green : Red;
+            EXPECT_EQ(GetTableRowLabelColor(TeachTablePage, TT_TABLE, row), expected) << row;
+            EXPECT_EQ(GetTableRowLabelColor(GroupHoldPage, GH_GROUPTABLE, row), expected) << row;
+            EXPECT_EQ(GetTableRowLabelColor(GroupHoldPage, GH_HOLDTABLE, row + 1), expected)
+                << row + 1;
+        }
+        EXPECT_EQ(GetTableRowLabelColor(GroupHoldPage, GH_HOLDTABLE, 1), DefaultColor);
+    }
+}
+
+TEST_F(Rules, TriggerAndExternTeachShareTheInput) {
+    EXPECT_EQ(UserSetVal(ParameterPage, PARA_TRIGGER, Ext2), 0);
+    EXPECT_EQ(Para(PARA_EXTEACH), Off);
+    EXPECT_TRUE(GetCtrlDimmed(ParameterPage, PARA_EXTEACH));
+    EXPECT_EQ(UserSetVal(ParameterPage, PARA_TRIGGER, Cont), 0);
+    EXPECT_FALSE(GetCtrlDimmed(ParameterPage, PARA_EXTEACH));
+
+    PopupAnswerConfirm(0); // no table reset
+    EXPECT_EQ(UserSetVal(ParameterPage, PARA_EXTEACH, On), 0);
+    EXPECT_EQ(TriggerLabels(), (std::vector<std::string>{"CONT", "SELF"}));
+    EXPECT_EQ(UserSetVal(ParameterPage, PARA_EXTEACH, Off), 0);
+    EXPECT_EQ(TriggerLabels(), AllTriggers);
+    for (int code = 2; code < 7; ++code) {
+        SetCtrlVal(ParameterPage, PARA_TRIGGER, code);
+        EXPECT_EQ(GetCtrlIndex(ParameterPage, PARA_TRIGGER), code);
+    }
+}
+
+TEST_F(Rules, TriggerParaAloneEnablesTheParameterSets) {
+    EXPECT_TRUE(GetCtrlDimmed(MainPanel, MAIN_SET1));
+    EXPECT_EQ(UserSetVal(ParameterPage, PARA_TRIGGER, TrigPara), 0);
+    EXPECT_FALSE(GetCtrlDimmed(MainPanel, MAIN_SET0));
+    EXPECT_FALSE(GetCtrlDimmed(MainPanel, MAIN_SET1));
+    EXPECT_EQ(UserSetVal(MainPanel, MAIN_SET1, 1), 0);
+    EXPECT_EQ(ParaSetIndex, 1);
+    EXPECT_EQ(Val(MainPanel, MAIN_SET0), 0);
+    EXPECT_EQ(UserSetVal(ParameterPage, PARA_TRIGGER, Self), 0);
+    EXPECT_TRUE(GetCtrlDimmed(MainPanel, MAIN_SET0));
+    EXPECT_TRUE(GetCtrlDimmed(MainPanel, MAIN_SET1));
+    EXPECT_EQ(Val(MainPanel, MAIN_SET0), 1);
+    EXPECT_EQ(Val(MainPanel, MAIN_SET1), 0);
+    EXPECT_EQ(ParaSetIndex, 0);
+}
+
+struct DialogCase {
+    const char* name;
+    int calcMode, evalMode;
+    std::vector<int> confirms;
+    std::vector<std::string> replies;
+    bool reset;
+    int column3, column4, column5; // rows 1 to MAX VEC NO afterwards
+    std::vector<std::string> prompts;
+};
+
+TEST_F(Rules, ExternalTeachDialog) {
+    const DialogCase cases[] = {
+        {"2D with CTO 150 and no ITO",
+         XyInt2D,
+         BestHit,
+         {1, 1},
+         {"150", "abc"},
+         true,
+         150,
+         0,
+         0,
+         {"Insert a CTO respectively siTO value!", "Insert a ITO respectively MTO value!"}},
+        {"2D with both",
+         XyInt2D,
+         FirstHit,
+         {1, 1},
+         {" 80", "40x"},
+         true,
+         80,
+         0,
+         40,
+         {"Insert a CTO respectively siTO value!", "Insert a ITO respectively MTO value!"}},
+        {"3D", XyInt3D, BestHit, {1, 1}, {"25"}, true, 0, 25, 0, {"Insert a TOL value!"}},
+        {"no tolerance", XyInt2D, BestHit, {1, 0}, {}, true, 0, 0, 0, {}},
+        {"THD RGB asks no tolerance", XyInt2D, ThdRgb, {1}, {}, true, 0, 0, 0, {}},
+        {"no reset", XyInt2D, BestHit, {0}, {}, false, 7, 7, 7, {}},
+    };
+    for (const DialogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        SetCtrlVal(ParameterPage, PARA_CALCMODE, c.calcMode);
+        SetCtrlVal(ParameterPage, PARA_EVALMODE, c.evalMode);
+        SetCtrlVal(GroupHoldPage, GH_COLORGROUP, 1);
+        SetCtrlVal(ParameterPage, PARA_MAXVECNO, 4);
+        InitPanelCtrlAttr();
+        SetTableCellRangeVals(TeachTablePage, TT_TABLE, {1, 1, 64, 6}, std::vector<int>(384, 7));
+        PopupLogClear();
+        for (int yes : c.confirms)
+            PopupAnswerConfirm(yes);
+        for (const std::string& reply : c.replies)
+            PopupAnswerText(reply);
+        EXPECT_EQ(UserSetVal(ParameterPage, PARA_EXTEACH, On), 0);
+        EXPECT_EQ(PopupAnswersLeft(), 0);
+        std::vector<PopupRecord> log = PopupLog();
+        ASSERT_GE(log.size(), 1u);
+        EXPECT_EQ(log[0].title, "RESET TABLE");
+        EXPECT_EQ(log[0].text, "Do you want to reset teach table?");
+        if (c.confirms.size() > 1) {
+            EXPECT_EQ(log[1].title, "TOLERANCE");
+            EXPECT_EQ(log[1].text, "Do you want to set a tolerance value?");
+        }
+        ASSERT_EQ(log.size(), c.confirms.size() + c.prompts.size());
+        for (size_t i = 0; i < c.prompts.size(); ++i) {
+            EXPECT_EQ(log[c.confirms.size() + i].title, "VALUE!");
+            EXPECT_EQ(log[c.confirms.size() + i].text, c.prompts[i]);
+        }
+        int untouched = c.reset ? 0 : 7;
+        for (int row : {1, 4}) {
+            EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, row, 1), untouched);
+            EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, row, 3), c.column3);
+            EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, row, 4), c.column4);
+            EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, row, 5), c.column5);
+        }
+        for (int col = 1; col <= 6; ++col)
+            EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, 5, col), untouched) << col;
+        EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, 64, 6), untouched);
+    }
+}
+
+TEST_F(Rules, CalculationModeMovesTheToleranceColumns) {
+    const int before[] = {10, 20, 30, 40, 50, 1};
+    for (int col = 1; col <= 6; ++col)
+        SetTableCellVal(TeachTablePage, TT_TABLE, 7, col, before[col - 1]);
+    struct Step {
+        int mode;
+        std::vector<int> row;
+    };
+    for (const Step& s : {Step{1, {10, 20, 30, 40, 50, 1}}, Step{2, {10, 20, 40, 30, 0, 1}},
+                          Step{3, {10, 20, 40, 30, 0, 1}}, Step{0, {10, 20, 30, 40, 30, 1}}}) {
+        SCOPED_TRACE(s.mode);
+        EXPECT_EQ(UserSetVal(ParameterPage, PARA_CALCMODE, s.mode), 0);
+        for (int col = 1; col <= 6; ++col)
+            EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, 7, col), s.row[size_t(col - 1)]) << col;
+        EXPECT_EQ(ParameterRecord.CalculationMode, s.mode);
+        EXPECT_EQ(TeachTable[6].cell[2], s.row[2]);
+    }
+}
+
+// A set that every control can show: each value differs from the panel's start.
+ParaBlock ShowableSet() {
+    ParaBlock p{};
+    p.Power = 321;
+    p.PowerMode = Dyn;
+    p.Average = 17;
+    p.EvaluationMode = MinDist;
+    p.HoldFail = 65535;
+    p.IntLim = 222;
+    p.MaxVecNo = 33;
+    p.DigitalOutmode = BinaryLo;
+    p.Trigger = TrigPara;
+    p.ExternTeach = Off;
+    p.CalculationMode = 3;
+    p.DynWinLo = 1000;
+    p.DynWinHi = 2000;
+    p.ColorGroup = 1;
+    p.LedMode = 3;
+    p.Gain = 7;
+    p.Integral = 250;
+    p.DpPower1 = 900;
+    p.DpGain1 = 8;
+    p.DpIntegral1 = 3;
+    p.DpPower2 = 100;
+    p.DpGain2 = 2;
+    p.DpIntegral2 = 4;
+    p.CorrectionX = 200;
+    p.CorrectionY = 64;
+    p.CorrectionZ = 40000;
+    return p;
+}
+
+TEST_F(Rules, SetAndGetPanelValuesKeepEveryValue) {
+    const ParaBlock sent = ShowableSet();
+    TeachRow rows[64];
+    for (int r = 0; r < 64; ++r) {
+        for (int c = 0; c < 6; ++c)
+            rows[r].cell[c] = uint16_t(0x8000 + r * 97 + c * 1013);
+        rows[r].group = uint16_t(r % 31);
+        rows[r].hold = uint16_t(0xFFFF - r);
+    }
+    ParameterRecord = sent;
+    std::memcpy(TeachTable, rows, sizeof rows);
+    SetPanelValues();
+    EXPECT_EQ(Para(PARA_TRIGGER), TrigPara) << "TRIGGER set after EXTERN TEACH opened its choices";
+    double shown = 0;
+    GetTableCellVal(DoubleParaPanel, DP_CORRTABLE, 1, 1, &shown);
+    EXPECT_DOUBLE_EQ(shown, 1.5625);
+    EXPECT_EQ(Cell(GroupHoldPage, GH_HOLDTABLE, 1, 1), 65535) << "HOLD FAIL in row 1";
+    EXPECT_EQ(Cell(GroupHoldPage, GH_HOLDTABLE, 2, 1), 65535) << "teach row 0 in row 2";
+    EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, 64, 6), 0x8000 + 63 * 97 + 5 * 1013);
+    ParameterRecord = ParaBlock{};
+    std::memset(TeachTable, 0, sizeof TeachTable);
+    GetPanelValues();
+    for (int i = 0; i < 26; ++i)
+        EXPECT_EQ(ParameterRecord.*ParaBlockOrder[i], sent.*ParaBlockOrder[i]) << i;
+    EXPECT_EQ(std::memcmp(TeachTable, rows, sizeof rows), 0);
+}
+
+TEST_F(Rules, CorrectionCellsTravelTimes128Truncated) {
+    struct Case {
+        double shown;
+        uint16_t stored;
+    };
+    for (const Case& c : {Case{1.0, 128}, Case{0.5, 64}, Case{1.5, 192}, Case{0.999, 127}}) {
+        SetTableCellVal(DoubleParaPanel, DP_CORRTABLE, 1, 3, c.shown);
+        GetPanelValues();
+        EXPECT_EQ(ParameterRecord.CorrectionZ, c.stored) << c.shown;
+    }
+}
+
+TEST_F(Rules, ALoadedExternTeachLeavesOnlyContAndSelf) {
+    ParaBlock set = ShowableSet();
+    set.ExternTeach = On;
+    set.Trigger = Ext2;
+    set.ColorGroup = 0;
+    set.MaxVecNo = 3;
+    ParameterRecord = set;
+    SetPanelValues();
+    InitPanelCtrlAttr();
+    EXPECT_EQ(TriggerLabels(), (std::vector<std::string>{"CONT", "SELF"}));
+    EXPECT_EQ(Para(PARA_EXTEACH), On);
+    int trigger = Para(PARA_TRIGGER);
+    EXPECT_TRUE(trigger == Cont || trigger == Self) << trigger;
+}
+
+TEST_F(Rules, HelpTextsOnRightClick) {
+    struct Help {
+        int panel, ctrl;
+        std::string text;
+    };
+    const Help helps[] = {
+        {ParameterPage, PARA_POWER,
+         "Select the intensity of the transmitter LED. \n0 = no intensity,  1000 = full "
+         "intensity."},
+        {ParameterPage, PARA_LEDMODE,
+         "Select the LED operation mode. \nDC: Light source is permanant on. \nAC: Light source "
+         "is modulated. \nPULSE: Light source is pulsed. \nOFF: Light source is off."},
+        {ParameterPage, PARA_GAIN,
+         "Select a amplification stage of the receicer. \nAMP1 is the lowest amplification. "
+         "\nAMP8 is the highest amplification. "},
+        {ParameterPage, PARA_DYNWINLO,
+         "Select a window for dynamic \nregaluation when PMOD = DYNAMIC."},
+        {ParameterPage, PARA_DYNWINHI,
+         "Select a window for dynamic \nregaluation when PMOD = DYNAMIC."},
+        {ParameterPage, PARA_AVERAGE,
+         "Select the number of scanning values (measured values) \nover which the raw signal is "
+         "averaged (meanvalue!)."},
+        {ParameterPage, PARA_INTEGRAL,
+         "Select the number (0...250) of values \nover which the raw signal is integrated."},
+        {ParameterPage, PARA_MAXVECNO,
+         "Select the number of color vectors which should be \nchecked in the TEACH TABLE "
+         "beginning with row 0. \n\nAktive rows in the TEACH TABLE are \nlabelled green, "
+         "inactive are labelled red."},
+        {ParameterPage, PARA_CALCMODE,
+         "Select a calculation mode: \nX Y INT - 2D = X/Y pairs and intensity. \ns i   M - 2D = "
+         "s/i pairs and M. \nX Y INT - 3D = X/Y/INT pairs. \ns i   M - 3D = s/i/M pairs."},
+        {ParameterPage, PARA_SETDP,
+         "Adjust the two parameter sets for POWER MODE = DOUBLE. \nAdjustment must be done with "
+         "POWER MODE  = SINGLE. "},
+        {GroupHoldPage, GH_COLORGROUP, "Activate color groups. \nNot possible when EVALMODE=COL5."},
+        {GroupHoldPage, GH_GROUPRESET, "Reset the GROUP TABLE. \nAll cells are set to 0."},
+        {GroupHoldPage, GH_HOLDTABLE,
+         "Select the minimum pulse length when a digital output changes."},
+        {DoubleParaPanel, DP_PARATABLE,
+         "Table for Double Parameter. \n1: bright target \n2: dark target"},
+        {DoubleParaPanel, DP_CORRTABLE,
+         "Correction value for RED, GREEN, BLUE when \nthen sensor works with Double Parameter "
+         "2."},
+    };
+    for (const Help& h : helps) {
+        PopupLogClear();
+        Reach(h.panel);
+        SetCtrlDimmed(h.panel, h.ctrl, false); // a dimmed control takes no click
+        EXPECT_EQ(UserEvent(h.panel, h.ctrl, Ev::RightClick), 0) << h.ctrl;
+        ASSERT_EQ(PopupLog().size(), 1u) << h.ctrl;
+        EXPECT_EQ(PopupLog()[0].title, "INFO!");
+        EXPECT_EQ(PopupLog()[0].text, h.text);
+    }
+    for (int ctrl : {PARA_POWERMODE, PARA_DIGOUTMODE, PARA_INTLIM, PARA_EVALMODE, PARA_EXTEACH,
+                     PARA_TRIGGER}) {
+        PopupLogClear();
+        Reach(ParameterPage);
+        UserEvent(ParameterPage, ctrl, Ev::RightClick);
+        ASSERT_EQ(PopupLog().size(), 1u) << ctrl;
+        EXPECT_EQ(PopupLog()[0].title, "INFO!");
+    }
+}
+
+TEST_F(Rules, SetDpShowsTheDoubleParameterPanel) {
+    EXPECT_EQ(UserEvent(ParameterPage, PARA_SETDP, Ev::Commit), 0);
+    EXPECT_EQ(CurrentChildPanel, DoubleParaPanel);
+    EXPECT_TRUE(IsPanelVisible(DoubleParaPanel));
+}
+
+} // namespace
