@@ -1,0 +1,393 @@
+// SEND and GET of the parameter set against the virtual sensor, over TCP and a
+// pseudo-terminal: the requests each target sends, a failure in the middle,
+// the plausibility reports and an unchanged teach table after a round trip.
+#include "comm/com232.h"
+#include "params/params.h"
+#include "platform/ui.h"
+#include "shell/shell.h"
+#include "sim/server.h"
+#include "tool_fixture.h"
+#include "ui/ids.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const std::string RamText =
+    " PARAMETER IN RAM DID NOT PASS PLAUSIBILITY CHECK AND WERE SET TO DEFAULT VALUE!";
+const std::string EepromText =
+    " PARAMETER FROM EEPROM DID NOT PASS PLAUSIBILITY CHECK AND WERE SET TO DEFAULT VALUE!\n\n";
+const std::string BadHeader = "ATTENTION! \nRECEIVED HEADER FRAME IS INCORRECT!";
+
+struct Logged {
+    int order, argument, length;
+    bool operator==(const Logged&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Logged& l) {
+    return out << "order " << l.order << " arg " << l.argument << " len " << l.length;
+}
+
+// The virtual sensor in this process: TCP, a pty and its control port.
+class VirtualSensor {
+  public:
+    VirtualSensor() : sim_(std::make_unique<sim::Sim>()) {
+        sim::Config cfg;
+        cfg.scene = false;
+        sim::SimInit(*sim_, cfg, sim::MonotonicSeconds());
+        int fds[2];
+        if (pipe(fds) != 0)
+            std::abort();
+        std::FILE* info = fdopen(fds[1], "w");
+        thread_ = std::thread([this, info] {
+            sim::ServerConfig server{
+                .port = -1, .pty = true, .controlPort = -1, .stdinControl = false};
+            sim::RunServer(*sim_, server, &stop_, info);
+            std::fclose(info);
+        });
+        // The server prints where it listens once every transport is open.
+        std::string printed;
+        char c = 0;
+        while (printed.find("control") == std::string::npos && read(fds[0], &c, 1) == 1)
+            printed += c;
+        while (c != '\n' && read(fds[0], &c, 1) == 1)
+            printed += c;
+        close(fds[0]);
+        char pty[64];
+        if (std::sscanf(printed.c_str(), "tcp 127.0.0.1:%d\npty %63s COM%d\ncontrol 127.0.0.1:%d",
+                        &port_, pty, &comNumber_, &controlPort_) != 4)
+            std::abort();
+        control_ = ConnectControl(controlPort_);
+    }
+    ~VirtualSensor() {
+        close(control_);
+        stop_ = true;
+        thread_.join();
+    }
+    int port() const { return port_; }
+    int comNumber() const { return comNumber_; }
+
+    // One control command; returns the answer up to its closing "ok" line.
+    std::string Control(const std::string& line) {
+        std::string request = line + "\n";
+        if (write(control_, request.data(), request.size()) != ssize_t(request.size()))
+            return "error write";
+        std::string answer;
+        while (!Complete(answer)) {
+            pollfd p{control_, POLLIN, 0};
+            char buf[4096];
+            ssize_t n = poll(&p, 1, 5000) > 0 ? read(control_, buf, sizeof buf) : 0;
+            if (n <= 0)
+                break;
+            answer.append(buf, size_t(n));
+        }
+        return answer;
+    }
+
+    // The requests the sensor received since the last "log clear".
+    std::vector<Logged> Requests() {
+        std::vector<Logged> requests;
+        std::string text = Control("log");
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            Logged l{};
+            double time;
+            if (std::sscanf(text.c_str() + start, "%lf order=%d arg=%d len=%d", &time, &l.order,
+                            &l.argument, &l.length) == 4)
+                requests.push_back(l);
+        }
+        return requests;
+    }
+
+  private:
+    static bool Complete(const std::string& answer) {
+        return answer.rfind("error", 0) == 0 ||
+               (answer.size() >= 3 && answer.compare(answer.size() - 3, 3, "ok\n") == 0);
+    }
+    static int ConnectControl(int port) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(port));
+        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            std::abort();
+        return fd;
+    }
+
+    std::unique_ptr<sim::Sim> sim_;
+    std::atomic<bool> stop_{false};
+    int port_ = 0, comNumber_ = 0, controlPort_ = 0;
+    std::thread thread_;
+    int control_ = -1;
+};
+
+// A set the sensor accepts as it is.
+ParaBlock PlausibleSet() {
+    ParaBlock p{};
+    p.Power = 640;
+    p.PowerMode = 0;
+    p.Average = 4;
+    p.EvaluationMode = 1;
+    p.HoldFail = 25;
+    p.IntLim = 90;
+    p.MaxVecNo = 3;
+    p.DigitalOutmode = 1;
+    p.Trigger = 1;
+    p.ExternTeach = 0;
+    p.CalculationMode = 2;
+    p.DynWinLo = 3000;
+    p.DynWinHi = 3500;
+    p.ColorGroup = 0;
+    p.LedMode = 1;
+    p.Gain = 4;
+    p.Integral = 12;
+    p.DpPower1 = 700;
+    p.DpGain1 = 3;
+    p.DpIntegral1 = 2;
+    p.DpPower2 = 950;
+    p.DpGain2 = 7;
+    p.DpIntegral2 = 9;
+    p.CorrectionX = 192;
+    p.CorrectionY = 128;
+    p.CorrectionZ = 100;
+    return p;
+}
+
+struct TeachRows {
+    TeachRow row[64];
+};
+
+// Groups 0 to 30 and DP 0 or 1 pass the sensor's check; the rest is free.
+TeachRows PlausibleRows() {
+    TeachRows t{};
+    for (int r = 0; r < 64; ++r) {
+        for (int c = 0; c < 5; ++c)
+            t.row[r].cell[c] = uint16_t(r * 100 + c);
+        t.row[r].cell[5] = uint16_t(r % 2);
+        t.row[r].group = uint16_t(r % 5);
+        t.row[r].hold = uint16_t(10 + r);
+    }
+    return t;
+}
+
+void ShowOnPanels(const ParaBlock& p, const TeachRows& t) {
+    ParameterRecord = p;
+    std::memcpy(TeachTable, t.row, sizeof t.row);
+    SetPanelValues();
+}
+
+// The teach table as the wire carries it, restated: 16 bytes a row, six
+// cells, group, hold, each little-endian.
+Bytes WireImage(const TeachRow* rows) {
+    Bytes bytes;
+    for (int r = 0; r < 64; ++r) {
+        const TeachRow& row = rows[r];
+        for (uint16_t word : {row.cell[0], row.cell[1], row.cell[2], row.cell[3], row.cell[4],
+                              row.cell[5], row.group, row.hold}) {
+            bytes.push_back(uint8_t(word & 0xFF));
+            bytes.push_back(uint8_t(word >> 8));
+        }
+    }
+    return bytes;
+}
+
+enum class Link { Tcp, Pty };
+
+class ParaTransfer : public ToolFixture, public ::testing::WithParamInterface<Link> {
+  protected:
+    static void SetUpTestSuite() { sensor_ = new VirtualSensor(); }
+    static void TearDownTestSuite() {
+        delete sensor_;
+        sensor_ = nullptr;
+    }
+    void SetUp() override {
+        ToolFixture::SetUp();
+        for (const char* command : {"fault clear", "plausibility on"})
+            ASSERT_EQ(sensor_->Control(command), "ok\n") << command;
+        ParaMemory = 1;
+        ParaSetIndex = 0;
+        ShowOnPanels(PlausibleSet(), PlausibleRows());
+        if (GetParam() == Link::Tcp) {
+            ConnectionKind = 1;
+            ServerName = "127.0.0.1";
+            ServerPort = sensor_->port();
+            InitTCP_IP();
+        } else {
+            ConnectionKind = 0;
+            ComPort = uint16_t(sensor_->comNumber());
+            BaudIndex = 4;
+            InitRS232();
+        }
+        ASSERT_GE(OpenStatus, 0) << StatusText;
+        sensor_->Control("log clear");
+        ClearStatusBox();
+        LinkOk = 1;
+    }
+    static VirtualSensor* sensor_;
+};
+
+VirtualSensor* ParaTransfer::sensor_ = nullptr;
+
+TEST_P(ParaTransfer, SendToRamOrEepromByParameterSet) {
+    struct Case {
+        uint16_t memory, set;
+        std::vector<Logged> requests;
+    };
+    const Case cases[] = {
+        {1, 0, {{1, 0, 52}, {1, 2, 512}, {1, 3, 512}}},
+        {1, 1, {{1, 1, 52}, {1, 4, 512}, {1, 5, 512}}},
+        {2, 0, {{1, 0, 52}, {1, 2, 512}, {1, 3, 512}, {3, 0, 0}}},
+        {2, 1, {{1, 1, 52}, {1, 4, 512}, {1, 5, 512}, {3, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("memory " + std::to_string(c.memory) + " set " + std::to_string(c.set));
+        sensor_->Control("log clear");
+        ParaMemory = c.memory;
+        ParaSetIndex = c.set;
+        SendPending = 1;
+        EXPECT_EQ(SendPara(), 1);
+        EXPECT_EQ(SendPending, 0);
+        EXPECT_EQ(sensor_->Requests(), c.requests);
+        EXPECT_EQ(StatusBoxText(), "");
+        EXPECT_EQ(LinkOk, 1);
+    }
+}
+
+TEST_P(ParaTransfer, FailureOnTheSecondRequestStopsTheRest) {
+    ParaMemory = 2;
+    ASSERT_EQ(sensor_->Control("fault 1 delay 0"), "ok\n"); // the first write answers as usual
+    ASSERT_EQ(sensor_->Control("fault 1 hdrcrc"), "ok\n");
+    EXPECT_EQ(SendPara(), -1);
+    EXPECT_EQ(sensor_->Requests(), (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}}));
+    EXPECT_EQ(StatusBoxText(), BadHeader + "\n\n");
+    EXPECT_EQ(LinkOk, 0);
+}
+
+TEST_P(ParaTransfer, PlausibilityCountsOfEachWriteAreReported) {
+    ParaBlock p = PlausibleSet();
+    p.DynWinLo = 3400; // above DYNWIN HI: both go back to their defaults
+    p.DynWinHi = 3300;
+    TeachRows t = PlausibleRows();
+    for (int r : {0, 5, 31})
+        t.row[r].group = 40;
+    ShowOnPanels(p, t);
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
+    TransferActive = 1;
+    EXPECT_EQ(SendPara(), 1);
+    EXPECT_EQ(sensor_->Requests(), (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}, {1, 3, 512}}));
+    EXPECT_EQ(StatusBoxText(), "INFO!\n2" + RamText + "\n\nINFO!\n3" + RamText + "\n\n");
+    EXPECT_EQ(TransferActive, 0);
+    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_CONNECTION);
+}
+
+TEST_P(ParaTransfer, GetFromEepromReportsItsCountAndReadsAllBlocks) {
+    ParaSetIndex = 1; // the EEPROM takes both sets; set 1 passes the check
+    ASSERT_EQ(SendPara(), 1);
+    ParaSetIndex = 0;
+    ParaBlock p = PlausibleSet();
+    p.DynWinLo = 3400;
+    p.DynWinHi = 3300;
+    ShowOnPanels(p, PlausibleRows());
+    ASSERT_EQ(sensor_->Control("plausibility off"), "ok\n");
+    ParaMemory = 2;
+    ASSERT_EQ(SendPara(), 1);
+    ASSERT_EQ(sensor_->Control("plausibility on"), "ok\n");
+    ShowOnPanels(PlausibleSet(), TeachRows{});
+    sensor_->Control("log clear");
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
+    TransferActive = 1;
+    GetPending = 1;
+    EXPECT_EQ(GetPara(), 1);
+    EXPECT_EQ(GetPending, 0);
+    EXPECT_EQ(sensor_->Requests(),
+              (std::vector<Logged>{{4, 0, 0}, {2, 0, 0}, {2, 2, 0}, {2, 3, 0}}));
+    EXPECT_EQ(StatusBoxText(), "INFO!\n2" + EepromText);
+    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_CONNECTION);
+    EXPECT_EQ(TransferActive, 1) << "a notice ends no transfer";
+    EXPECT_EQ(LinkOk, 1);
+    GetPanelValues();
+    EXPECT_EQ(ParameterRecord.DynWinLo, 3200) << "the sensor's default";
+    EXPECT_EQ(ParameterRecord.DynWinHi, 3300);
+    EXPECT_EQ(ParameterRecord.Power, 640);
+    EXPECT_EQ(TeachTable[63].hold, 73);
+}
+
+TEST_P(ParaTransfer, GetReadsRamUnlessEepromIsSelected) {
+    struct Case {
+        uint16_t memory, set;
+        std::vector<Logged> requests;
+    };
+    const Case cases[] = {
+        {1, 0, {{2, 0, 0}, {2, 2, 0}, {2, 3, 0}}},
+        {1, 1, {{2, 1, 0}, {2, 4, 0}, {2, 5, 0}}},
+        {3, 0, {{2, 0, 0}, {2, 2, 0}, {2, 3, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("memory " + std::to_string(c.memory) + " set " + std::to_string(c.set));
+        sensor_->Control("log clear");
+        ParaMemory = c.memory;
+        ParaSetIndex = c.set;
+        EXPECT_EQ(GetPara(), 1);
+        EXPECT_EQ(sensor_->Requests(), c.requests);
+        EXPECT_EQ(StatusBoxText(), "");
+    }
+}
+
+TEST_P(ParaTransfer, FailedGetLeavesThePanels) {
+    ShowOnPanels(PlausibleSet(), PlausibleRows());
+    ASSERT_EQ(SendPara(), 1);
+    ParaBlock edited = PlausibleSet();
+    edited.Power = 111;
+    ShowOnPanels(edited, PlausibleRows());
+    ASSERT_EQ(sensor_->Control("fault 2 delay 0"), "ok\n");
+    ASSERT_EQ(sensor_->Control("fault 2 datacrc"), "ok\n");
+    EXPECT_EQ(GetPara(), -1);
+    EXPECT_EQ(sensor_->Requests().size(), 5u);
+    int power = 0;
+    GetCtrlVal(ParameterPage, PARA_POWER, &power);
+    EXPECT_EQ(power, 111);
+}
+
+TEST_P(ParaTransfer, TeachTableComesBackUnchangedTopBitsIncluded) {
+    TeachRows t{};
+    for (int r = 0; r < 64; ++r) {
+        for (int c = 0; c < 6; ++c)
+            t.row[r].cell[c] = uint16_t(0x8001 + r * 0x1F3 + c * 0x1011);
+        t.row[r].group = uint16_t(0xFFFF - r * 3);
+        t.row[r].hold = uint16_t(0xC000 | (r << 4) | r);
+    }
+    ParaBlock p = PlausibleSet();
+    p.Trigger = 6; // PARA keeps set 1 selected through the rules
+    ShowOnPanels(p, t);
+    ASSERT_EQ(sensor_->Control("plausibility off"), "ok\n");
+    ParaSetIndex = 1;
+    ASSERT_EQ(SendPara(), 1);
+    ShowOnPanels(PlausibleSet(), TeachRows{});
+    ParaSetIndex = 1;
+    ASSERT_EQ(GetPara(), 1);
+    EXPECT_EQ(ParaSetIndex, 1);
+    GetPanelValues();
+    Bytes expected = WireImage(t.row), received = WireImage(TeachTable);
+    ASSERT_EQ(received.size(), 1024u);
+    EXPECT_EQ(received, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ParaTransfer, ::testing::Values(Link::Tcp, Link::Pty),
+                         [](const auto& p) {
+                             return p.param == Link::Tcp ? std::string("Tcp") : std::string("Pty");
+                         });
+
+} // namespace
