@@ -54,6 +54,12 @@ QWidget* MakeBinary(QWidget* parent, const CtrlDef& def, QButtonGroup** group) {
     return box;
 }
 
+// A toggle that is on must read as on at a glance, dimmed or not.
+const char* const ToggleStyle =
+    "QPushButton:checked { background: #2f6fc0; color: white; font-weight: bold;"
+    " border: 1px solid #1d4f8f; border-radius: 3px; padding: 3px; }"
+    "QPushButton:checked:disabled { background: #9db5d6; color: #f0f0f0; }";
+
 // Narrowest tab button before tab controls wrap their buttons into rows.
 constexpr int TabWidth = 86;
 
@@ -102,6 +108,7 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
         auto* b = new QPushButton(Q(def.label), parent);
         b->setCheckable(true);
         b->setChecked(def.init != 0);
+        b->setStyleSheet(ToggleStyle);
         Hook(b, &QPushButton::clicked, panel, id, valueChange);
         return b;
     }
