@@ -8,8 +8,8 @@ PanelDef TeachTablePageDef() {
     PanelDef page = NamedPanel(PAGE_TEACHTABLE, "TEACH TABLE", PageHeight, PageWidth);
     std::vector<ColumnDef> columns;
     for (const char* title : {"X", "Y", "CTO", "INT", "ITO", "DP"})
-        columns.push_back({title, CellType::Numeric, 35});
-    columns.push_back({"", CellType::String, 16});
+        columns.push_back({title, CellType::Numeric, 44});
+    columns.push_back({"", CellType::String, 20});
     page.controls.push_back({.id = TT_TABLE,
                              .kind = Ctl::Table,
                              .label = "",
