@@ -82,9 +82,7 @@ int InitUserInterface(int argc, char** argv) {
     // QApplication keeps references to both for its whole life.
     static int savedArgc = argc;
     static char** savedArgv = argv;
-    auto* app = new QApplication(savedArgc, savedArgv);
-    if (!app)
-        return -1;
+    new QApplication(savedArgc, savedArgv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     return 0;
 }
@@ -243,6 +241,27 @@ void CenterPanelOnScreen(int panel) {
     QRect frame = w->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     w->move(frame.topLeft());
+}
+
+int GetPanelZoomState(int panel) {
+    QWidget* w = TopWidget(panel);
+    if (!w)
+        return ZoomNormal;
+    Qt::WindowStates state = w->windowState();
+    if (state & Qt::WindowMinimized)
+        return ZoomMinimized;
+    return state & (Qt::WindowMaximized | Qt::WindowFullScreen) ? ZoomMaximized : ZoomNormal;
+}
+
+void SetPanelZoomState(int panel, int state) {
+    QWidget* w = TopWidget(panel);
+    if (!w)
+        return;
+    Qt::WindowStates keep = w->windowState() & Qt::WindowActive;
+    Qt::WindowStates zoom = state == ZoomMaximized   ? Qt::WindowMaximized
+                            : state == ZoomMinimized ? Qt::WindowMinimized
+                                                     : Qt::WindowNoState;
+    w->setWindowState(keep | zoom);
 }
 
 void InstallPanelCallback(int panel, CtrlCallback callback, void* callbackData) {

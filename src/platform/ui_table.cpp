@@ -140,6 +140,10 @@ std::vector<MenuEntry> MenuEntries(Control* c) {
     return entries;
 }
 
+int BrushColor(const QBrush& brush) {
+    return brush.style() == Qt::NoBrush ? DefaultColor : FromQColor(brush.color());
+}
+
 MenuItem* FindMenuItem(Control* c, int menuItem) {
     for (MenuItem& item : c->table->menu)
         if (item.id == menuItem)
@@ -271,28 +275,29 @@ void GetTableCellRangeVals(int panel, int ctrl, const CellRect& range, std::vect
     });
 }
 
+// Colouring a cell is no edit: the table's callback hears nothing of it.
 void SetTableCellRangeBackColor(int panel, int ctrl, const CellRect& range, int color) {
-    ForRange(Table(panel, ctrl), range,
+    QTableWidget* t = Table(panel, ctrl);
+    QSignalBlocker block(t);
+    ForRange(t, range,
              [color](QTableWidgetItem* item) { item->setBackground(ToQColor(color)); });
 }
 
 int GetTableCellBackColor(int panel, int ctrl, int row, int col) {
     QTableWidgetItem* item = Cell(Table(panel, ctrl), row, col);
-    if (!item || item->background().style() == Qt::NoBrush)
-        return DefaultColor;
-    return FromQColor(item->background().color());
+    return item ? BrushColor(item->background()) : DefaultColor;
 }
 
 void SetTableCellRangeTextColor(int panel, int ctrl, const CellRect& range, int color) {
-    ForRange(Table(panel, ctrl), range,
+    QTableWidget* t = Table(panel, ctrl);
+    QSignalBlocker block(t);
+    ForRange(t, range,
              [color](QTableWidgetItem* item) { item->setForeground(ToQColor(color)); });
 }
 
 int GetTableCellTextColor(int panel, int ctrl, int row, int col) {
     QTableWidgetItem* item = Cell(Table(panel, ctrl), row, col);
-    if (!item || item->foreground().style() == Qt::NoBrush)
-        return DefaultColor;
-    return FromQColor(item->foreground().color());
+    return item ? BrushColor(item->foreground()) : DefaultColor;
 }
 
 namespace {
