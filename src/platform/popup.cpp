@@ -34,8 +34,8 @@ QString Q(const std::string& s) {
 }
 
 void Record(PopupKind kind, const std::string& title, const std::string& text,
-            const std::vector<std::string>& buttons = {}) {
-    TheScript().log.push_back({kind, title, text, buttons});
+            const std::vector<std::string>& buttons = {}, const std::string& directory = {}) {
+    TheScript().log.push_back({kind, title, text, buttons, directory});
 }
 
 // The head of the queue if it answers this kind of popup; the popup's cancel
@@ -136,7 +136,7 @@ int FileSelectPopup(const std::string& defaultDir, const std::string& defaultNam
                     const std::string& filter, const std::string& title, FileMode mode,
                     std::string* path) {
     if (PopupScriptActive()) {
-        Record(PopupKind::FileSelect, title, defaultName);
+        Record(PopupKind::FileSelect, title, defaultName, {}, defaultDir);
         const Answer* a = TakeAnswer(PopupKind::FileSelect);
         if (!a || a->number <= 0)
             return a ? a->number : FileSelectNone;

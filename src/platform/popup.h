@@ -31,6 +31,7 @@ struct PopupRecord {
     std::string title;
     std::string text; // the message; the default file name for file selection
     std::vector<std::string> buttons;
+    std::string directory; // the starting folder of file selection
 };
 
 // Starts answering popups from the queue (and recording them); clears both.

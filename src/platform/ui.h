@@ -140,6 +140,10 @@ void GetPanelPos(int panel, int* top, int* left);
 void SetPanelSize(int panel, int height, int width);
 void GetPanelSize(int panel, int* height, int* width);
 void CenterPanelOnScreen(int panel);
+// Zoom state of a top-level panel; set on a hidden panel, it applies when shown.
+enum : int { ZoomNormal = 0, ZoomMinimized = 1, ZoomMaximized = 2 };
+int GetPanelZoomState(int panel);
+void SetPanelZoomState(int panel, int state);
 void InstallPanelCallback(int panel, CtrlCallback callback, void* callbackData);
 void InstallCtrlCallback(int panel, int ctrl, CtrlCallback callback, void* callbackData);
 // Saves an image of the panel as it is drawn; 0 on success, negative on failure.
