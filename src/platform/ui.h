@@ -17,7 +17,7 @@ enum class Ev {
     RightDoubleClick,
     ActiveTabChange, // eventData1 = old page index, eventData2 = new one
     Close,
-    KeyPress, // eventData1 = key code
+    KeyPress, // eventData1 = the toolkit's key code
     GotFocus,
     LostFocus,
 };

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QShortcut>
@@ -71,6 +72,10 @@ class EventWatcher : public QObject {
             return OnMouse(c, watched, event);
         case QEvent::ContextMenu:
             return true;
+        case QEvent::KeyPress:
+            if (watched == c->widget)
+                FireCtrl(c, Ev::KeyPress, static_cast<QKeyEvent*>(event)->key());
+            return false;
         case QEvent::ToolTip:
             return c->tooltipDelay > 0;
         case QEvent::Enter:
