@@ -4,24 +4,9 @@
 #include "params/params.h"
 #include "recorder/recorder.h"
 #include "shell/hwinfo.h"
-#include "shell/settings.h"
 
 int16_t TeachToleranceOff; // filled by the teach-table work
 int16_t RecordMode;        // filled by the recorder work
-
-// filled by the parameter-file work
-int SendParaToFile() {
-    return 1;
-}
-// filled by the parameter-file work
-int ReadParaFromFile() {
-    return 1;
-}
-
-// filled by the settings-file work
-void LoadPanelSettings() {}
-// filled by the settings-file work
-void StorePanelSettings() {}
 
 // filled by the graph work
 void InitGraphs() {}

@@ -2,5 +2,12 @@
 #include "ui/panels.h"
 
 PanelDef ColBigPanelDef() {
-    return NamedPanel(PANEL_COLBIG, "DETECTED ROW", 240, 360);
+    PanelDef panel = NamedPanel(PANEL_COLBIG, "DETECTED ROW", 240, 360);
+    panel.controls.push_back({.id = BIG_PANELID,
+                              .kind = Ctl::TextDisplay,
+                              .label = "",
+                              .top = 30,
+                              .left = 8,
+                              .width = 344});
+    return panel;
 }

@@ -129,6 +129,22 @@ enum : int {
     TT_TABLE = 2,
 };
 
+// RecorderPage
+enum : int {
+    REC_FILEPATH = 2,
+    REC_PANELID,
+};
+
+// TableAttributesPage
+enum : int {
+    TA_SPECTABLE = 2,
+};
+
+// ColBigPanel and GroupBigPanel
+enum : int {
+    BIG_PANELID = 2,
+};
+
 // DoubleParaPanel
 enum : int {
     DP_PARATABLE = 2,

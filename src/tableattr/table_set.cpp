@@ -1,0 +1,88 @@
+#include "tableattr/table_set.h"
+#include "params/record.h"
+#include "platform/ui.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "tableattr/row_colors.h"
+#include "ui/ids.h"
+
+#include <string>
+
+namespace {
+
+const char* const ColorTag = "Row color";
+const char* const SpecificationTag = "Row specification";
+const char* const UnreadReport =
+    "Following teach vectors could not be read \nand where set to default value:\n\n";
+
+constexpr int SpecificationBytes = 100;
+constexpr int MaxColor = 0xFFFFFF;
+
+std::string SectionOf(int row) {
+    return "TABLE ATTR OF TEACH VECTOR " + std::to_string(row);
+}
+
+// A colour from a file counts only when it is one the cells can show.
+bool ReadColor(const std::string& section, uint32_t* color) {
+    int32_t value = 0;
+    if (Ini_GetInt(IniHandle, section.c_str(), ColorTag, &value) <= 0 || value < 0 ||
+        value > MaxColor)
+        return false;
+    *color = uint32_t(value);
+    return true;
+}
+
+std::string ReadSpecification(const std::string& section) {
+    char text[SpecificationBytes] = {};
+    if (Ini_GetStringIntoBuffer(IniHandle, section.c_str(), SpecificationTag, text, sizeof text) <=
+        0)
+        return {};
+    return text;
+}
+
+void PaintCell(int panel, int ctrl, int row, int col, int color) {
+    SetTableCellRangeBackColor(panel, ctrl, {row, col, 1, 1}, color);
+}
+
+} // namespace
+
+void AppendTableSetToIniHandle() {
+    for (int r = 0; r < TeachRows; ++r) {
+        std::string section = SectionOf(r);
+        int cell = GetTableCellBackColor(TableAttributesPage, TA_SPECTABLE, r + 1, 2);
+        if (cell != DefaultColor)
+            RowColors[size_t(r)] = uint32_t(cell);
+        Ini_PutInt(IniHandle, section.c_str(), ColorTag, int32_t(RowColors[size_t(r)]));
+        std::string text;
+        GetTableCellVal(TableAttributesPage, TA_SPECTABLE, r + 1, 1, &text);
+        Ini_PutString(IniHandle, section.c_str(), SpecificationTag, text.c_str());
+    }
+}
+
+void AcquireTableSetFromIniHandle(int showMessage) {
+    std::string report = UnreadReport;
+    bool unread = false;
+    for (int r = 0; r < TeachRows; ++r) {
+        std::string section = SectionOf(r);
+        if (!ReadColor(section, &RowColors[size_t(r)])) {
+            RowColors[size_t(r)] = DefaultRowColors[size_t(r)];
+            report += section + "\n";
+            unread = true;
+        }
+        SetTableCellVal(TableAttributesPage, TA_SPECTABLE, r + 1, 1, ReadSpecification(section));
+    }
+    if (showMessage != 0 && unread)
+        MessagePopup("Attention!", report);
+}
+
+void PaintRowColor(int row, int color) {
+    PaintCell(TeachTablePage, TT_TABLE, row + 1, 7, color);
+    PaintCell(GroupHoldPage, GH_GROUPTABLE, row + 1, 2, color);
+    PaintCell(GroupHoldPage, GH_HOLDTABLE, row + 2, 2, color);
+    PaintCell(TableAttributesPage, TA_SPECTABLE, row + 1, 2, color);
+}
+
+void ApplyRowColors() {
+    for (int r = 0; r < TeachRows; ++r)
+        PaintRowColor(r, int(RowColors[size_t(r)]));
+}

@@ -1,0 +1,14 @@
+// Row colours and row specifications of the TEACH TABLE in INI documents,
+// and the colour cells that show them.
+#pragma once
+
+// Puts one TABLE ATTR OF TEACH VECTOR section per teach row into IniHandle,
+// taking the colours from the SpecificationTable cells into RowColors.
+void AppendTableSetToIniHandle();
+// Reads the 64 sections of IniHandle into RowColors and the SpecificationTable
+// texts; with showMessage, lists the rows whose colour was unreadable. The
+// colour cells are left alone.
+void AcquireTableSetFromIniHandle(int showMessage);
+// Paints the four colour cells of every teach row with its RowColors entry.
+void ApplyRowColors();
+void PaintRowColor(int row, int color);
