@@ -5,21 +5,15 @@
 #include "params/params.h"
 #include "platform/ui.h"
 #include "shell/shell.h"
-#include "sim/server.h"
 #include "tool_fixture.h"
 #include "ui/ids.h"
 
+#include "../sim/program.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -40,129 +34,35 @@ std::ostream& operator<<(std::ostream& out, const Logged& l) {
     return out << "order " << l.order << " arg " << l.argument << " len " << l.length;
 }
 
-// The virtual sensor in this process: TCP, a pty and its control port.
-class VirtualSensor {
-  public:
-    VirtualSensor() : sim_(std::make_unique<sim::Sim>()) {
-        sim::Config cfg;
-        cfg.scene = false;
-        sim::SimInit(*sim_, cfg, sim::MonotonicSeconds());
-        int fds[2];
-        if (pipe(fds) != 0)
-            std::abort();
-        std::FILE* info = fdopen(fds[1], "w");
-        thread_ = std::thread([this, info] {
-            sim::ServerConfig server{
-                .port = -1, .pty = true, .controlPort = -1, .stdinControl = false};
-            sim::RunServer(*sim_, server, &stop_, info);
-            std::fclose(info);
-        });
-        // The server prints where it listens once every transport is open.
-        std::string printed;
-        char c = 0;
-        while (printed.find("control") == std::string::npos && read(fds[0], &c, 1) == 1)
-            printed += c;
-        while (c != '\n' && read(fds[0], &c, 1) == 1)
-            printed += c;
-        close(fds[0]);
-        char pty[64];
-        if (std::sscanf(printed.c_str(), "tcp 127.0.0.1:%d\npty %63s COM%d\ncontrol 127.0.0.1:%d",
-                        &port_, pty, &comNumber_, &controlPort_) != 4)
-            std::abort();
-        control_ = ConnectControl(controlPort_);
+// The requests the sensor received since the last "log clear"; every log
+// line ends in "crc=ok", so the answer is complete at a line that is only "ok".
+std::vector<Logged> Requests(simtest::SimProgram& sensor) {
+    simtest::WriteAll(sensor.control, "log\n");
+    std::string text = simtest::ReadUntil(sensor.control, [](const std::string& d) {
+        return d == "ok\n" || (d.size() >= 4 && d.compare(d.size() - 4, 4, "\nok\n") == 0);
+    });
+    std::vector<Logged> requests;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        Logged l{};
+        double time;
+        if (std::sscanf(text.c_str() + start, "%lf order=%d arg=%d len=%d", &time, &l.order,
+                        &l.argument, &l.length) == 4)
+            requests.push_back(l);
     }
-    ~VirtualSensor() {
-        close(control_);
-        stop_ = true;
-        thread_.join();
-    }
-    int port() const { return port_; }
-    int comNumber() const { return comNumber_; }
+    return requests;
+}
 
-    // One control command; returns the answer up to its closing "ok" line.
-    std::string Control(const std::string& line) {
-        std::string request = line + "\n";
-        if (write(control_, request.data(), request.size()) != ssize_t(request.size()))
-            return "error write";
-        std::string answer;
-        while (!Complete(answer)) {
-            pollfd p{control_, POLLIN, 0};
-            char buf[4096];
-            ssize_t n = poll(&p, 1, 5000) > 0 ? read(control_, buf, sizeof buf) : 0;
-            if (n <= 0)
-                break;
-            answer.append(buf, size_t(n));
-        }
-        return answer;
-    }
-
-    // The requests the sensor received since the last "log clear".
-    std::vector<Logged> Requests() {
-        std::vector<Logged> requests;
-        std::string text = Control("log");
-        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-             start = end + 1) {
-            Logged l{};
-            double time;
-            if (std::sscanf(text.c_str() + start, "%lf order=%d arg=%d len=%d", &time, &l.order,
-                            &l.argument, &l.length) == 4)
-                requests.push_back(l);
-        }
-        return requests;
-    }
-
-  private:
-    static bool Complete(const std::string& answer) {
-        return answer.rfind("error", 0) == 0 ||
-               (answer.size() >= 3 && answer.compare(answer.size() - 3, 3, "ok\n") == 0);
-    }
-    static int ConnectControl(int port) {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(uint16_t(port));
-        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-            std::abort();
-        return fd;
-    }
-
-    std::unique_ptr<sim::Sim> sim_;
-    std::atomic<bool> stop_{false};
-    int port_ = 0, comNumber_ = 0, controlPort_ = 0;
-    std::thread thread_;
-    int control_ = -1;
-};
-
-// A set the sensor accepts as it is.
+// A set the sensor accepts as it is, in record order: POWER, POWER MODE,
+// AVERAGE, EVALUATION MODE, HOLD FAIL, INTLIM, MAX VEC NO, DIGITAL OUTMODE,
+// TRIGGER, EXTERN TEACH, CALCULATION MODE, DYNWIN LO, DYNWIN HI, COLOR GROUP,
+// LED MODE, GAIN, INTEGRAL, DOUBLE PARA POWER1 to INTEGRAL2, CORRECTION X to Z.
 ParaBlock PlausibleSet() {
+    const uint16_t values[26] = {640, 0, 4, 1,  25,  90, 3, 1,   1, 0, 2,   3000, 3500,
+                                 0,   1, 4, 12, 700, 3,  2, 950, 7, 9, 192, 128,  100};
     ParaBlock p{};
-    p.Power = 640;
-    p.PowerMode = 0;
-    p.Average = 4;
-    p.EvaluationMode = 1;
-    p.HoldFail = 25;
-    p.IntLim = 90;
-    p.MaxVecNo = 3;
-    p.DigitalOutmode = 1;
-    p.Trigger = 1;
-    p.ExternTeach = 0;
-    p.CalculationMode = 2;
-    p.DynWinLo = 3000;
-    p.DynWinHi = 3500;
-    p.ColorGroup = 0;
-    p.LedMode = 1;
-    p.Gain = 4;
-    p.Integral = 12;
-    p.DpPower1 = 700;
-    p.DpGain1 = 3;
-    p.DpIntegral1 = 2;
-    p.DpPower2 = 950;
-    p.DpGain2 = 7;
-    p.DpIntegral2 = 9;
-    p.CorrectionX = 192;
-    p.CorrectionY = 128;
-    p.CorrectionZ = 100;
+    for (int i = 0; i < 26; ++i)
+        p.*ParaBlockOrder[i] = values[i];
     return p;
 }
 
@@ -208,13 +108,14 @@ enum class Link { Tcp, Pty };
 
 class ParaTransfer : public ToolFixture, public ::testing::WithParamInterface<Link> {
   protected:
-    static void SetUpTestSuite() { sensor_ = new VirtualSensor(); }
+    static void SetUpTestSuite() { sensor_ = new simtest::SimProgram(); }
     static void TearDownTestSuite() {
         delete sensor_;
         sensor_ = nullptr;
     }
     void SetUp() override {
         ToolFixture::SetUp();
+        ASSERT_TRUE(sensor_->ready);
         for (const char* command : {"fault clear", "plausibility on"})
             ASSERT_EQ(sensor_->Control(command), "ok\n") << command;
         ParaMemory = 1;
@@ -223,11 +124,11 @@ class ParaTransfer : public ToolFixture, public ::testing::WithParamInterface<Li
         if (GetParam() == Link::Tcp) {
             ConnectionKind = 1;
             ServerName = "127.0.0.1";
-            ServerPort = sensor_->port();
+            ServerPort = sensor_->port;
             InitTCP_IP();
         } else {
             ConnectionKind = 0;
-            ComPort = uint16_t(sensor_->comNumber());
+            ComPort = uint16_t(sensor_->com);
             BaudIndex = 4;
             InitRS232();
         }
@@ -236,23 +137,25 @@ class ParaTransfer : public ToolFixture, public ::testing::WithParamInterface<Li
         ClearStatusBox();
         LinkOk = 1;
     }
-    static VirtualSensor* sensor_;
+    static simtest::SimProgram* sensor_;
 };
 
-VirtualSensor* ParaTransfer::sensor_ = nullptr;
+simtest::SimProgram* ParaTransfer::sensor_ = nullptr;
+
+// The requests of one transfer by ParaMemory and ParaSetIndex.
+struct TransferCase {
+    uint16_t memory, set;
+    std::vector<Logged> requests;
+};
 
 TEST_P(ParaTransfer, SendToRamOrEepromByParameterSet) {
-    struct Case {
-        uint16_t memory, set;
-        std::vector<Logged> requests;
-    };
-    const Case cases[] = {
+    const TransferCase cases[] = {
         {1, 0, {{1, 0, 52}, {1, 2, 512}, {1, 3, 512}}},
         {1, 1, {{1, 1, 52}, {1, 4, 512}, {1, 5, 512}}},
         {2, 0, {{1, 0, 52}, {1, 2, 512}, {1, 3, 512}, {3, 0, 0}}},
         {2, 1, {{1, 1, 52}, {1, 4, 512}, {1, 5, 512}, {3, 0, 0}}},
     };
-    for (const Case& c : cases) {
+    for (const TransferCase& c : cases) {
         SCOPED_TRACE("memory " + std::to_string(c.memory) + " set " + std::to_string(c.set));
         sensor_->Control("log clear");
         ParaMemory = c.memory;
@@ -260,7 +163,7 @@ TEST_P(ParaTransfer, SendToRamOrEepromByParameterSet) {
         SendPending = 1;
         EXPECT_EQ(SendPara(), 1);
         EXPECT_EQ(SendPending, 0);
-        EXPECT_EQ(sensor_->Requests(), c.requests);
+        EXPECT_EQ(Requests(*sensor_), c.requests);
         EXPECT_EQ(StatusBoxText(), "");
         EXPECT_EQ(LinkOk, 1);
     }
@@ -271,7 +174,7 @@ TEST_P(ParaTransfer, FailureOnTheSecondRequestStopsTheRest) {
     ASSERT_EQ(sensor_->Control("fault 1 delay 0"), "ok\n"); // the first write answers as usual
     ASSERT_EQ(sensor_->Control("fault 1 hdrcrc"), "ok\n");
     EXPECT_EQ(SendPara(), -1);
-    EXPECT_EQ(sensor_->Requests(), (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}}));
+    EXPECT_EQ(Requests(*sensor_), (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}}));
     EXPECT_EQ(StatusBoxText(), BadHeader + "\n\n");
     EXPECT_EQ(LinkOk, 0);
 }
@@ -287,7 +190,7 @@ TEST_P(ParaTransfer, PlausibilityCountsOfEachWriteAreReported) {
     SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
     TransferActive = 1;
     EXPECT_EQ(SendPara(), 1);
-    EXPECT_EQ(sensor_->Requests(), (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}, {1, 3, 512}}));
+    EXPECT_EQ(Requests(*sensor_), (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}, {1, 3, 512}}));
     EXPECT_EQ(StatusBoxText(), "INFO!\n2" + RamText + "\n\nINFO!\n3" + RamText + "\n\n");
     EXPECT_EQ(TransferActive, 0);
     EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_CONNECTION);
@@ -312,7 +215,7 @@ TEST_P(ParaTransfer, GetFromEepromReportsItsCountAndReadsAllBlocks) {
     GetPending = 1;
     EXPECT_EQ(GetPara(), 1);
     EXPECT_EQ(GetPending, 0);
-    EXPECT_EQ(sensor_->Requests(),
+    EXPECT_EQ(Requests(*sensor_),
               (std::vector<Logged>{{4, 0, 0}, {2, 0, 0}, {2, 2, 0}, {2, 3, 0}}));
     EXPECT_EQ(StatusBoxText(), "INFO!\n2" + EepromText);
     EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_CONNECTION);
@@ -326,22 +229,18 @@ TEST_P(ParaTransfer, GetFromEepromReportsItsCountAndReadsAllBlocks) {
 }
 
 TEST_P(ParaTransfer, GetReadsRamUnlessEepromIsSelected) {
-    struct Case {
-        uint16_t memory, set;
-        std::vector<Logged> requests;
-    };
-    const Case cases[] = {
+    const TransferCase cases[] = {
         {1, 0, {{2, 0, 0}, {2, 2, 0}, {2, 3, 0}}},
         {1, 1, {{2, 1, 0}, {2, 4, 0}, {2, 5, 0}}},
         {3, 0, {{2, 0, 0}, {2, 2, 0}, {2, 3, 0}}},
     };
-    for (const Case& c : cases) {
+    for (const TransferCase& c : cases) {
         SCOPED_TRACE("memory " + std::to_string(c.memory) + " set " + std::to_string(c.set));
         sensor_->Control("log clear");
         ParaMemory = c.memory;
         ParaSetIndex = c.set;
         EXPECT_EQ(GetPara(), 1);
-        EXPECT_EQ(sensor_->Requests(), c.requests);
+        EXPECT_EQ(Requests(*sensor_), c.requests);
         EXPECT_EQ(StatusBoxText(), "");
     }
 }
@@ -355,7 +254,7 @@ TEST_P(ParaTransfer, FailedGetLeavesThePanels) {
     ASSERT_EQ(sensor_->Control("fault 2 delay 0"), "ok\n");
     ASSERT_EQ(sensor_->Control("fault 2 datacrc"), "ok\n");
     EXPECT_EQ(GetPara(), -1);
-    EXPECT_EQ(sensor_->Requests().size(), 5u);
+    EXPECT_EQ(Requests(*sensor_).size(), 5u);
     int power = 0;
     GetCtrlVal(ParameterPage, PARA_POWER, &power);
     EXPECT_EQ(power, 111);

@@ -479,35 +479,15 @@ TEST_F(Rules, CalculationModeMovesTheToleranceColumns) {
     }
 }
 
-// A set that every control can show: each value differs from the panel's start.
+// A set that every control can show, each value other than the panel's start,
+// in record order (POWER ... CORRECTION VALUE Z).
 ParaBlock ShowableSet() {
+    const uint16_t values[26] = {321, Dyn, 17,   MinDist, 65535, 222, 33, BinaryLo, TrigPara,
+                                 Off, 3,   1000, 2000,    1,     3,   7,  250,      900,
+                                 8,   3,   100,  2,       4,     200, 64, 40000};
     ParaBlock p{};
-    p.Power = 321;
-    p.PowerMode = Dyn;
-    p.Average = 17;
-    p.EvaluationMode = MinDist;
-    p.HoldFail = 65535;
-    p.IntLim = 222;
-    p.MaxVecNo = 33;
-    p.DigitalOutmode = BinaryLo;
-    p.Trigger = TrigPara;
-    p.ExternTeach = Off;
-    p.CalculationMode = 3;
-    p.DynWinLo = 1000;
-    p.DynWinHi = 2000;
-    p.ColorGroup = 1;
-    p.LedMode = 3;
-    p.Gain = 7;
-    p.Integral = 250;
-    p.DpPower1 = 900;
-    p.DpGain1 = 8;
-    p.DpIntegral1 = 3;
-    p.DpPower2 = 100;
-    p.DpGain2 = 2;
-    p.DpIntegral2 = 4;
-    p.CorrectionX = 200;
-    p.CorrectionY = 64;
-    p.CorrectionZ = 40000;
+    for (int i = 0; i < 26; ++i)
+        p.*ParaBlockOrder[i] = values[i];
     return p;
 }
 
