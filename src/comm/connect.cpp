@@ -41,13 +41,6 @@ void DimAllLinkButtons() {
     DimLinkButtons({CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO});
 }
 
-bool Help(Ev event, const char* text) {
-    if (event != Ev::RightClick)
-        return false;
-    MessagePopup("INFO!", text);
-    return true;
-}
-
 // CLOSE (also Enter and Escape) ends the program; OFFLINE keeps it running on files.
 void CloseOrOffline(const std::string& text) {
     constexpr int Close = 1;

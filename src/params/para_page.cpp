@@ -1,7 +1,7 @@
 // Callbacks of the parameter controls: help texts on a right click, the
 // rules on a commit, and the external-teach dialog.
 #include "live/live.h"
-#include "params/help.h"
+#include "platform/ui.h"
 #include "params/params.h"
 #include "params/rules.h"
 #include "params/teach_table.h"
@@ -212,7 +212,7 @@ int CBF_EditColorGroups(int, int, Ev event, void*, int, int) {
 }
 
 int CBF_EditGridGroups(int, int, Ev event, void*, int, int) {
-    return PaintingGroupCells() ? 0 : Answer(event, GroupTableHelp, GroupsCommitted);
+    return Answer(event, GroupTableHelp, GroupsCommitted);
 }
 
 int CBF_GridDblPara(int, int, Ev event, void*, int, int) {

@@ -4,7 +4,7 @@
 
 #include "live/live.h"
 #include "params/displays.h"
-#include "params/help.h"
+#include "platform/ui.h"
 #include "params/params.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
@@ -30,7 +30,6 @@ constexpr int ThdTitles = 4;
 // empty until it is shown again.
 std::string Title[TeachCells + 1];
 bool TitleHidden[TeachCells + 1];
-bool Painting = false;
 
 void ApplyTitle(int column) {
     SetTableColumnLabel(TeachTablePage, TT_TABLE, column,
@@ -53,17 +52,12 @@ void ShowTeachColumnTitle(int column, bool visible) {
 }
 
 void PaintGroupCells(const CellRect& range, int color) {
-    Painting = true;
     SetTableCellRangeBackColor(GroupHoldPage, GH_GROUPTABLE, range, color);
-    Painting = false;
-}
-
-bool PaintingGroupCells() {
-    return Painting;
 }
 
 // Groups, holds and row colours stay.
 void ResetTable() {
+    SetCtrlVal(TeachTablePage, TT_NO, 0);
     SetTableCellRangeVals(TeachTablePage, TT_TABLE, {1, 1, TeachRows, TeachCells},
                           std::vector<int>(TeachRows * TeachCells, 0));
     ClearTaughtColorGraphs();

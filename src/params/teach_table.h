@@ -14,10 +14,8 @@ void ShowTeachColumnTitle(int column, bool visible);
 void ResetTable();
 // Rearranges the tolerance columns after CALCULATION MODE was committed.
 void SortTableTolerance();
-// Colours GROUP TABLE cells. The toolkit reports a colour change of a cell
-// as an edit; PaintingGroupCells tells the GROUP TABLE callback to ignore it.
+// Colours GROUP TABLE cells.
 void PaintGroupCells(const CellRect& range, int color);
-bool PaintingGroupCells();
 // Labels of the teach pages and the coordinate displays by mode.
 void InitTeachPanel();
 void SetDispNames();

@@ -1,4 +1,5 @@
 #include "platform/popup.h"
+#include "platform/ui.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -198,4 +199,11 @@ const std::vector<PopupRecord>& PopupLog() {
 
 void PopupLogClear() {
     TheScript().log.clear();
+}
+
+bool Help(Ev event, const char* text, const char* title) {
+    if (event != Ev::RightClick)
+        return false;
+    MessagePopup(title, text);
+    return true;
 }

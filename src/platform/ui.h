@@ -115,6 +115,10 @@ struct PanelDef {
     int backColor = DefaultColor;
 };
 
+// Every control answers a right click with its help text; true when the event
+// was that click (the caller then does nothing else).
+bool Help(Ev event, const char* text, const char* title = "INFO!");
+
 // --- run-time --------------------------------------------------------------
 
 // Creates the application object; 0 on success, negative on failure.

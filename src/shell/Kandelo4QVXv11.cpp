@@ -29,7 +29,6 @@ std::string ProjectDir, PanelSettingsPath;
 
 namespace {
 
-const char* const InfoTitle = "INFO!";
 const char* const TabHelp = "Select TAB-window.";
 const char* const SendHelp = "Sends all parameters of the user surface to the sensor \nor to a "
                              "file. Select the target with RAM, EEPROM or FILE. \n\nShortcut "
@@ -74,14 +73,6 @@ int* const MainPages[] = {&ConnectionPage,      &ParameterPage, &GroupHoldPage,
                           &TableAttributesPage, &ScopePage,     &OffsetPage};
 
 int* const DataPages[] = {&DataRgbPage, &DataXyIntPage, &Data2DPage, &Data3DPage};
-
-// Answers the help click; true when the event was one.
-bool Help(Ev event, const char* text) {
-    if (event != Ev::RightClick)
-        return false;
-    MessagePopup(InfoTitle, text);
-    return true;
-}
 
 void DimLinkButtons() {
     for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
