@@ -19,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using files::ExpectSame;
 using files::Set;
 
 const std::string NoFile = "No file was selected!";
@@ -48,30 +49,13 @@ std::vector<Popup> Popups() {
 }
 
 void ShowOnPanels(const Set& s) {
-    for (int i = 0; i < 26; ++i)
-        ParameterRecord.*ParaBlockOrder[i] = s.para[i];
-    std::copy(s.rows, s.rows + 64, TeachTable);
+    files::ToWorkingCopy(s);
     SetPanelValues();
 }
 
 Set FromPanels() {
     GetPanelValues();
-    Set s{};
-    for (int i = 0; i < 26; ++i)
-        s.para[i] = ParameterRecord.*ParaBlockOrder[i];
-    std::copy(TeachTable, TeachTable + 64, s.rows);
-    return s;
-}
-
-void ExpectSame(const Set& got, const Set& want) {
-    for (int i = 0; i < 26; ++i)
-        EXPECT_EQ(got.para[i], want.para[i]) << files::ParaKeys[i];
-    for (int r = 0; r < 64; ++r) {
-        for (int c = 0; c < 6; ++c)
-            EXPECT_EQ(got.rows[r].cell[c], want.rows[r].cell[c]) << "row " << r << " cell " << c;
-        EXPECT_EQ(got.rows[r].group, want.rows[r].group) << "row " << r;
-        EXPECT_EQ(got.rows[r].hold, want.rows[r].hold) << "row " << r;
-    }
+    return files::FromWorkingCopy();
 }
 
 // Another set the controls show as they are, to load over.
@@ -87,9 +71,7 @@ class ParaFile : public ToolFixture {
   protected:
     void SetUp() override {
         ToolFixture::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "k4parafileXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = files::NewFolder("k4parafile");
         ParameterFilePath = dir.string();
         ParaMemory = 3;
         for (int control : {MAIN_SEND, MAIN_GET})
@@ -112,16 +94,20 @@ class ParaFile : public ToolFixture {
         std::ofstream(file, std::ios::binary) << bytes;
     }
     static int Press(int button) { return UserEvent(MainPanel, button, Ev::Commit); }
+    // Shows the set on the panels and saves it with SEND under a new name.
+    void Send(const Set& s, const std::string& path) {
+        ShowOnPanels(s);
+        PopupAnswerPath(path, FileSelectNew);
+        ASSERT_EQ(Press(MAIN_SEND), 0);
+    }
 
     fs::path dir;
 };
 
 TEST_F(ParaFile, SendWritesTheDocumentedFile) {
     Set s = files::PanelSet();
-    ShowOnPanels(s);
     std::string path = In("Saved.ini");
-    PopupAnswerPath(path, FileSelectNew);
-    ASSERT_EQ(Press(MAIN_SEND), 0);
+    Send(s, path);
     EXPECT_EQ(Bytes(path), files::ParameterFile(s));
     EXPECT_EQ(Popups(), std::vector<Popup>{Dialog});
     EXPECT_EQ(PopupLog()[0].directory, dir.string());
@@ -130,10 +116,8 @@ TEST_F(ParaFile, SendWritesTheDocumentedFile) {
 
 TEST_F(ParaFile, GetLoadsBackWhatSendSaved) {
     Set s = files::PanelSet();
-    ShowOnPanels(s);
     std::string path = In("Parameter.ini");
-    PopupAnswerPath(path, FileSelectNew);
-    ASSERT_EQ(Press(MAIN_SEND), 0);
+    Send(s, path);
     ShowOnPanels(OtherSet());
 
     PopupAnswerPath(path, FileSelectExisting);

@@ -1,6 +1,7 @@
 // The panel settings file on the real panels, offscreen: what is stored and
 // where, a restart that brings it all back, the missing-key rules, and when
 // the file is written.
+#include "../unit/files_param_layout.h"
 #include "comm/connect.h"
 #include "platform/events.h"
 #include "platform/ui.h"
@@ -110,9 +111,7 @@ class Settings : public ToolFixture {
   protected:
     void SetUp() override {
         ToolFixture::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "k4settingsXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = files::NewFolder("k4settings");
         ProjectDir = dir.string();
         PanelSettingsPath = ProjectDir + "/PanelSettings.cfg";
         before = WindowPlace();

@@ -18,37 +18,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using files::ExpectSame;
+using files::FromWorkingCopy;
 using files::Set;
+using files::ToWorkingCopy;
 
 const std::string ParaHeader =
     "Following parameter could not be read \nand where set to default value:\n\n";
 const std::string TeachHeader =
     "Following teach vectors could not be read \nand where set to default value:\n\n";
-
-Set FromWorkingCopy() {
-    Set s{};
-    for (int i = 0; i < 26; ++i)
-        s.para[i] = ParameterRecord.*ParaBlockOrder[i];
-    std::copy(TeachTable, TeachTable + 64, s.rows);
-    return s;
-}
-
-void ToWorkingCopy(const Set& s) {
-    for (int i = 0; i < 26; ++i)
-        ParameterRecord.*ParaBlockOrder[i] = s.para[i];
-    std::copy(s.rows, s.rows + 64, TeachTable);
-}
-
-void ExpectSame(const Set& got, const Set& want) {
-    for (int i = 0; i < 26; ++i)
-        EXPECT_EQ(got.para[i], want.para[i]) << files::ParaKeys[i];
-    for (int r = 0; r < 64; ++r) {
-        for (int c = 0; c < 6; ++c)
-            EXPECT_EQ(got.rows[r].cell[c], want.rows[r].cell[c]) << "row " << r << " cell " << c;
-        EXPECT_EQ(got.rows[r].group, want.rows[r].group) << "row " << r;
-        EXPECT_EQ(got.rows[r].hold, want.rows[r].hold) << "row " << r;
-    }
-}
 
 std::vector<std::string> Reports() {
     std::vector<std::string> texts;
@@ -62,9 +40,7 @@ std::vector<std::string> Reports() {
 class ParaDocument : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "k4paraXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = files::NewFolder("k4para");
         path = (dir / "Parameter.ini").string();
         PopupScriptStart();
         IniHandle = Ini_New();

@@ -1,8 +1,14 @@
 // The parameter file as its documented layout spells it, built by hand for a
-// set given in record order, and edits that break single lines of it.
+// set given in record order, edits that break single lines of it, and the
+// moves of a set into and out of the working copy; shared by the file tests.
 #pragma once
-#include "params/record.h"
+#include "params/params.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace files {
@@ -106,6 +112,40 @@ inline Set PanelSet() {
         s.rows[r].hold = uint16_t(60000 - r);
     }
     return s;
+}
+
+inline void ToWorkingCopy(const Set& s) {
+    for (int i = 0; i < 26; ++i)
+        ParameterRecord.*ParaBlockOrder[i] = s.para[i];
+    std::copy(s.rows, s.rows + 64, TeachTable);
+}
+
+inline Set FromWorkingCopy() {
+    Set s{};
+    for (int i = 0; i < 26; ++i)
+        s.para[i] = ParameterRecord.*ParaBlockOrder[i];
+    std::copy(TeachTable, TeachTable + 64, s.rows);
+    return s;
+}
+
+inline void ExpectSame(const Set& got, const Set& want) {
+    for (int i = 0; i < 26; ++i)
+        EXPECT_EQ(got.para[i], want.para[i]) << ParaKeys[i];
+    for (int r = 0; r < 64; ++r) {
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(got.rows[r].cell[c], want.rows[r].cell[c]) << "row " << r << " cell " << c;
+        EXPECT_EQ(got.rows[r].group, want.rows[r].group) << "row " << r;
+        EXPECT_EQ(got.rows[r].hold, want.rows[r].hold) << "row " << r;
+    }
+}
+
+// A fresh folder under the temporary directory.
+inline std::filesystem::path NewFolder(const char* prefix) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+        ADD_FAILURE() << "no temporary folder";
+    return pattern;
 }
 
 } // namespace files
