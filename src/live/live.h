@@ -1,5 +1,96 @@
-// Live data: the GO loop and the graphs.
+// Live data: the data frame, the GO loop, the live displays and the graphs.
 #pragma once
+#include <cstdint>
 
-void InitGraphs();
+#include "live/frame.h"
+#include "platform/ui.h"
+
+// The last accepted data frame, whichever loop received it.
+extern DataFrame MeasurementFrame;
+extern int16_t PreviousColor;
+extern int MeasuredColor;
+extern uint16_t RawDelta;
+
+// Strip-chart histories of the last 100 frames.
+extern History GraphHistory;
+// Per teach row the circles on the 3D X/Y, X/INT, Y/INT and the 2D X/Y graph.
+extern int CircleHandles[64][4];
+extern Extent CircleExtent;
+extern int16_t CircleGreyMode;
+
+// Order 8 and frame intake: 1 with the new frame in MeasurementFrame, -1
+// after the failure was reported (frame and PreviousColor unchanged).
+int RequestDataFrame();
+// Takes the 42 payload bytes of a data frame; PreviousColor keeps the old Color.
+void TakeDataFrame(const uint8_t* payload);
+
+// The GO loop: runs while TransferActive is 1, serving SEND and GET between
+// two frames.
 void GetData();
+// Shows MeasurementFrame everywhere and appends it to the histories.
+void SetPanelData();
+// RawDelta and the raw displays of CalibrationPage.
+void SetPanelCalibData();
+// LED colours of DataPanel; once after loading.
+void InitLiveDisplays();
+
+// Graphs: circles and band, the per-frame update, the pages by mode.
+void InitGraphs();
+void InitGraphInt2();
+void ShowGraph();
+void ShowGraph2D();
+void ShowGraph3D();
+void SetTabVis();
+void SetLedTrigVis();
+// Draws the strip charts from the histories now instead of at the next tick.
+void SyncStripCharts();
+
+// GraphPanel: one signal at a time over the recorded frames.
+void InitPanelGraph();
+void SetPanelGraphData();
+void SetGraphVisible();
+
+int CBF_DATAP(int panel, int control, Ev event, void* callbackData, int eventData1, int eventData2);
+int CBF_DispCOL(int panel, int control, Ev event, void* callbackData, int eventData1,
+                int eventData2);
+int CBF_DispGroup(int panel, int control, Ev event, void* callbackData, int eventData1,
+                  int eventData2);
+int CBF_DispX(int panel, int control, Ev event, void* callbackData, int eventData1, int eventData2);
+int CBF_DispY(int panel, int control, Ev event, void* callbackData, int eventData1, int eventData2);
+int CBF_DispINT(int panel, int control, Ev event, void* callbackData, int eventData1,
+                int eventData2);
+int CBF_DispRGB(int panel, int control, Ev event, void* callbackData, int eventData1,
+                int eventData2);
+int CBF_DispMinMaxRGB(int panel, int control, Ev event, void* callbackData, int eventData1,
+                      int eventData2);
+int CBF_DispDeltaC(int panel, int control, Ev event, void* callbackData, int eventData1,
+                   int eventData2);
+int CBF_LedTrig(int panel, int control, Ev event, void* callbackData, int eventData1,
+                int eventData2);
+int CBF_TabDataP1(int panel, int control, Ev event, void* callbackData, int eventData1,
+                  int eventData2);
+int CBF_DispStatus(int panel, int control, Ev event, void* callbackData, int eventData1,
+                   int eventData2);
+int CBF_COLBIGP(int panel, int control, Ev event, void* callbackData, int eventData1,
+                int eventData2);
+int CBF_GRPBIGP(int panel, int control, Ev event, void* callbackData, int eventData1,
+                int eventData2);
+
+int CBF_GraphRGB(int panel, int control, Ev event, void* callbackData, int eventData1,
+                 int eventData2);
+int CBF_GraphINT1(int panel, int control, Ev event, void* callbackData, int eventData1,
+                  int eventData2);
+int CBF_Graph2D(int panel, int control, Ev event, void* callbackData, int eventData1,
+                int eventData2);
+int CBF_Graph3D(int panel, int control, Ev event, void* callbackData, int eventData1,
+                int eventData2);
+int CBF_ButtonShowGraph(int panel, int control, Ev event, void* callbackData, int eventData1,
+                        int eventData2);
+int CBF_ButtonGpClose(int panel, int control, Ev event, void* callbackData, int eventData1,
+                      int eventData2);
+int CBF_EditSignal(int panel, int control, Ev event, void* callbackData, int eventData1,
+                   int eventData2);
+int CBF_PanelGraphGraph(int panel, int control, Ev event, void* callbackData, int eventData1,
+                        int eventData2);
+int CBF_GRAPHP(int panel, int control, Ev event, void* callbackData, int eventData1,
+               int eventData2);

@@ -3,6 +3,7 @@
 #include "comm/connect.h"
 #include "live/live.h"
 #include "params/params.h"
+#include "params/teach_edit.h"
 #include "platform/events.h"
 #include "platform/serial.h"
 #include "platform/tcp.h"
@@ -164,6 +165,8 @@ void InitAll() {
     TakePageHandles();
     ProjectDir = GetProjectDir();
     PanelSettingsPath = ProjectDir + "/" + "PanelSettings.cfg";
+    InitTeachTable();
+    InitLiveDisplays();
     ShowLogo();
     GetPanelValues();
     PrepareConnectionPage();

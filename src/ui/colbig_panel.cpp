@@ -1,13 +1,10 @@
+#include "live/live.h"
 #include "ui/ids.h"
+#include "ui/live_ctrls.h"
 #include "ui/panels.h"
 
 PanelDef ColBigPanelDef() {
-    PanelDef panel = NamedPanel(PANEL_COLBIG, "DETECTED ROW", 240, 360);
-    panel.controls.push_back({.id = BIG_PANELID,
-                              .kind = Ctl::TextDisplay,
-                              .label = "",
-                              .top = 30,
-                              .left = 8,
-                              .width = 344});
+    PanelDef panel = BigDisplayPanel(PANEL_COLBIG, "DETECTED ROW", "C-No");
+    panel.callback = CBF_COLBIGP;
     return panel;
 }

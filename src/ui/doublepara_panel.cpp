@@ -1,5 +1,6 @@
 #include "params/rules.h"
 #include "ui/ids.h"
+#include "ui/live_ctrls.h"
 #include "ui/panels.h"
 
 namespace {
@@ -37,5 +38,9 @@ PanelDef DoubleParaPanelDef() {
                                   {"POWER", "GAIN", "INTEGRAL"}));
     panel.controls.push_back(Grid(DP_CORRTABLE, "CORRECTION VALUE", 150, 1, CBF_GridDPCV,
                                   65535 / 128.0, {"RED", "GREEN", "BLUE"}));
+    // Live values for the two sets and the set the sensor works with.
+    AddControls(&panel, RgbDisplays(DP_RED1, 60, 260, 64, 0, 70, nullptr));
+    AddControls(&panel, RgbDisplays(DP_RED2, 104, 260, 64, 0, 70, nullptr));
+    AddControls(&panel, {NumberDisplay(DP_DPSET, "DP", 150, 260, 64, nullptr)});
     return panel;
 }

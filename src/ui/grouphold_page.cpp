@@ -1,4 +1,5 @@
 #include "params/rules.h"
+#include "params/teach_edit.h"
 #include "params/teach_table.h"
 #include "ui/ids.h"
 #include "ui/panels.h"
@@ -51,6 +52,23 @@ PanelDef GroupHoldPageDef() {
          .width = GridWidth,
          .height = 26,
          .callback = CBF_ButtonResetGroupTable},
+        {.id = GH_HOLDRESETVAL,
+         .kind = Ctl::Numeric,
+         .label = "",
+         .top = GridTop + GridHeight + 6,
+         .left = Right,
+         .width = GridWidth / 2 - 2,
+         .callback = CBF_EditResetHold,
+         .min = 0,
+         .max = 65535},
+        {.id = GH_HOLDRESET,
+         .kind = Ctl::Command,
+         .label = "RESET HOLDS",
+         .top = GridTop + GridHeight + 6,
+         .left = Right + GridWidth / 2 + 2,
+         .width = GridWidth / 2 - 2,
+         .height = 26,
+         .callback = CBF_ButtonResetHoldTable},
     };
     page.controls.insert(page.controls.end(), controls.begin(), controls.end());
     return page;

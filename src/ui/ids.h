@@ -150,3 +150,135 @@ enum : int {
     DP_PARATABLE = 2,
     DP_CORRTABLE,
 };
+
+// DataPanel: the live displays, LEDs, colour patch and the graph button
+enum : int {
+    DATA_RED = DATA_TAB + 1,
+    DATA_GREEN,
+    DATA_BLUE,
+    DATA_X,
+    DATA_Y,
+    DATA_INT,
+    DATA_DELTAC,
+    DATA_COLNO,
+    DATA_GROUP,
+    DATA_LEDTRIG,
+    DATA_DP,
+    DATA_OUT0, // OUT0 to OUT4 follow in order
+    DATA_OUT1,
+    DATA_OUT2,
+    DATA_OUT3,
+    DATA_OUT4,
+    DATA_PATCH,
+    DATA_SHOWGRAPH,
+};
+
+// DataPanel's RGB page: chart, channel displays and the extremes
+enum : int {
+    RGB_CHART = 2,
+    RGB_RED,
+    RGB_GREEN,
+    RGB_BLUE,
+    RGB_MINRED,
+    RGB_MINGREEN,
+    RGB_MINBLUE,
+    RGB_MAXRED,
+    RGB_MAXGREEN,
+    RGB_MAXBLUE,
+};
+
+// DataPanel's X/Y/INT page: one chart per coordinate and the channel displays
+enum : int {
+    XYI_XCHART = 2,
+    XYI_YCHART,
+    XYI_INTCHART,
+    XYI_RED,
+    XYI_GREEN,
+    XYI_BLUE,
+};
+
+// DataPanel's 2D page: colour plane, intensity band and the channel displays
+enum : int {
+    G2D_XY = 2,
+    G2D_INT,
+    G2D_RED,
+    G2D_GREEN,
+    G2D_BLUE,
+};
+
+// DataPanel's 3D page: three side views and an RGB chart
+enum : int {
+    G3D_XY = 2,
+    G3D_XINT,
+    G3D_YINT,
+    G3D_RGB,
+};
+
+// GraphPanel: signal ring, seven stacked graphs, seven displays, close
+enum : int {
+    GP_SIGNAL = 2,
+    GP_GRAPH0, // one graph per signal, ring value order
+    GP_GRAPH1,
+    GP_GRAPH2,
+    GP_GRAPH3,
+    GP_GRAPH4,
+    GP_GRAPH5,
+    GP_GRAPH6,
+    GP_RED,
+    GP_GREEN,
+    GP_BLUE,
+    GP_X,
+    GP_Y,
+    GP_INT,
+    GP_TEMP,
+    GP_CLOSE,
+};
+
+// ColBigPanel and GroupBigPanel: the big value
+enum : int {
+    BIG_VALUE = BIG_PANELID + 1,
+};
+
+// Live copies on other pages and panels, fed by every data frame
+enum : int {
+    CAL_RAWRED = 2, // CalibrationPage
+    CAL_RAWGREEN,
+    CAL_RAWBLUE,
+    CAL_BARRED,
+    CAL_BARGREEN,
+    CAL_BARBLUE,
+    CAL_RAWDELTA,
+};
+enum : int {
+    TA_TEMP = TA_SPECTABLE + 1, // TableAttributesPage
+};
+enum : int {
+    TM_RED = 2, // TeachMeanPanel
+    TM_GREEN,
+    TM_BLUE,
+};
+enum : int {
+    DP_RED1 = DP_CORRTABLE + 1, // DoubleParaPanel: two channel groups and DP
+    DP_GREEN1,
+    DP_BLUE1,
+    DP_RED2,
+    DP_GREEN2,
+    DP_BLUE2,
+    DP_DPSET,
+};
+
+// TeachTablePage: row number, auto increment, teach, reset, assistants
+enum : int {
+    TT_NO = TT_TABLE + 1,
+    TT_AUTOINC,
+    TT_TEACHDATA,
+    TT_RESET,
+    TT_MEANASSIST,
+    TT_GRAPHASSIST,
+};
+
+// GroupHoldPage: the HOLD TABLE reset value and button
+enum : int {
+    GH_HOLDRESETVAL = GH_HOLDTABLE + 1,
+    GH_HOLDRESET,
+};

@@ -1,4 +1,5 @@
 #include "ui/ids.h"
+#include "ui/live_ctrls.h"
 #include "ui/panels.h"
 
 // Grid row r + 1 describes teach row r: its specification text and, as the
@@ -15,5 +16,6 @@ PanelDef TableAttributesPageDef() {
          .height = 200,
          .columns = {{"ROW SPECIFICATION", CellType::String, 180}, {"", CellType::String, 22}},
          .rows = 64});
+    page.controls.push_back(NumberDisplay(TA_TEMP, "TEMPERATURE", 260, 8, 70, nullptr));
     return page;
 }

@@ -1,6 +1,27 @@
+#include "params/teach_edit.h"
 #include "params/teach_table.h"
 #include "ui/ids.h"
 #include "ui/panels.h"
+
+namespace {
+
+constexpr int RowA = 46;
+constexpr int RowB = 80;
+constexpr int GridTop = 112;
+constexpr int ButtonWidth = 82;
+
+CtrlDef Button(int id, const char* label, int top, int column, CtrlCallback callback) {
+    return {.id = id,
+            .kind = Ctl::Command,
+            .label = label,
+            .top = top,
+            .left = 8 + column * (ButtonWidth + 4),
+            .width = ButtonWidth,
+            .height = 26,
+            .callback = callback};
+}
+
+} // namespace
 
 // Grid row r + 1 shows teach row r; column 7 shows the row colour. The
 // titles of columns 1 to 6 follow CALCULATION MODE.
@@ -13,14 +34,44 @@ PanelDef TeachTablePageDef() {
     page.controls.push_back({.id = TT_TABLE,
                              .kind = Ctl::Table,
                              .label = "",
-                             .top = 34,
+                             .top = GridTop,
                              .left = 2,
                              .width = PageWidth - 4,
-                             .height = PageHeight - 40,
+                             .height = PageHeight - GridTop - 6,
                              .callback = CBF_GridCtt,
                              .min = 0,
                              .max = 65535,
                              .columns = columns,
                              .rows = 64});
+    std::vector<CtrlDef> controls = {
+        {.id = TT_NO,
+         .kind = Ctl::Numeric,
+         .label = "No.:",
+         .top = RowA,
+         .left = 8,
+         .width = 56,
+         .callback = CBF_EditNo,
+         .min = 0,
+         .max = 63},
+        {.id = TT_AUTOINC,
+         .kind = Ctl::Toggle,
+         .label = "AUTO INC",
+         .top = RowA,
+         .left = 70,
+         .width = 72,
+         .callback = CBF_RadioInc},
+        {.id = TT_TEACHDATA,
+         .kind = Ctl::Command,
+         .label = "TEACH DATA TO",
+         .top = RowA,
+         .left = 148,
+         .width = PageWidth - 156,
+         .height = 26,
+         .callback = CBF_ButtonTeachDataTo},
+        Button(TT_RESET, "RESET", RowB, 0, CBF_ButtonResetTable),
+        Button(TT_MEANASSIST, "MEAN VALUES", RowB, 1, CBF_ButtonTeachMeanVal),
+        Button(TT_GRAPHASSIST, "BY GRAPH", RowB, 2, CBF_ButtonTeachRecVal),
+    };
+    page.controls.insert(page.controls.end(), controls.begin(), controls.end());
     return page;
 }

@@ -1,0 +1,244 @@
+// The GO loop, frame intake and the live displays of a data frame.
+#include "comm/com232.h"
+#include "comm/connect.h"
+#include "live/live.h"
+#include "params/displays.h"
+#include "params/params.h"
+#include "platform/ui.h"
+#include "shell/shell.h"
+#include "ui/ids.h"
+
+DataFrame MeasurementFrame;
+int16_t PreviousColor;
+int MeasuredColor;
+uint16_t RawDelta;
+
+namespace {
+
+constexpr int OutputCount = 5;
+constexpr int TriggerOn = 0x00FF00;
+constexpr int TriggerOff = 0x000000;
+
+const char* const RgbHelp = "Displays the current color intensity of RED,GREEN and BLUE. ";
+const char* const XHelp =
+    "Displays the red content of the color currently arriving at the receiver.";
+const char* const YHelp =
+    "Displays the green content of the color currently arriving at the receiver. ";
+const char* const IntHelp =
+    "Displays the intensity of the color currently arriving at the receiver. ";
+const char* const MinMaxHelp =
+    "Displays the minimum (MIN) and the maximum (MAX) \nof RED, GREEN and BLUE kept by the sensor.";
+const char* const DeltaCHelp =
+    "Displays delta C, the distance of the current color \nto the color hit in the TEACH TABLE. "
+    "\n\nNo color detected: \nBEST HIT and MIN DIST show -1, also when INT (M) \nis below INTLIM. "
+    "\nFIRST HIT shows the distance to the last \nenabled row of the TEACH TABLE.";
+const char* const ColHelp =
+    "Displays the detected color number \nas row of the TEACH TABLE. \n\nLeft double click opens "
+    "a big display, \nright click on it closes it. \n\nFailure condition is 255.";
+const char* const GroupHelp =
+    "Displays the detected color group \nof the GROUP TABLE. \n\nLeft double click opens a big "
+    "display, \nright click on it closes it. \n\nFailure condition is 255.";
+const char* const TrigHelp =
+    "Lights while the sensor is triggered: \nthe input IN0 is +24V, or the sensor triggers "
+    "itself \n(TRIGGER = SELF).";
+const char* const TabHelp = "Select TAB-window.";
+
+int PatchColor = -1;
+
+// Three consecutive displays from firstId on.
+void ShowRgb(int panel, int firstId, int16_t red, int16_t green, int16_t blue) {
+    SetCtrlVal(panel, firstId, int(red));
+    SetCtrlVal(panel, firstId + 1, int(green));
+    SetCtrlVal(panel, firstId + 2, int(blue));
+}
+
+void ShowFrameRgb(int panel, int firstId) {
+    const DataFrame& f = MeasurementFrame;
+    ShowRgb(panel, firstId, f.Red, f.Green, f.Blue);
+}
+
+void ShowOutputLeds(unsigned bits) {
+    for (int bit = 0; bit < OutputCount; ++bit)
+        SetCtrlVal(DataPanel, DATA_OUT0 + bit, int(bits >> bit & 1u));
+}
+
+// The palette of a display changes only with the colour.
+void PaintPatch(int color) {
+    if (color == PatchColor)
+        return;
+    PatchColor = color;
+    SetCtrlBackColor(DataPanel, DATA_PATCH, color);
+}
+
+void OpenBigDisplay(int panel) {
+    SetCtrlVal(panel, BIG_PANELID, PanelId);
+    DisplayPanel(panel);
+}
+
+// A display that answers a double-click by opening its big display.
+int BigDisplayCallback(Ev event, const char* help, int bigPanel) {
+    if (!Help(event, help) && event == Ev::LeftDoubleClick)
+        OpenBigDisplay(bigPanel);
+    return 0;
+}
+
+int HelpOnly(Ev event, const char* text) {
+    Help(event, text);
+    return 0;
+}
+
+int HidingBigPanel(int panel, Ev event) {
+    if (event == Ev::RightClick || event == Ev::Close)
+        HidePanel(panel);
+    return 0;
+}
+
+} // namespace
+
+void TakeDataFrame(const uint8_t* payload) {
+    PreviousColor = MeasurementFrame.Color;
+    DecodeDataFrame(payload, &MeasurementFrame);
+}
+
+int RequestDataFrame() {
+    FillTxBuf(8, 0, 0);
+    if (DataExchange(8) != 1)
+        return -1;
+    TakeDataFrame(ReceiveBuffer + 8);
+    return 1;
+}
+
+// SEND and GET pressed meanwhile run here, between two exchanges; any
+// failure has cleared TransferActive through SetTimeout.
+void GetData() {
+    TransferActive = 1;
+    while (TransferActive == 1) {
+        if (SendPending == 1) {
+            SendPara();
+            if (TransferActive == 0)
+                break;
+        }
+        if (GetPending == 1)
+            GetPara();
+        if (TransferActive == 0)
+            break;
+        if (RequestDataFrame() == 1) {
+            SetPanelCalibData();
+            SetPanelData();
+            ShowGraph();
+        }
+    }
+    SyncStripCharts();
+}
+
+void SetPanelData() {
+    const DataFrame& f = MeasurementFrame;
+    ShowFrameRgb(DataRgbPage, RGB_RED);
+    ShowFrameRgb(DataXyIntPage, XYI_RED);
+    ShowFrameRgb(Data2DPage, G2D_RED);
+    ShowFrameRgb(DataPanel, DATA_RED);
+    for (auto [id, value] : {std::pair{DATA_X, f.X},
+                             {DATA_Y, f.Y},
+                             {DATA_INT, f.Int},
+                             {DATA_DELTAC, f.DeltaC},
+                             {DATA_COLNO, f.Color},
+                             {DATA_GROUP, f.Group},
+                             {DATA_DP, f.DoubleParaSet}})
+        SetCtrlVal(DataPanel, id, int(value));
+    SetCtrlVal(DataPanel, DATA_LEDTRIG, f.Trigger != 0 ? 1 : 0);
+    ShowRgb(DataRgbPage, RGB_MINRED, f.ExtremesA[0], f.ExtremesA[1], f.ExtremesA[2]);
+    ShowRgb(DataRgbPage, RGB_MAXRED, f.ExtremesB[0], f.ExtremesB[1], f.ExtremesB[2]);
+    ShowFrameRgb(DoubleParaPanel, DP_RED1);
+    ShowFrameRgb(DoubleParaPanel, DP_RED2);
+    SetCtrlVal(DoubleParaPanel, DP_DPSET, int(f.DoubleParaSet));
+    SetCtrlVal(TableAttributesPage, TA_TEMP, int(f.Temp));
+    SetCtrlVal(ColBigPanel, BIG_VALUE, int(f.Color));
+    SetCtrlVal(GroupBigPanel, BIG_VALUE, int(f.Group));
+    ShowFrameRgb(TeachMeanPanel, TM_RED);
+    MeasuredColor = MeasuredColorOf(f);
+    PaintPatch(MeasuredColor);
+    if (ParameterRecord.EvaluationMode >= EvalCol5)
+        ShowOutputLeds(OutputLedBits(f.Color));
+    AppendToHistory(&GraphHistory, f);
+}
+
+void SetPanelCalibData() {
+    const DataFrame& f = MeasurementFrame;
+    RawDelta = RawDeltaOf(f);
+    ShowRgb(CalibrationPage, CAL_RAWRED, f.RawRed, f.RawGreen, f.RawBlue);
+    ShowRgb(CalibrationPage, CAL_BARRED, f.RawRed, f.RawGreen, f.RawBlue);
+    SetCtrlVal(CalibrationPage, CAL_RAWDELTA, int(RawDelta));
+}
+
+void InitLiveDisplays() {
+    SetLedColors(DataPanel, DATA_LEDTRIG, TriggerOn, TriggerOff);
+}
+
+void SetEvalDisplays(bool deltaVisible, unsigned outputLeds) {
+    SetCtrlVisible(DataPanel, DATA_DELTAC, deltaVisible);
+    SetCtrlVisible(DataPanel, DATA_COLNO, deltaVisible);
+    for (int bit = 0; bit < OutputCount; ++bit)
+        SetCtrlVisible(DataPanel, DATA_OUT0 + bit, (outputLeds >> bit & 1u) != 0);
+}
+
+void SetGroupDisplayVisible(bool visible) {
+    SetCtrlVisible(DataPanel, DATA_GROUP, visible);
+}
+
+int CBF_DATAP(int, int, Ev, void*, int, int) {
+    return 0;
+}
+
+int CBF_DispCOL(int, int, Ev event, void*, int, int) {
+    return BigDisplayCallback(event, ColHelp, ColBigPanel);
+}
+
+int CBF_DispGroup(int, int, Ev event, void*, int, int) {
+    return BigDisplayCallback(event, GroupHelp, GroupBigPanel);
+}
+
+int CBF_DispX(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, XHelp);
+}
+
+int CBF_DispY(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, YHelp);
+}
+
+int CBF_DispINT(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, IntHelp);
+}
+
+int CBF_DispRGB(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, RgbHelp);
+}
+
+int CBF_DispMinMaxRGB(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, MinMaxHelp);
+}
+
+int CBF_DispDeltaC(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, DeltaCHelp);
+}
+
+int CBF_LedTrig(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, TrigHelp);
+}
+
+int CBF_TabDataP1(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, TabHelp);
+}
+
+int CBF_DispStatus(int, int, Ev event, void*, int, int) {
+    if (event == Ev::RightDoubleClick)
+        ResetTextBox(ConnectionPage, CONN_STATUSBOX, "");
+    return 0;
+}
+
+int CBF_COLBIGP(int panel, int, Ev event, void*, int, int) {
+    return HidingBigPanel(panel, event);
+}
+
+int CBF_GRPBIGP(int panel, int, Ev event, void*, int, int) {
+    return HidingBigPanel(panel, event);
+}

@@ -1,0 +1,315 @@
+// The graphs of DataPanel: strip charts from the histories, the tolerance
+// circles with the intensity band, axes and cursors, the TEACH TABLE
+// highlight, and which display pages the modes show.
+#include "live/live.h"
+#include "params/displays.h"
+#include "params/params.h"
+#include "params/teach_edit.h"
+#include "platform/ui.h"
+#include "shell/shell.h"
+#include "tableattr/row_colors.h"
+#include "ui/ids.h"
+
+History GraphHistory;
+int CircleHandles[64][4];
+Extent CircleExtent;
+int16_t CircleGreyMode;
+
+namespace {
+
+constexpr int HighlightColor = 0x90C0FF;
+constexpr int PlainRow = 0xFFFFFF;
+constexpr int PlainGroupRow = 0xE0E0E0;
+constexpr int FirstGroupRow = 31;
+constexpr int ChartPoints = 101;
+constexpr double ManualTop = 4096;
+constexpr double SiMTops[3] = {10000, 5000, 1200};
+constexpr double BandHeight = 100;
+constexpr double IntensityCursorY = 50;
+
+const char* const RgbChartHelp =
+    "Displays RED, GREEN, BLUE. \nLeft double click starts zooming. \nLeft click stops zooming.";
+const char* const IntChartHelp =
+    "Displays intensity INT. \nLeft double click starts zooming. \nLeft click stops zooming.";
+const char* const Graph2DHelp =
+    "The two graphs show the color and the intensity \nwith a tolerance circle for every row of "
+    "the TEACH TABLE. \n\nLeft double click: the circles turn grey \nand only the HIT keeps its "
+    "color. \nAnother left double click restores the circle colors.";
+const char* const Graph3DHelp =
+    "The graphs show a 3 sides view of the 3 dimensional \ncolor/intensity sphere with a "
+    "tolerance circle \nfor every row of the TEACH TABLE, and an extra RGB graph. \n\nLeft double "
+    "click: the circles turn grey \nand only the HIT keeps its color. \nAnother left double click "
+    "restores the circle colors.";
+
+struct GraphRef {
+    int* panel;
+    int control;
+};
+
+// In the order of CircleHandles.
+const GraphRef CircleGraphs[4] = {
+    {&Data3DPage, G3D_XY}, {&Data3DPage, G3D_XINT}, {&Data3DPage, G3D_YINT}, {&Data2DPage, G2D_XY}};
+
+const GraphRef CoordinateCharts[3] = {
+    {&DataXyIntPage, XYI_XCHART}, {&DataXyIntPage, XYI_YCHART}, {&DataXyIntPage, XYI_INTCHART}};
+
+// Axis titles of the 3D views (x then y) by the s i M bit of CALCULATION MODE.
+const char* const ViewAxes[2][3][2] = {{{"X", "Y"}, {"X", "INT"}, {"Y", "INT"}},
+                                       {{"s", "i"}, {"s", "M"}, {"i", "M"}}};
+
+void PlotCircles(int row, const Circle& c, int color) {
+    const double rects[4][4] = {
+        {double(c.x - c.rc), double(c.y - c.rc), double(c.x + c.rc), double(c.y + c.rc)},
+        {double(c.x - c.rc), double(c.ic - c.ri), double(c.x + c.rc), double(c.ic + c.ri)},
+        {double(c.y - c.rc), double(c.ic - c.ri), double(c.y + c.rc), double(c.ic + c.ri)},
+        {double(c.x - c.rc), double(c.y - c.rc), double(c.x + c.rc), double(c.y + c.rc)}};
+    for (int g = 0; g < 4; ++g) {
+        const double* r = rects[g];
+        CircleHandles[row][g] =
+            PlotArc(*CircleGraphs[g].panel, CircleGraphs[g].control, r[0], r[1], r[2], r[3], color);
+    }
+}
+
+void ColorCircles(int row, int color) {
+    for (int g = 0; g < 4; ++g)
+        SetPlotColor(*CircleGraphs[g].panel, CircleGraphs[g].control, CircleHandles[row][g], color);
+}
+
+int PlainRowColor(int row) {
+    return row < FirstGroupRow ? PlainRow : PlainGroupRow;
+}
+
+void PaintTeachRow(int row, int color) {
+    SetTableCellRangeBackColor(TeachTablePage, TT_TABLE, {row + 1, 1, 1, TeachCells}, color);
+}
+
+// Rows marked last, by the highlight and by the grey mode. A loop that takes
+// in frames without drawing them moves PreviousColor on, so a mark is also
+// taken back from the row it was really given to.
+int HighlightedRow = NoRow;
+int ColouredRow = NoRow;
+
+// Takes the mark from the previous frame's row and from the row marked last
+// when the detected colour left them, then gives it to the detected row.
+template <typename U, typename M>
+void MoveMark(int* marked, int previous, int color, U unmark, M mark) {
+    for (int row : {previous, *marked == previous ? NoRow : *marked})
+        if (row != color && NamesRow(row))
+            unmark(row);
+    *marked = color;
+    if (NamesRow(color))
+        mark(color);
+}
+
+// The detected row is painted again only when its cells lost the colour.
+void HighlightDetectedRow(int previous, int color) {
+    MoveMark(
+        &HighlightedRow, previous, color, [](int row) { PaintTeachRow(row, PlainRowColor(row)); },
+        [](int row) {
+            if (GetTableCellBackColor(TeachTablePage, TT_TABLE, row + 1, 1) != HighlightColor)
+                PaintTeachRow(row, HighlightColor);
+        });
+}
+
+void RecolorDetectedCircles(int previous, int color) {
+    MoveMark(
+        &ColouredRow, previous, color, [](int row) { ColorCircles(row, GreyCircle); },
+        [](int row) { ColorCircles(row, int(RowColors[size_t(row)])); });
+}
+
+void SetView(int panel, int control, const AxisRange& x, const AxisRange& y) {
+    SetAxisScaling(panel, control, Axis::X, Scaling::Manual, x.min, x.max);
+    SetAxisScaling(panel, control, Axis::Y, Scaling::Manual, y.min, y.max);
+}
+
+void ShowSquareView(int panel, int control, AxisSpan a, AxisSpan b) {
+    AxisRange x, y;
+    SquareView(a, b, &x, &y);
+    SetView(panel, control, x, y);
+}
+
+void PlotHistory(int panel, int control, const double* values, int count) {
+    SetStripPointsPerScreen(panel, control, ChartPoints);
+    PlotStripChart(panel, control, values, count);
+}
+
+void SetChartYScaling(int panel, int control, Scaling mode, double top) {
+    SetAxisScaling(panel, control, Axis::Y, mode, 0, top);
+}
+
+void ScaleCoordinateChartsTo(uint16_t calculationMode) {
+    bool siM = calculationMode % 2 == 1;
+    for (int i = 0; i < 3; ++i)
+        SetChartYScaling(*CoordinateCharts[i].panel, CoordinateCharts[i].control, Scaling::Manual,
+                         siM ? SiMTops[i] : ManualTop);
+}
+
+void LabelViews(uint16_t calculationMode) {
+    const auto& axes = ViewAxes[calculationMode % 2];
+    for (int g = 0; g < 3; ++g) {
+        SetAxisLabel(*CircleGraphs[g].panel, CircleGraphs[g].control, Axis::X, axes[g][0]);
+        SetAxisLabel(*CircleGraphs[g].panel, CircleGraphs[g].control, Axis::Y, axes[g][1]);
+    }
+    SetAxisLabel(Data2DPage, G2D_XY, Axis::X, axes[0][0]);
+    SetAxisLabel(Data2DPage, G2D_XY, Axis::Y, axes[0][1]);
+    SetAxisLabel(Data2DPage, G2D_INT, Axis::X, axes[1][1]);
+}
+
+void SetPageDisplaysVisible(bool visible) {
+    for (int id : {DATA_X, DATA_Y, DATA_INT, DATA_DP})
+        SetCtrlVisible(DataPanel, id, visible);
+}
+
+int ToggleGreyMode(Ev event, const char* help) {
+    if (!Help(event, help) && event == Ev::LeftDoubleClick) {
+        CircleGreyMode = int16_t((CircleGreyMode + 1) % 2);
+        InitGraphs();
+    }
+    return 0;
+}
+
+} // namespace
+
+void InitGraphs() {
+    InitGraphInt2();
+    for (const GraphRef& g : CircleGraphs)
+        DeleteGraphPlot(*g.panel, g.control, -1);
+    uint16_t mode = FetchPara(&ParaBlock::CalculationMode);
+    CircleExtent = EmptyExtent();
+    for (int row = 0; row < TeachRows; ++row) {
+        Circle circle = CircleOf(TeachTable[row].cell, mode);
+        PlotCircles(row, circle, CircleGreyMode == 1 ? GreyCircle : int(RowColors[size_t(row)]));
+        WidenExtent(&CircleExtent, circle);
+    }
+    FinishExtent(&CircleExtent);
+}
+
+// Reads the grid, not TeachTable, so an edit shows before the next copy.
+void InitGraphInt2() {
+    uint16_t mode = FetchPara(&ParaBlock::CalculationMode);
+    int row = 0;
+    GetCtrlVal(TeachTablePage, TT_NO, &row);
+    TeachRowIndex = int16_t(row);
+    int icColumn = Is3D(mode) ? 3 : 4, ic = 0, ri = 0;
+    GetTableCellVal(TeachTablePage, TT_TABLE, row + 1, icColumn, &ic);
+    GetTableCellVal(TeachTablePage, TT_TABLE, row + 1, icColumn + 1, &ri);
+    DeleteGraphPlot(Data2DPage, G2D_INT, -1);
+    AxisRange band = BandOf(ic, ri);
+    int color = int(RowColors[size_t(row)]);
+    PlotRectangle(Data2DPage, G2D_INT, band.min, 0, band.max, BandHeight, color, color);
+}
+
+void ShowGraph() {
+    if (!GraphRedrawPending())
+        SyncStripCharts();
+    int previous = PreviousColor, color = MeasurementFrame.Color;
+    if (CircleGreyMode == 1)
+        RecolorDetectedCircles(previous, color);
+    HighlightDetectedRow(previous, color);
+    if (Is3D(FetchPara(&ParaBlock::CalculationMode)))
+        ShowGraph3D();
+    else
+        ShowGraph2D();
+}
+
+// Charts are drawn from the histories at most once per replot tick: a frame
+// that comes while a redraw is pending enters only the histories.
+void SyncStripCharts() {
+    PlotHistory(DataRgbPage, RGB_CHART, GraphHistory.rgb, 3 * HistoryFrames);
+    PlotHistory(DataXyIntPage, XYI_XCHART, GraphHistory.x, HistoryFrames);
+    PlotHistory(DataXyIntPage, XYI_YCHART, GraphHistory.y, HistoryFrames);
+    PlotHistory(DataXyIntPage, XYI_INTCHART, GraphHistory.intensity, HistoryFrames);
+    PlotHistory(Data3DPage, G3D_RGB, GraphHistory.rgb, 3 * HistoryFrames);
+}
+
+void ShowGraph2D() {
+    const DataFrame& f = MeasurementFrame;
+    const Extent& e = CircleExtent;
+    ShowSquareView(Data2DPage, G2D_XY, SpanOf(e.minX, e.maxX, f.X), SpanOf(e.minY, e.maxY, f.Y));
+    SetGraphCursor(Data2DPage, G2D_XY, 1, f.X, f.Y);
+    SetGraphCursor(Data2DPage, G2D_INT, 1, IntensityCursorX(f.Int, ParameterRecord.CalculationMode),
+                   IntensityCursorY);
+}
+
+void ShowGraph3D() {
+    const DataFrame& f = MeasurementFrame;
+    const Extent& e = CircleExtent;
+    AxisSpan x = SpanOf(e.minX, e.maxX, f.X), y = SpanOf(e.minY, e.maxY, f.Y),
+             in = SpanOf(e.minInt, e.maxInt, f.Int);
+    ShowSquareView(Data3DPage, G3D_XY, x, y);
+    ShowSquareView(Data3DPage, G3D_XINT, x, in);
+    ShowSquareView(Data3DPage, G3D_YINT, y, in);
+    SetGraphCursor(Data3DPage, G3D_XY, 1, f.X, f.Y);
+    SetGraphCursor(Data3DPage, G3D_XINT, 1, f.X, f.Int);
+    SetGraphCursor(Data3DPage, G3D_YINT, 1, f.Y, f.Int);
+}
+
+void SetTabVis() {
+    int active = GetActiveTabPage(DataPanel, DATA_TAB);
+    uint16_t calcMode = FetchPara(&ParaBlock::CalculationMode);
+    uint16_t evalMode = FetchPara(&ParaBlock::EvaluationMode);
+    LabelViews(calcMode);
+    if (evalMode > EvalCol5) {
+        for (int page : {DATATAB_2D, DATATAB_3D, DATATAB_XYINT})
+            SetTabPageVisible(DataPanel, DATA_TAB, page, false);
+        SetPageDisplaysVisible(false);
+        return;
+    }
+    bool view3D = Is3D(calcMode);
+    SetTabPageVisible(DataPanel, DATA_TAB, DATATAB_2D, !view3D);
+    SetTabPageVisible(DataPanel, DATA_TAB, DATATAB_3D, view3D);
+    if (active == DATATAB_2D || active == DATATAB_3D)
+        SetActiveTabPage(DataPanel, DATA_TAB, view3D ? DATATAB_3D : DATATAB_2D);
+    SetTabPageVisible(DataPanel, DATA_TAB, DATATAB_XYINT, true);
+    SetPageDisplaysVisible(true);
+}
+
+void SetLedTrigVis() {
+    uint16_t trigger = FetchPara(&ParaBlock::Trigger);
+    uint16_t exTeach = FetchPara(&ParaBlock::ExternTeach);
+    SetCtrlVisible(DataPanel, DATA_LEDTRIG, trigger != 0 || exTeach != 0);
+}
+
+// Only while the charts are scaled by hand; the third chart tells.
+void ScaleCoordinateCharts(uint16_t calculationMode) {
+    Scaling mode = Scaling::Auto;
+    double min = 0, max = 0;
+    GetAxisScaling(DataXyIntPage, XYI_INTCHART, Axis::Y, &mode, &min, &max);
+    if (mode == Scaling::Manual)
+        ScaleCoordinateChartsTo(calculationMode);
+}
+
+void ClearTaughtColorGraphs() {
+    for (const GraphRef& g : CircleGraphs)
+        DeleteGraphPlot(*g.panel, g.control, -1);
+    DeleteGraphPlot(Data2DPage, G2D_INT, -1);
+}
+
+int CBF_GraphRGB(int panel, int control, Ev event, void*, int, int) {
+    if (Help(event, RgbChartHelp))
+        return 0;
+    if (event == Ev::LeftDoubleClick)
+        SetChartYScaling(panel, control, Scaling::Auto, ManualTop);
+    else if (event == Ev::LeftClick)
+        SetChartYScaling(panel, control, Scaling::Manual, ManualTop);
+    return 0;
+}
+
+int CBF_GraphINT1(int, int, Ev event, void*, int, int) {
+    if (Help(event, IntChartHelp))
+        return 0;
+    if (event == Ev::LeftDoubleClick)
+        for (const GraphRef& g : CoordinateCharts)
+            SetChartYScaling(*g.panel, g.control, Scaling::Auto, ManualTop);
+    else if (event == Ev::LeftClick)
+        ScaleCoordinateChartsTo(FetchPara(&ParaBlock::CalculationMode));
+    return 0;
+}
+
+int CBF_Graph2D(int, int, Ev event, void*, int, int) {
+    return ToggleGreyMode(event, Graph2DHelp);
+}
+
+int CBF_Graph3D(int, int, Ev event, void*, int, int) {
+    return ToggleGreyMode(event, Graph3DHelp);
+}

@@ -1,0 +1,336 @@
+// TEACH DATA TO, the reset buttons, the teach-table context menu, and the
+// labels of the teach pages and coordinate displays by mode.
+#include "params/teach_edit.h"
+
+#include "live/live.h"
+#include "params/displays.h"
+#include "params/params.h"
+#include "params/teach_table.h"
+#include "platform/ui.h"
+#include "shell/shell.h"
+#include "tableattr/row_colors.h"
+#include "ui/ids.h"
+
+#include <string>
+
+int16_t TeachRowIndex;
+int16_t TeachToleranceOff;
+
+namespace {
+
+constexpr int LastRow = TeachRows - 1;
+constexpr int ColorColumn = 7;
+constexpr int GroupRowCells = 0xE0E0E0;
+constexpr int FirstGroupRow = 31;
+constexpr int ThdRows = 3;
+
+const char* const ResetQuestion = "Do you really want to reset the table?";
+const char* const GridHelp =
+    "TEACH TABLE \n\nEdit a cell with a left double click or F2. \nSelect a range of cells by "
+    "dragging with the left mouse button. \n\nSet selection to: writes one value into every "
+    "selected cell. \nIncrement selection with: keeps the first cell and gives \neach following "
+    "cell the increment more. \nReset selection: writes 0 into every selected cell. \nTeach "
+    "tolerance off: TEACH DATA TO leaves the tolerances alone. \nTeach tolerance on: TEACH DATA "
+    "TO writes the default tolerances.";
+
+int TolOffItem = 0;
+int TolOnItem = 0;
+
+struct Tolerances {
+    int color;   // CTO, siTO or TOL
+    int column5; // ITO, MTO or 0
+};
+
+// Defaults by EVALUATION MODE, CALCULATION MODE and POWER MODE.
+Tolerances DefaultTolerances(uint16_t evalMode, uint16_t calcMode, uint16_t powerMode) {
+    int color = evalMode == EvalBestHit ? 200 : evalMode == EvalMinDist ? 40 : 100;
+    if (Is3D(calcMode))
+        return {color, 0};
+    if (calcMode == CalcSiM2D)
+        return {color, 50};
+    bool firstHit = evalMode == EvalFirstHit || evalMode == EvalCol5;
+    bool dyn = powerMode == PowerDyn;
+    return {color, firstHit ? (dyn ? 50 : 100) : (dyn ? 100 : 200)};
+}
+
+void PaintTeachCells(const CellRect& range, int color) {
+    SetTableCellRangeBackColor(TeachTablePage, TT_TABLE, range, color);
+}
+
+void SetCell(int row, int col, int value) {
+    SetTableCellVal(TeachTablePage, TT_TABLE, row, col, value);
+}
+
+// The row's four colour cells and its RowColors entry; the specification
+// table gets its cell with the table-attribute page.
+void ShowTaughtRowColor(int row, int color) {
+    PaintTeachCells({row + 1, ColorColumn, 1, 1}, color);
+    PaintGroupCells({row + 1, 2, 1, 1}, color);
+    SetTableCellRangeBackColor(GroupHoldPage, GH_HOLDTABLE, {row + 2, 2, 1, 1}, color);
+    RowColors[size_t(row)] = uint32_t(color);
+}
+
+void TeachThresholds() {
+    const DataFrame& f = MeasurementFrame;
+    const int16_t values[ThdRows] = {f.Red, f.Green, f.Blue};
+    for (int row = 0; row < ThdRows; ++row)
+        SetCell(row + 1, 1, values[row]);
+}
+
+void TeachLiveRow() {
+    const ParaBlock& p = ParameterRecord;
+    const DataFrame& f = MeasurementFrame;
+    bool view3D = Is3D(p.CalculationMode);
+    int row = TeachRowIndex + 1;
+    SetCell(row, 1, f.X);
+    SetCell(row, 2, f.Y);
+    SetCell(row, view3D ? 3 : 4, f.Int);
+    SetCell(row, 6, f.DoubleParaSet);
+    if (TeachToleranceOff != 1) {
+        Tolerances t = DefaultTolerances(p.EvaluationMode, p.CalculationMode, p.PowerMode);
+        SetCell(row, view3D ? 4 : 3, t.color);
+        SetCell(row, 5, t.column5);
+    }
+    int autoIncrement = 0;
+    GetCtrlVal(TeachTablePage, TT_AUTOINC, &autoIncrement);
+    if (autoIncrement != 0 && TeachRowIndex < LastRow)
+        SetCtrlVal(TeachTablePage, TT_NO, TeachRowIndex + 1);
+}
+
+void CopyDisplaysToFrame() {
+    DataFrame& f = MeasurementFrame;
+    for (auto [id, field] : {std::pair{DATA_X, &DataFrame::X},
+                             {DATA_Y, &DataFrame::Y},
+                             {DATA_INT, &DataFrame::Int},
+                             {DATA_RED, &DataFrame::Red},
+                             {DATA_GREEN, &DataFrame::Green},
+                             {DATA_BLUE, &DataFrame::Blue},
+                             {DATA_DP, &DataFrame::DoubleParaSet}}) {
+        int value = 0;
+        GetCtrlVal(DataPanel, id, &value);
+        f.*field = int16_t(value);
+    }
+}
+
+void ReadTeachRowIndex() {
+    int row = 0;
+    GetCtrlVal(TeachTablePage, TT_NO, &row);
+    TeachRowIndex = int16_t(row);
+}
+
+void AfterGridChange() {
+    GetPanelValues();
+    InitGraphs();
+    ShowGraph();
+}
+
+bool PromptCellValue(int* value) {
+    std::string reply;
+    return PromptPopup("VALUE!", "Insert a cell value!", &reply, 9) >= 0 &&
+           ScanInteger(reply, value);
+}
+
+bool IsNumericCell(int row, int col) {
+    return GetTableCellType(TeachTablePage, TT_TABLE, row, col) == CellType::Numeric;
+}
+
+// Walks the numeric cells of the selection row by row, left to right.
+template <typename F> void ForSelectedCells(const CellRect& s, F write) {
+    for (int row = s.top; row < s.top + s.height; ++row)
+        for (int col = s.left; col < s.left + s.width; ++col)
+            if (IsNumericCell(row, col))
+                write(row, col);
+}
+
+CellRect Selection() {
+    return GetTableSelection(TeachTablePage, TT_TABLE);
+}
+
+bool Empty(const CellRect& s) {
+    return s.height <= 0 || s.width <= 0;
+}
+
+void FillSelection(int value) {
+    CellRect s = Selection();
+    if (Empty(s))
+        return;
+    ForSelectedCells(s, [value](int row, int col) { SetCell(row, col, value); });
+    AfterGridChange();
+}
+
+void SetToleranceOff(int16_t off) {
+    TeachToleranceOff = off;
+    SetCtrlMenuItemDimmed(TeachTablePage, TT_TABLE, TolOffItem, off == 1);
+    SetCtrlMenuItemDimmed(TeachTablePage, TT_TABLE, TolOnItem, off == 0);
+}
+
+void CBF_GridCttHelp(int, int, int, void*) {
+    MessagePopup("INFO!", GridHelp);
+}
+
+void CBF_GridCttSetSelectionTo(int, int, int, void*) {
+    int value = 0;
+    if (!Empty(Selection()) && PromptCellValue(&value))
+        FillSelection(value);
+}
+
+void CBF_GridCttIncrementSelectionWith(int, int, int, void*) {
+    CellRect s = Selection();
+    if (Empty(s) || !IsNumericCell(s.top, s.left))
+        return;
+    int first = 0, step = 0;
+    GetTableCellVal(TeachTablePage, TT_TABLE, s.top, s.left, &first);
+    if (!PromptCellValue(&step))
+        return;
+    uint16_t v = uint16_t(first);
+    ForSelectedCells(s, [&v, step](int row, int col) {
+        SetCell(row, col, v);
+        v = uint16_t(v + step);
+    });
+    AfterGridChange();
+}
+
+void CBF_GridCttResetSelection(int, int, int, void*) {
+    FillSelection(0);
+}
+
+void CBF_GridCttTeachTolOff(int, int, int, void*) {
+    SetToleranceOff(1);
+}
+
+void CBF_GridCttTeachTolOn(int, int, int, void*) {
+    SetToleranceOff(0);
+}
+
+void ShowTeachControls(bool shown) {
+    SetCtrlDimmed(TeachTablePage, TT_MEANASSIST, !shown);
+    SetCtrlDimmed(TeachTablePage, TT_GRAPHASSIST, !shown);
+    SetCtrlVisible(TeachTablePage, TT_NO, shown);
+    SetCtrlVisible(TeachTablePage, TT_AUTOINC, shown);
+}
+
+void OpenAssistant(int panel) {
+    ShowChildPanelDisp(panel);
+    InitTeachPanel();
+}
+
+} // namespace
+
+void TeachDataTo() {
+    if (ParameterRecord.EvaluationMode > EvalCol5)
+        TeachThresholds();
+    else
+        TeachLiveRow();
+    if (RowColorMode == 1)
+        ShowTaughtRowColor(TeachRowIndex, MeasuredColor);
+}
+
+void InitTeachTable() {
+    int t = TeachTablePage;
+    NewCtrlMenuItem(t, TT_TABLE, "Help", CBF_GridCttHelp, nullptr);
+    NewCtrlMenuSeparator(t, TT_TABLE);
+    NewCtrlMenuItem(t, TT_TABLE, "Set selection to", CBF_GridCttSetSelectionTo, nullptr);
+    NewCtrlMenuItem(t, TT_TABLE, "Increment selection with", CBF_GridCttIncrementSelectionWith,
+                    nullptr);
+    NewCtrlMenuItem(t, TT_TABLE, "Reset selection", CBF_GridCttResetSelection, nullptr);
+    NewCtrlMenuSeparator(t, TT_TABLE);
+    TolOffItem =
+        NewCtrlMenuItem(t, TT_TABLE, "Teach tolerance off", CBF_GridCttTeachTolOff, nullptr);
+    TolOnItem = NewCtrlMenuItem(t, TT_TABLE, "Teach tolerance on", CBF_GridCttTeachTolOn, nullptr);
+    SetToleranceOff(0);
+    PaintTeachCells({FirstGroupRow + 1, 1, TeachRows - FirstGroupRow, TeachCells}, GroupRowCells);
+}
+
+// The labels of the assistants' own controls come with their panels.
+void InitTeachPanel() {
+    ShowTeachControls(FetchPara(&ParaBlock::EvaluationMode) <= EvalCol5);
+}
+
+void SetDispNames() {
+    bool siM = ParameterRecord.CalculationMode % 2 == 1;
+    const char* const names[3] = {siM ? "s" : "X", siM ? "i" : "Y", siM ? "M" : "INT"};
+    for (int i = 0; i < 3; ++i) {
+        SetCtrlLabel(DataPanel, DATA_X + i, names[i]);
+        SetCtrlLabel(GraphPanel, GP_X + i, names[i]);
+        DeleteListItem(GraphPanel, GP_SIGNAL, 3 + i, 1);
+        InsertListItem(GraphPanel, GP_SIGNAL, 3 + i, names[i], 3 + i);
+    }
+    SetCtrlBackColor(DataPanel, DATA_X, 0xFF0000);
+    SetCtrlBackColor(DataPanel, DATA_Y, siM ? 0xFFFF00 : 0x00FF00);
+}
+
+int CBF_EditNo(int, int, Ev event, void*, int, int) {
+    if (!Help(event, "Select the current number of a row in the TEACH TABLE for TEACH DATA TO.") &&
+        event == Ev::Commit)
+        InitGraphInt2();
+    return 0;
+}
+
+int CBF_RadioInc(int, int, Ev event, void*, int, int) {
+    Help(event, "Auto increment of Edit Field No.:");
+    return 0;
+}
+
+int CBF_ButtonResetTable(int, int, Ev event, void*, int, int) {
+    if (!Help(event, "Reset the TEACH TABLE. \nAll cells are set to 0.") && event == Ev::Commit &&
+        ConfirmPopup("ATTENTION!", ResetQuestion))
+        ResetTable();
+    return 0;
+}
+
+int CBF_ButtonTeachDataTo(int, int, Ev event, void*, int, int) {
+    if (Help(event, "Current measured values (X,Y,INT respectively s,i,M) are assigned \nto the "
+                    "TEACH TABLE row selected in the No.: function field.") ||
+        event != Ev::Commit)
+        return 0;
+    CopyDisplaysToFrame();
+    ReadTeachRowIndex();
+    for (ParaField field :
+         {&ParaBlock::CalculationMode, &ParaBlock::EvaluationMode, &ParaBlock::PowerMode})
+        FetchPara(field);
+    TeachDataTo();
+    GetPanelValues();
+    InitGraphs();
+    return 0;
+}
+
+int CBF_EditResetHold(int, int, Ev event, void*, int, int) {
+    Help(event, "Table Hold will be set to this value \nwhen Button RESET is pressed.");
+    return 0;
+}
+
+int CBF_ButtonResetHoldTable(int, int, Ev event, void*, int, int) {
+    if (Help(event, "Reset the HOLD TABLE. \nAll cells are set the value \nin the Edit Box.") ||
+        event != Ev::Commit || !ConfirmPopup("ATTENTION!", ResetQuestion))
+        return 0;
+    int value = 0;
+    GetCtrlVal(GroupHoldPage, GH_HOLDRESETVAL, &value);
+    SetTableCellRangeVals(GroupHoldPage, GH_HOLDTABLE, {1, 1, TeachRows + 1, 1},
+                          std::vector<int>(TeachRows + 1, value));
+    return 0;
+}
+
+int CBF_EditHold(int, int, Ev event, void*, int, int) {
+    Help(event, "Select the minimum pulse length when a digital output changes.");
+    return 0;
+}
+
+int CBF_ButtonTeachMeanVal(int, int, Ev event, void*, int, int) {
+    if (Help(event, "Opens a panel to teach mean values. ") || event != Ev::Commit)
+        return 0;
+    OpenAssistant(TeachMeanPanel);
+    if (TransferActive != 0)
+        return 0;
+    SetButtonsDimmed(0, 1);
+    InitGraphs();
+    GetData();
+    SetButtonsDimmed(0, 0);
+    return 0;
+}
+
+int CBF_ButtonTeachRecVal(int, int, Ev event, void*, int, int) {
+    if (!Help(event, "Opens a panel to teach, with help \nfrom a graph, recorded values. ") &&
+        event == Ev::Commit)
+        OpenAssistant(TeachRecordPanel);
+    return 0;
+}

@@ -1,0 +1,94 @@
+#include "ui/live_ctrls.h"
+
+#include "ui/ids.h"
+
+namespace {
+
+constexpr int ChartPoints = 101;
+
+} // namespace
+
+CtrlDef NumberDisplay(int id, const char* label, int top, int left, int width,
+                      CtrlCallback callback) {
+    return {.id = id,
+            .kind = Ctl::NumDisplay,
+            .label = label,
+            .top = top,
+            .left = left,
+            .width = width,
+            .callback = callback};
+}
+
+std::vector<CtrlDef> RgbDisplays(int firstId, int top, int left, int width, int down, int right,
+                                 CtrlCallback callback) {
+    std::vector<CtrlDef> displays;
+    int channel = 0;
+    for (const char* label : {"RED", "GREEN", "BLUE"}) {
+        displays.push_back(NumberDisplay(firstId + channel, label, top + channel * down,
+                                         left + channel * right, width, callback));
+        ++channel;
+    }
+    return displays;
+}
+
+CtrlDef Chart(int id, const char* label, int top, int left, int width, int height,
+              std::vector<int> traceColors, double yMax, CtrlCallback callback) {
+    return {.id = id,
+            .kind = Ctl::StripChart,
+            .label = label,
+            .top = top,
+            .left = left,
+            .width = width,
+            .height = height,
+            .callback = callback,
+            .traces = int(traceColors.size()),
+            .pointsPerScreen = ChartPoints,
+            .traceColors = std::move(traceColors),
+            .yMin = 0,
+            .yMax = yMax};
+}
+
+CtrlDef CursorGraph(int id, const char* label, int top, int left, int width, int height,
+                    CtrlCallback callback, double xMax, double yMax) {
+    return {.id = id,
+            .kind = Ctl::Graph,
+            .label = label,
+            .top = top,
+            .left = left,
+            .width = width,
+            .height = height,
+            .callback = callback,
+            .xMin = 0,
+            .xMax = xMax,
+            .yMin = 0,
+            .yMax = yMax,
+            .cursors = 1};
+}
+
+void AddControls(PanelDef* panel, const std::vector<CtrlDef>& controls) {
+    panel->controls.insert(panel->controls.end(), controls.begin(), controls.end());
+}
+
+PanelDef BigDisplayPanel(int number, const char* title, const char* valueLabel) {
+    constexpr int Height = 240, Width = 360;
+    return {.number = number,
+            .title = title,
+            .height = Height,
+            .width = Width,
+            .controls = {{.id = BIG_PANELID,
+                          .kind = Ctl::TextDisplay,
+                          .label = "SENSOR",
+                          .top = 28,
+                          .left = 8,
+                          .width = Width - 16,
+                          .height = 26},
+                         {.id = BIG_VALUE,
+                          .kind = Ctl::NumDisplay,
+                          .label = valueLabel,
+                          .top = 80,
+                          .left = 8,
+                          .width = Width - 16,
+                          .height = Height - 90,
+                          .pointSize = 96,
+                          .bold = true}}};
+}

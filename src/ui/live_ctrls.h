@@ -1,0 +1,26 @@
+// Control shapes shared by the live-data panels: numeric displays, the red,
+// green and blue display group, strip charts and plane graphs.
+#pragma once
+#include "platform/ui.h"
+
+constexpr int RedTrace = 0xFF0000;
+constexpr int GreenTrace = 0x00C000;
+constexpr int BlueTrace = 0x0000FF;
+
+CtrlDef NumberDisplay(int id, const char* label, int top, int left, int width,
+                      CtrlCallback callback);
+// Red, green and blue displays from firstId on, each the steps down and
+// right of the one before.
+std::vector<CtrlDef> RgbDisplays(int firstId, int top, int left, int width, int down, int right,
+                                 CtrlCallback callback);
+// A strip chart of 101 points per screen, y from 0 to yMax.
+CtrlDef Chart(int id, const char* label, int top, int left, int width, int height,
+              std::vector<int> traceColors, double yMax, CtrlCallback callback);
+// A graph with one cursor.
+CtrlDef CursorGraph(int id, const char* label, int top, int left, int width, int height,
+                    CtrlCallback callback, double xMax, double yMax);
+// Adds controls to a panel definition.
+void AddControls(PanelDef* panel, const std::vector<CtrlDef>& controls);
+// A top-level panel with the sensor identification and one value in large
+// figures, for reading from a distance.
+PanelDef BigDisplayPanel(int number, const char* title, const char* valueLabel);

@@ -1,0 +1,211 @@
+// The GO loop against the virtual sensor over TCP: frames reach the
+// displays, histories and graphs; SEND and GET pressed meanwhile run between
+// two frames; STOP and a time-out end the loop; a colour taught from the
+// live values and sent is then detected and highlighted.
+#include "comm/com232.h"
+#include "live/live.h"
+#include "params/params.h"
+#include "params/teach_edit.h"
+#include "platform/ui.h"
+#include "shell/shell.h"
+#include "sim_process.h"
+#include "tool_fixture.h"
+#include "ui/ids.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+// Requests the sensor logged since "log clear", as their order numbers.
+std::vector<int> LoggedOrders(SimProcess& sim) {
+    std::vector<int> orders;
+    std::string log = sim.Command("log");
+    for (size_t start = 0, end; (end = log.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        double time = 0;
+        int order = 0;
+        if (std::sscanf(log.c_str() + start, "%lf order=%d", &time, &order) == 2)
+            orders.push_back(order);
+    }
+    return orders;
+}
+
+int Shown(int panel, int control) {
+    int value = 0;
+    GetCtrlVal(panel, control, &value);
+    return value;
+}
+
+// Frames taken in since the histories were marked with -1.
+int FramesSinceMark() {
+    int frames = 0;
+    for (int i = HistoryFrames - 1; i >= 0 && GraphHistory.x[i] != -1; --i)
+        ++frames;
+    return frames;
+}
+
+class LiveGo : public ToolFixture {
+  protected:
+    void SetUp() override {
+        ToolFixture::SetUp();
+        ConnectionKind = 1;
+        ServerName = "127.0.0.1";
+        ServerPort = sim_.tcpPort();
+        InitTCP_IP();
+        ASSERT_EQ(TcpConnected, 1);
+        ASSERT_EQ(GetPara(), 1) << "panels hold a set the sensor accepts";
+        SetCtrlVal(ParameterPage, PARA_EVALMODE, 1); // BEST HIT
+        SetCtrlVal(ParameterPage, PARA_CALCMODE, 0); // X Y INT - 2D
+        SetCtrlVal(ParameterPage, PARA_MAXVECNO, 1);
+        ParaMemory = 1;
+        std::fill(std::begin(GraphHistory.x), std::end(GraphHistory.x), -1.0);
+        sim_.Command("target red");
+        sim_.Command("log clear");
+    }
+
+    // Runs `step` on every turn of the event loop until it returns true.
+    void During(std::function<bool()> step) {
+        auto* timer = new QTimer();
+        timer->setInterval(1);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
+            if (step())
+                timer->deleteLater();
+        });
+        timer->start();
+    }
+
+    // GO, and STOP once `frames` more frames came in.
+    void GoFor(int frames) {
+        During([frames] {
+            if (FramesSinceMark() < frames)
+                return false;
+            UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+            return true;
+        });
+        ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    }
+
+    SimProcess sim_;
+};
+
+TEST_F(LiveGo, FramesReachDisplaysHistoriesAndGraphs) {
+    GoFor(5);
+    const DataFrame& f = MeasurementFrame;
+    EXPECT_EQ(TransferActive, 0);
+    EXPECT_FALSE(GetCtrlDimmed(MainPanel, MAIN_GO));
+    EXPECT_GT(f.Red, f.Green) << "the red target";
+    EXPECT_GT(f.Red, f.Blue);
+    struct Place {
+        int panel, id, value;
+    };
+    for (Place p :
+         {Place{DataPanel, DATA_RED, f.Red}, Place{DataPanel, DATA_X, f.X},
+          Place{DataPanel, DATA_INT, f.Int}, Place{DataRgbPage, RGB_BLUE, f.Blue},
+          Place{Data2DPage, G2D_GREEN, f.Green}, Place{CalibrationPage, CAL_RAWRED, f.RawRed}})
+        EXPECT_EQ(Shown(p.panel, p.id), p.value) << p.id;
+    std::vector<double> red = GetStripTrace(DataRgbPage, RGB_CHART, 0);
+    ASSERT_EQ(red.size(), 100u);
+    EXPECT_EQ(red.back(), f.Red);
+    EXPECT_EQ(GetStripTrace(DataXyIntPage, XYI_YCHART, 0).back(), f.Y);
+    double x = 0, y = 0;
+    GetGraphCursor(Data2DPage, G2D_XY, 1, &x, &y);
+    EXPECT_EQ(x, f.X);
+    EXPECT_EQ(y, f.Y);
+    EXPECT_GE(FramesSinceMark(), 5);
+    EXPECT_EQ(StatusBoxText(), "");
+}
+
+TEST_F(LiveGo, SendAndGetRunBetweenTwoFramesAndTheLoopGoesOn) {
+    int stage = 0;
+    During([&stage] {
+        if (stage == 0 && FramesSinceMark() >= 3) {
+            UserEvent(MainPanel, MAIN_SEND, Ev::Commit);
+            stage = 1;
+        } else if (stage == 1 && SendPending == 0 && FramesSinceMark() >= 6) {
+            UserEvent(MainPanel, MAIN_GET, Ev::Commit);
+            stage = 2;
+        } else if (stage == 2 && GetPending == 0 && FramesSinceMark() >= 9) {
+            UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+            return true;
+        }
+        return false;
+    });
+    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    std::vector<int> orders = LoggedOrders(sim_);
+    // Three blocks each way: parameters and the two teach-table halves.
+    std::string shape;
+    for (int order : orders)
+        if (shape.empty() || shape.back() != char('0' + order))
+            shape += char('0' + order);
+    EXPECT_EQ(shape, "81828") << "frames, SEND, frames, GET, frames";
+    EXPECT_EQ(std::count(orders.begin(), orders.end(), 1), 3);
+    EXPECT_EQ(std::count(orders.begin(), orders.end(), 2), 3);
+    EXPECT_EQ(StatusBoxText(), "");
+}
+
+TEST_F(LiveGo, StopDuringAnExchangeEndsTheLoopAfterItsFrameIsShown) {
+    MeasurementFrame = {};
+    sim_.Command("fault 8 delay 1");
+    During([] {
+        if (TransferActive != 1)
+            return false;
+        UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+        return true;
+    });
+    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    EXPECT_EQ(LoggedOrders(sim_), std::vector<int>{8});
+    EXPECT_GT(MeasurementFrame.Red, 0) << "the delayed frame was taken in";
+    EXPECT_EQ(Shown(DataPanel, DATA_RED), MeasurementFrame.Red);
+    EXPECT_EQ(StatusBoxText(), "");
+}
+
+TEST_F(LiveGo, TimeOutEndsTheLoopAndLeavesTheDisplaysAtTheLastFrame) {
+    During([this] {
+        if (FramesSinceMark() < 3)
+            return false;
+        sim_.Command("fault 8 noanswer 0");
+        return true;
+    });
+    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    const DataFrame& f = MeasurementFrame;
+    EXPECT_EQ(TransferActive, 0);
+    EXPECT_NE(StatusBoxText().find("TIMEOUT!"), std::string::npos);
+    EXPECT_EQ(GraphHistory.x[HistoryFrames - 1], f.X) << "no frame after the last one";
+    for (auto [id, value] : {std::pair<int, int>{DATA_RED, f.Red},
+                             {DATA_GREEN, f.Green},
+                             {DATA_BLUE, f.Blue},
+                             {DATA_X, f.X},
+                             {DATA_Y, f.Y},
+                             {DATA_INT, f.Int},
+                             {DATA_COLNO, f.Color}})
+        EXPECT_EQ(Shown(DataPanel, id), value) << id;
+    EXPECT_GT(f.Red, 0);
+    sim_.Command("fault clear");
+}
+
+TEST_F(LiveGo, ATaughtAndSentColourIsDetectedAndHighlighted) {
+    GoFor(3);
+    ASSERT_NE(MeasurementFrame.Color, 0) << "nothing taught yet";
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
+    SetCtrlVal(TeachTablePage, TT_NO, 0);
+    ASSERT_EQ(UserEvent(TeachTablePage, TT_TEACHDATA, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(MainPanel, MAIN_SEND, Ev::Commit), 0);
+    std::fill(std::begin(GraphHistory.x), std::end(GraphHistory.x), -1.0);
+    GoFor(3);
+    EXPECT_EQ(MeasurementFrame.Color, 0);
+    EXPECT_EQ(Shown(DataPanel, DATA_COLNO), 0);
+    EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 1, 1), 0x90C0FF);
+    EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 1, 6), 0x90C0FF);
+    sim_.Command("target blue");
+    std::fill(std::begin(GraphHistory.x), std::end(GraphHistory.x), -1.0);
+    GoFor(3);
+    EXPECT_EQ(MeasurementFrame.Color, 255);
+    EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 1, 1), 0xFFFFFF);
+}
+
+} // namespace
