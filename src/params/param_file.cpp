@@ -11,11 +11,7 @@
 
 namespace {
 
-const char* const SectionGeneral = "GENERAL INFO";
-const char* const KeyFileType = "FILE TYPE:";
-const char* const KeyScopeVersion = "SCOPE VERSION:";
 const char* const FileType = "Parameter File";
-const char* const ScopeVersion = "KANDELO4 QVX Scope V1.1";
 const char* const SectionParameter = "PARAMETER";
 const char* const TeachSectionPrefix = "TEACH VECTOR ";
 
@@ -108,15 +104,9 @@ void ReportIfAny(const std::string& header, const std::string& lines) {
         MessagePopup("Attention!", header + lines);
 }
 
-std::string GetGeneralText(const char* key) {
-    char text[1024] = {};
-    Ini_GetStringIntoBuffer(IniHandle, SectionGeneral, key, text, sizeof text);
-    return text;
-}
-
 // Each check the user may wave through; false when they refuse.
 bool Accepted(const char* key, const char* expected, const char* question) {
-    return GetGeneralText(key) == expected || ConfirmPopup(Attention, question) == 1;
+    return GetGeneralInfoText(key) == expected || ConfirmPopup(Attention, question) == 1;
 }
 
 void DisposeDocument() {
@@ -199,8 +189,7 @@ int SendParaToFile() {
         return -1;
     GetPanelValues();
     IniHandle = Ini_New();
-    Ini_PutString(IniHandle, SectionGeneral, KeyFileType, FileType);
-    Ini_PutString(IniHandle, SectionGeneral, KeyScopeVersion, ScopeVersion);
+    PutGeneralInfo(FileType);
     AppendParaToIniHandle();
     AppendTechVecToIniHandle();
     int written = Ini_WriteToFile(IniHandle, ParameterFilePath.c_str());
@@ -219,8 +208,8 @@ int ReadParaFromFile() {
     GetPanelValues();
     IniHandle = Ini_New();
     Ini_ReadFromFile(IniHandle, ParameterFilePath.c_str());
-    bool proceed = Accepted(KeyFileType, FileType, NotParameterFileText) &&
-                   Accepted(KeyScopeVersion, ScopeVersion, VersionText);
+    bool proceed = Accepted(IniFileTypeKey, FileType, NotParameterFileText) &&
+                   Accepted(IniScopeVersionKey, ScopeVersionText, VersionText);
     if (proceed) {
         AcquireParaFromIniHandle();
         AcquireTechVecFromIniHandle();

@@ -15,12 +15,8 @@ std::string ParameterFilePath, RecordFilePath, HardwareFilePath, TableAttributes
 
 namespace {
 
-const char* const SectionGeneral = "GENERAL INFO";
-const char* const KeyFileType = "FILE TYPE:";
-const char* const KeyScopeVersion = "SCOPE VERSION:";
 const char* const KeyPanelId = "PANEL ID:";
 const char* const FileType = "Panel Settings";
-const char* const ScopeVersion = "KANDELO4 QVX Scope V1.1";
 
 const char* const SectionPosition = "PANEL POSITION";
 const char* const KeyZoom = "MAINPANEL FULLSCREEN";
@@ -95,8 +91,7 @@ bool OpenSettingsFile() {
         return false;
     IniHandle = Ini_New();
     Ini_ReadFromFile(IniHandle, PanelSettingsPath.c_str());
-    std::string type;
-    if (GetText(SectionGeneral, KeyFileType, 1023, &type) && type == FileType)
+    if (GetGeneralInfoText(IniFileTypeKey) == FileType)
         return true;
     Ini_Dispose(IniHandle);
     IniHandle = nullptr;
@@ -209,6 +204,17 @@ void PutConnectionSettings() {
 
 } // namespace
 
+void PutGeneralInfo(const char* fileType) {
+    Ini_PutString(IniHandle, IniGeneralInfo, IniFileTypeKey, fileType);
+    Ini_PutString(IniHandle, IniGeneralInfo, IniScopeVersionKey, ScopeVersionText);
+}
+
+std::string GetGeneralInfoText(const char* key) {
+    char text[1024] = {};
+    Ini_GetStringIntoBuffer(IniHandle, IniGeneralInfo, key, text, sizeof text);
+    return text;
+}
+
 std::string DialogFolder(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
@@ -219,7 +225,7 @@ std::string DialogFolder(const std::string& path) {
 void LoadPanelSettings() {
     SetDefaults();
     if (OpenSettingsFile()) {
-        GetText(SectionGeneral, KeyPanelId, PanelIdLimit, &PanelId);
+        GetText(IniGeneralInfo, KeyPanelId, PanelIdLimit, &PanelId);
         TakeWindowPlace();
         TakeDirectories();
         TakeServerList();
@@ -249,9 +255,8 @@ void GetConnectionSettingsFromFile() {
 // Connection fields go in as they stand, used for a connection or not.
 void StorePanelSettings() {
     IniHandle = Ini_New();
-    PutText(SectionGeneral, KeyFileType, FileType);
-    PutText(SectionGeneral, KeyScopeVersion, ScopeVersion);
-    PutText(SectionGeneral, KeyPanelId, CtrlText(ConnectionPage, CONN_PANELID));
+    PutGeneralInfo(FileType);
+    PutText(IniGeneralInfo, KeyPanelId, CtrlText(ConnectionPage, CONN_PANELID));
     PutWindowPlace();
     for (const Directory& d : Directories)
         PutText(SectionDirectories, d.key, *d.path);
