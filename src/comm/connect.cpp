@@ -202,6 +202,12 @@ void ChangeBaudrate() {
         Append("ATTENTION!!!   CONFIRM NEW BAUDRATE WITH EEPROM AND SEND!\n\n");
 }
 
+void ShowPanelId() {
+    SetCtrlVal(RecorderPage, REC_PANELID, PanelId);
+    SetCtrlVal(ColBigPanel, BIG_PANELID, PanelId);
+    SetCtrlVal(GroupBigPanel, BIG_PANELID, PanelId);
+}
+
 int CBF_EditCommunicationProtocol(int, int, Ev event, void*, int, int) {
     if (Help(event, "Select RS232 or TCP/IP Interface. ") || event != Ev::Commit)
         return 0;
@@ -287,5 +293,6 @@ int CBF_EditID(int, int, Ev event, void*, int, int) {
         event != Ev::Commit)
         return 0;
     GetCtrlVal(ConnectionPage, CONN_PANELID, &PanelId);
+    ShowPanelId();
     return 0;
 }

@@ -15,6 +15,8 @@ void TryToConnect();
 void CheckComLine();
 void Disconnect();
 void ChangeBaudrate();
+// Shows PanelId on the panels that name the sensor.
+void ShowPanelId();
 
 int CBF_EditCommunicationProtocol(int panel, int control, Ev event, void* callbackData,
                                   int eventData1, int eventData2);

@@ -153,9 +153,7 @@ void TakeServerList() {
 void ShowLoadedSettings() {
     ResetTextBox(RecorderPage, REC_FILEPATH, RecordFilePath);
     SetCtrlVal(ConnectionPage, CONN_PANELID, PanelId);
-    SetCtrlVal(RecorderPage, REC_PANELID, PanelId);
-    SetCtrlVal(ColBigPanel, BIG_PANELID, PanelId);
-    SetCtrlVal(GroupBigPanel, BIG_PANELID, PanelId);
+    ShowPanelId();
     ApplyRowColors();
 }
 

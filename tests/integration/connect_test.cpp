@@ -205,6 +205,19 @@ TEST_F(Connect, ServerEntryMovesToTopOfList) {
     EXPECT_TRUE(Dimmed(ConnectionPage, CONN_ACCEPT));
 }
 
+TEST_F(Connect, SensorIdentificationShownAtOnce) {
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
+    ASSERT_EQ(UserSetVal(ConnectionPage, CONN_PANELID, std::string("Line 3 / station 7")), 0);
+    EXPECT_EQ(PanelId, "Line 3 / station 7");
+    const std::pair<int, int> displays[] = {
+        {RecorderPage, REC_PANELID}, {ColBigPanel, BIG_PANELID}, {GroupBigPanel, BIG_PANELID}};
+    for (auto [panel, control] : displays) {
+        std::string shown;
+        GetCtrlVal(panel, control, &shown);
+        EXPECT_EQ(shown, "Line 3 / station 7");
+    }
+}
+
 TEST_F(Connect, HelpTexts) {
     const std::pair<int, const char*> cases[] = {
         {CONN_KIND, "Select RS232 or TCP/IP Interface. "},
