@@ -12,6 +12,7 @@ DataFrame MeasurementFrame;
 int16_t PreviousColor;
 int MeasuredColor;
 uint16_t RawDelta;
+uint32_t FrameCount;
 
 namespace {
 
@@ -98,6 +99,7 @@ int HidingBigPanel(int panel, Ev event) {
 void TakeDataFrame(const uint8_t* payload) {
     PreviousColor = MeasurementFrame.Color;
     DecodeDataFrame(payload, &MeasurementFrame);
+    ++FrameCount;
 }
 
 int RequestDataFrame() {
@@ -225,8 +227,10 @@ int CBF_LedTrig(int, int, Ev event, void*, int, int) {
     return HelpOnly(event, TrigHelp);
 }
 
-int CBF_TabDataP1(int, int, Ev event, void*, int, int) {
-    return HelpOnly(event, TabHelp);
+int CBF_TabDataP1(int, int, Ev event, void*, int, int newPage) {
+    if (!Help(event, TabHelp) && event == Ev::ActiveTabChange)
+        SyncStripChartsOfPage(newPage);
+    return 0;
 }
 
 int CBF_DispStatus(int, int, Ev event, void*, int, int) {

@@ -50,6 +50,24 @@ struct GraphRef {
 const GraphRef CircleGraphs[4] = {
     {&Data3DPage, G3D_XY}, {&Data3DPage, G3D_XINT}, {&Data3DPage, G3D_YINT}, {&Data2DPage, G2D_XY}};
 
+// The strip charts with the history each draws and the page it lies on.
+struct ChartRef {
+    int* panel;
+    int control;
+    const double* values;
+    int count;
+    int page;
+};
+
+const ChartRef Charts[5] = {
+    {&DataRgbPage, RGB_CHART, GraphHistory.rgb, 3 * HistoryFrames, DATATAB_RGB},
+    {&DataXyIntPage, XYI_XCHART, GraphHistory.x, HistoryFrames, DATATAB_XYINT},
+    {&DataXyIntPage, XYI_YCHART, GraphHistory.y, HistoryFrames, DATATAB_XYINT},
+    {&DataXyIntPage, XYI_INTCHART, GraphHistory.intensity, HistoryFrames, DATATAB_XYINT},
+    {&Data3DPage, G3D_RGB, GraphHistory.rgb, 3 * HistoryFrames, DATATAB_3D},
+};
+constexpr int AllPages = -1;
+
 const GraphRef CoordinateCharts[3] = {
     {&DataXyIntPage, XYI_XCHART}, {&DataXyIntPage, XYI_YCHART}, {&DataXyIntPage, XYI_INTCHART}};
 
@@ -128,9 +146,14 @@ void ShowSquareView(int panel, int control, AxisSpan a, AxisSpan b) {
     SetView(panel, control, x, y);
 }
 
-void PlotHistory(int panel, int control, const double* values, int count) {
-    SetStripPointsPerScreen(panel, control, ChartPoints);
-    PlotStripChart(panel, control, values, count);
+// Draws the charts of one display page, or of all, from the histories.
+void SyncCharts(int page) {
+    for (const ChartRef& c : Charts) {
+        if (page != AllPages && c.page != page)
+            continue;
+        SetStripPointsPerScreen(*c.panel, c.control, ChartPoints);
+        PlotStripChart(*c.panel, c.control, c.values, c.count);
+    }
 }
 
 void SetChartYScaling(int panel, int control, Scaling mode, double top) {
@@ -199,9 +222,12 @@ void InitGraphInt2() {
     PlotRectangle(Data2DPage, G2D_INT, band.min, 0, band.max, BandHeight, color, color);
 }
 
+// Charts are drawn from the histories at most once per replot tick and only
+// on the page in view: a frame that comes while a redraw is pending enters
+// only the histories. Changing the page draws its charts.
 void ShowGraph() {
-    if (!GraphRedrawPending())
-        SyncStripCharts();
+    if (!GraphRedrawPending() && IsPanelVisible(DataPanel))
+        SyncCharts(GetActiveTabPage(DataPanel, DATA_TAB));
     int previous = PreviousColor, color = MeasurementFrame.Color;
     if (CircleGreyMode == 1)
         RecolorDetectedCircles(previous, color);
@@ -212,14 +238,12 @@ void ShowGraph() {
         ShowGraph2D();
 }
 
-// Charts are drawn from the histories at most once per replot tick: a frame
-// that comes while a redraw is pending enters only the histories.
 void SyncStripCharts() {
-    PlotHistory(DataRgbPage, RGB_CHART, GraphHistory.rgb, 3 * HistoryFrames);
-    PlotHistory(DataXyIntPage, XYI_XCHART, GraphHistory.x, HistoryFrames);
-    PlotHistory(DataXyIntPage, XYI_YCHART, GraphHistory.y, HistoryFrames);
-    PlotHistory(DataXyIntPage, XYI_INTCHART, GraphHistory.intensity, HistoryFrames);
-    PlotHistory(Data3DPage, G3D_RGB, GraphHistory.rgb, 3 * HistoryFrames);
+    SyncCharts(AllPages);
+}
+
+void SyncStripChartsOfPage(int page) {
+    SyncCharts(page);
 }
 
 void ShowGraph2D() {

@@ -10,6 +10,8 @@ extern DataFrame MeasurementFrame;
 extern int16_t PreviousColor;
 extern int MeasuredColor;
 extern uint16_t RawDelta;
+// Data frames taken in since the start, by any loop.
+extern uint32_t FrameCount;
 
 // Strip-chart histories of the last 100 frames.
 extern History GraphHistory;
@@ -42,8 +44,10 @@ void ShowGraph2D();
 void ShowGraph3D();
 void SetTabVis();
 void SetLedTrigVis();
-// Draws the strip charts from the histories now instead of at the next tick.
+// Draws the strip charts from the histories now instead of at the next
+// tick: all of them, or those of one display page of DataPanel.
 void SyncStripCharts();
+void SyncStripChartsOfPage(int page);
 
 // GraphPanel: one signal at a time over the recorded frames.
 void InitPanelGraph();

@@ -285,8 +285,12 @@ void AppendText(QPlainTextEdit* t, const QString& text) {
 void SetText(Control* c, const QString& text) {
     QWidget* w = c->widget;
     switch (c->kind) {
-    case Ctl::String:
     case Ctl::NumDisplay:
+        c->displayText = text;
+        c->displayPending = true;
+        DrawOnClock(c);
+        break;
+    case Ctl::String:
     case Ctl::TextDisplay:
         static_cast<QLineEdit*>(w)->setText(text);
         break;
@@ -335,8 +339,9 @@ void SetNumber(Control* c, double v) {
         break;
     }
     case Ctl::Led:
+        if (c->ledOn != (v != 0))
+            w->update();
         c->ledOn = v != 0;
-        w->update();
         break;
     case Ctl::Slide:
         static_cast<QSlider*>(w)->setValue(int(std::lround(v)));
@@ -419,6 +424,13 @@ void CreateControl(Panel& p, const CtrlDef& def) {
 
 // --- values ---------------------------------------------------------------
 
+void ShowDisplayText(Control* c) {
+    if (!c->displayPending)
+        return;
+    c->displayPending = false;
+    static_cast<QLineEdit*>(c->widget)->setText(c->displayText);
+}
+
 void SetCtrlVal(int panel, int ctrl, const std::string& value) {
     if (Control* c = FindCtrl(panel, ctrl))
         SetText(c, Q(value));
@@ -455,8 +467,11 @@ void GetCtrlVal(int panel, int ctrl, std::string* value) {
         return;
     QWidget* w = c->widget;
     switch (c->kind) {
-    case Ctl::String:
     case Ctl::NumDisplay:
+        *value =
+            (c->displayPending ? c->displayText : static_cast<QLineEdit*>(w)->text()).toStdString();
+        break;
+    case Ctl::String:
     case Ctl::TextDisplay:
         *value = static_cast<QLineEdit*>(w)->text().toStdString();
         break;

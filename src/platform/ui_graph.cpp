@@ -17,7 +17,8 @@ constexpr int ReplotIntervalMs = 16;
 
 struct Clock {
     QTimer* timer = nullptr;
-    std::set<std::pair<int, int>> dirty; // (panel, control)
+    std::set<std::pair<int, int>> dirty;    // (panel, control)
+    std::set<std::pair<int, int>> displays; // numeric displays with a new value
 };
 
 Clock& TheClock() {
@@ -27,6 +28,11 @@ Clock& TheClock() {
 
 void Flush() {
     Clock& clock = TheClock();
+    auto displays = std::move(clock.displays);
+    clock.displays.clear();
+    for (auto [panel, id] : displays)
+        if (Control* c = LookupCtrl(panel, id))
+            ShowDisplayText(c);
     auto dirty = std::move(clock.dirty);
     clock.dirty.clear();
     for (auto [panel, id] : dirty) {
@@ -44,10 +50,8 @@ void Flush() {
 }
 
 // Starts the single-shot timer only if it is not running already.
-void MarkDirty(Control* c) {
+void StartClock() {
     Clock& clock = TheClock();
-    c->graph->dirty = true;
-    clock.dirty.insert({c->panel, c->id});
     if (!clock.timer) {
         clock.timer = new QTimer();
         clock.timer->setSingleShot(true);
@@ -55,6 +59,12 @@ void MarkDirty(Control* c) {
     }
     if (!clock.timer->isActive())
         clock.timer->start(ReplotIntervalMs);
+}
+
+void MarkDirty(Control* c) {
+    c->graph->dirty = true;
+    TheClock().dirty.insert({c->panel, c->id});
+    StartClock();
 }
 
 Control* GraphCtrl(int panel, int ctrl) {
@@ -414,6 +424,11 @@ std::vector<double> GetStripTrace(int panel, int ctrl, int trace) {
     if (!c || trace < 0 || trace >= int(c->graph->traces.size()))
         return {};
     return c->graph->traces[size_t(trace)];
+}
+
+void DrawOnClock(Control* c) {
+    TheClock().displays.insert({c->panel, c->id});
+    StartClock();
 }
 
 void RefreshGraphsNow() {

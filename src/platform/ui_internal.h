@@ -83,6 +83,9 @@ struct Control {
     Key shortcut = Key::None;
     std::unique_ptr<TableState> table;
     std::unique_ptr<GraphState> graph;
+    // Numeric displays: the value set last, drawn on the replot clock.
+    QString displayText;
+    bool displayPending = false;
     ~Control();
 };
 
@@ -154,6 +157,12 @@ int FireTabChange(Control* c, int newIndex);
 void WatchEvents(Control* c, QWidget* w);
 void InstallShortcut(Control* c);
 bool UserCanReach(const Control* c);
+
+// Numeric displays change with every data frame; their text reaches the
+// widget on the replot clock, so repaints do not grow with the frame rate.
+void DrawOnClock(Control* c);
+// Puts a display's pending text into its widget.
+void ShowDisplayText(Control* c);
 
 // Kind-specific parts (ui_table.cpp, ui_graph.cpp).
 void CreateTable(Control* c, const CtrlDef& def);

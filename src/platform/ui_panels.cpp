@@ -282,5 +282,6 @@ int SavePanelDisplayToFile(int panel, const std::string& path) {
     QWidget* w = TopWidget(panel);
     if (!w)
         return -1;
+    RefreshGraphsNow();
     return w->grab().save(Q(path)) ? 0 : -1;
 }
