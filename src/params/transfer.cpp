@@ -159,12 +159,15 @@ void GetPanelValues() {
 }
 
 // EXTERN TEACH goes first so that the TRIGGER choices it allows exist
-// before TRIGGER is set.
+// before TRIGGER is set. That rule refreshes TRIGGER from the panel, so the
+// set to show is kept aside.
 void SetPanelValues() {
-    ShowPara(&ParaBlock::ExternTeach, ParameterRecord.ExternTeach);
+    const ParaBlock loaded = ParameterRecord;
+    ShowPara(&ParaBlock::ExternTeach, loaded.ExternTeach);
     InitExteach();
+    ParameterRecord = loaded;
     for (int i = 0; i < ParaCount; ++i)
-        WritePlace(Places[i], ParameterRecord.*ParaBlockOrder[i]);
+        WritePlace(Places[i], loaded.*ParaBlockOrder[i]);
     for (int r = 0; r < TeachRows; ++r) {
         const TeachRow& row = TeachTable[r];
         SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, r + 1, 1, int(row.group));

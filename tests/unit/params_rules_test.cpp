@@ -545,6 +545,27 @@ TEST_F(Rules, ALoadedExternTeachLeavesOnlyContAndSelf) {
     EXPECT_TRUE(trigger == Cont || trigger == Self) << trigger;
 }
 
+// The TRIGGER list rebuild that EXTERN TEACH runs first must not replace the
+// loaded TRIGGER with the one the panel showed before.
+TEST_F(Rules, ALoadedSetKeepsItsTrigger) {
+    struct Case {
+        int exTeach, trigger;
+    };
+    for (const Case& c : {Case{On, Self}, Case{Stat1, Self}, Case{Dyn1, Cont}, Case{Off, Ext2}}) {
+        SCOPED_TRACE(std::to_string(c.exTeach) + "/" + std::to_string(c.trigger));
+        SetUp();
+        SetCtrlVal(ParameterPage, PARA_TRIGGER, c.trigger == Cont ? Self : Cont);
+        ParaBlock set = ShowableSet();
+        set.ExternTeach = uint16_t(c.exTeach);
+        set.Trigger = uint16_t(c.trigger);
+        ParameterRecord = set;
+        SetPanelValues();
+        EXPECT_EQ(Para(PARA_TRIGGER), c.trigger);
+        EXPECT_EQ(Para(PARA_EXTEACH), c.exTeach);
+        EXPECT_EQ(ParameterRecord.Trigger, c.trigger);
+    }
+}
+
 TEST_F(Rules, HelpTextsOnRightClick) {
     struct Help {
         int panel, ctrl;
