@@ -18,5 +18,8 @@ void SetGroupDisplayVisible(bool visible);
 void ScaleCoordinateCharts(uint16_t calculationMode);
 // Deletes the taught-colour plots of the 2D and 3D graphs.
 void ClearTaughtColorGraphs();
-// Row labels of the SpecificationTable: green up to activeRows, red after.
+// Row labels of the teach rows: green up to MAX VEC NO, red after.
+constexpr int ActiveRowLabel = 0x008000;
+constexpr int InactiveRowLabel = 0xFF0000;
+// Row labels of the SpecificationTable.
 void ColorSpecificationRows(int activeRows);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int ActiveLabel = 0x008000;
-constexpr int InactiveLabel = 0xFF0000;
 constexpr int BadGroupCell = 0xFF0000;
 constexpr int GroupCell = 0xFFFFFF;
 constexpr unsigned AllOutputs = 0x1F;
@@ -87,7 +85,7 @@ bool ResetBadGroups(int maxGroup) {
 // Active rows get green labels, the others red; HOLD TABLE row 1 is HOLD FAIL.
 void ColorRowLabels(int activeRows) {
     for (int row = 1; row <= TeachRows; ++row) {
-        int color = row <= activeRows ? ActiveLabel : InactiveLabel;
+        int color = row <= activeRows ? ActiveRowLabel : InactiveRowLabel;
         SetTableRowLabelColor(TeachTablePage, TT_TABLE, row, color);
         SetTableRowLabelColor(GroupHoldPage, GH_GROUPTABLE, row, color);
         SetTableRowLabelColor(GroupHoldPage, GH_HOLDTABLE, row + 1, color);

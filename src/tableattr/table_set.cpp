@@ -1,4 +1,5 @@
 #include "tableattr/table_set.h"
+#include "params/displays.h"
 #include "params/record.h"
 #include "platform/ui.h"
 #include "shell/settings.h"
@@ -80,6 +81,12 @@ void PaintRowColor(int row, int color) {
     PaintCell(GroupHoldPage, GH_GROUPTABLE, row + 1, 2, color);
     PaintCell(GroupHoldPage, GH_HOLDTABLE, row + 2, 2, color);
     PaintCell(TableAttributesPage, TA_SPECTABLE, row + 1, 2, color);
+}
+
+void ColorSpecificationRows(int activeRows) {
+    for (int row = 1; row <= TeachRows; ++row)
+        SetTableRowLabelColor(TableAttributesPage, TA_SPECTABLE, row,
+                              row <= activeRows ? ActiveRowLabel : InactiveRowLabel);
 }
 
 void ApplyRowColors() {

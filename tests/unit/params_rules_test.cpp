@@ -342,6 +342,8 @@ TEST_F(Rules, ActiveRowsHaveGreenLabels) {
             EXPECT_EQ(GetTableRowLabelColor(GroupHoldPage, GH_GROUPTABLE, row), expected) << row;
             EXPECT_EQ(GetTableRowLabelColor(GroupHoldPage, GH_HOLDTABLE, row + 1), expected)
                 << row + 1;
+            EXPECT_EQ(GetTableRowLabelColor(TableAttributesPage, TA_SPECTABLE, row), expected)
+                << row;
         }
         EXPECT_EQ(GetTableRowLabelColor(GroupHoldPage, GH_HOLDTABLE, 1), DefaultColor);
     }
