@@ -226,6 +226,11 @@ void TeachDataTo() {
 }
 
 void InitTeachTable() {
+    for (auto [page, grid] : {std::pair<int, int>{TeachTablePage, TT_TABLE},
+                              {GroupHoldPage, GH_GROUPTABLE},
+                              {GroupHoldPage, GH_HOLDTABLE}})
+        for (BuiltInMenu item : {BuiltInMenu::Copy, BuiltInMenu::Paste, BuiltInMenu::SelectAll})
+            HideBuiltInCtrlMenuItem(page, grid, item);
     int t = TeachTablePage;
     NewCtrlMenuItem(t, TT_TABLE, "Help", CBF_GridCttHelp, nullptr);
     NewCtrlMenuSeparator(t, TT_TABLE);
