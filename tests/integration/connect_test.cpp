@@ -87,6 +87,15 @@ TEST_P(ConnectToSim, IdentifiesAndReadsParameters) {
     EXPECT_EQ(GetCtrlVisible(DataPanel, DATA_PORTDISP), !tcp);
 }
 
+TEST_F(Connect, SerialNumberZeroIsShown) {
+    SimProcess sim({"--serial", "0"});
+    SetPageForTcp(sim.tcpPort());
+    TryFromButton();
+    ASSERT_EQ(LinkOk, 1) << StatusBoxText();
+    EXPECT_EQ(StatusBoxText(), "TRY TO CONNECT!\nKANDELO4 QVX V1.1-SIM\nSENSOR: " + SensorName +
+                                   "\nSERIAL NUMBER: 0\n\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, ConnectToSim, ::testing::Values(true, false),
                          [](const auto& p) { return std::string(p.param ? "Tcp" : "Pty"); });
 
