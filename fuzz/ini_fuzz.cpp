@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t head = size > 0 ? 1 + tagLength : 0;
     IniDoc ini = Ini_New();
     Ini_ReadFromBuffer(ini, reinterpret_cast<const char*>(data) + head, size - head);
-    char section[300];
+    char section[300] = "";
     int sections = Ini_NumberOfSections(ini);
     for (int n = 1; n <= sections && n <= 32; ++n) {
         Ini_NthSectionName(ini, n, section, sizeof section);
