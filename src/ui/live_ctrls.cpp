@@ -33,19 +33,13 @@ std::vector<CtrlDef> RgbDisplays(int firstId, int top, int left, int width, int 
 
 CtrlDef Chart(int id, const char* label, int top, int left, int width, int height,
               std::vector<int> traceColors, double yMax, CtrlCallback callback) {
-    return {.id = id,
-            .kind = Ctl::StripChart,
-            .label = label,
-            .top = top,
-            .left = left,
-            .width = width,
-            .height = height,
-            .callback = callback,
-            .traces = int(traceColors.size()),
-            .pointsPerScreen = ChartPoints,
-            .traceColors = std::move(traceColors),
-            .yMin = 0,
-            .yMax = yMax};
+    CtrlDef chart = CursorGraph(id, label, top, left, width, height, callback, 0, yMax);
+    chart.kind = Ctl::StripChart;
+    chart.cursors = 0;
+    chart.traces = int(traceColors.size());
+    chart.pointsPerScreen = ChartPoints;
+    chart.traceColors = std::move(traceColors);
+    return chart;
 }
 
 CtrlDef CursorGraph(int id, const char* label, int top, int left, int width, int height,
