@@ -200,6 +200,37 @@ TEST_F(Connect, BaudRateChangeReconnectsAtNewRate) {
     EXPECT_NE(sim.Command("log").find("order=190 arg=7 "), std::string::npos);
 }
 
+TEST_F(Connect, BaudRateKeptWhenIdentificationFailsAfterTheChange) {
+    ScriptedPeer peer = ScriptedPeer::Pty();
+    peer.Script({{ResponseFrame(1, 0, {})}, {}}); // order 190 accepted, then silence
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
+    SetPageForSerial(peer.slaveNumber() + 300, 4);
+    InitConnectPanel();
+    ComPort = uint16_t(peer.slaveNumber() + 300);
+    BaudIndex = 4;
+    InitRS232();
+    ASSERT_GE(OpenStatus, 0) << StatusText;
+    SetButtonsDimmed(0, 0);
+    for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
+        SetCtrlDimmed(ConnectionPage, button, false);
+    SetCtrlVal(ConnectionPage, CONN_BAUD, 6);
+    PopupAnswerButton(2); // OFFLINE
+    ASSERT_EQ(UserEvent(ConnectionPage, CONN_CHANGEBAUD, Ev::Commit), 0);
+    EXPECT_EQ(OnlyQuestion().text, NoConnection);
+    ASSERT_GE(peer.Requests().size(), 2u);
+    EXPECT_EQ(peer.Requests()[0][1], 190);
+    EXPECT_EQ(peer.Requests()[0][2], 6);
+    EXPECT_EQ(BaudIndex, 6);
+    int selected = -1;
+    GetCtrlVal(ConnectionPage, CONN_BAUD, &selected);
+    EXPECT_EQ(selected, 6);
+    EXPECT_EQ(LinkOk, 0);
+    for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
+        EXPECT_TRUE(Dimmed(ConnectionPage, button)) << button;
+    EXPECT_EQ(StatusBoxText().find("CONFIRM NEW BAUDRATE"), std::string::npos);
+    peer.Stop();
+}
+
 TEST_F(Connect, ServerEntryMovesToTopOfList) {
     SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
     SetCtrlVal(ConnectionPage, CONN_KIND, 1);
