@@ -14,6 +14,8 @@ void InitRecordPanel() {}
 void CalcRecTime() {}
 
 // filled by the hardware-information work
-int CBF_ButtonGenHwInfoFile(int, int, Ev, void*, int, int) {
+int CBF_ButtonGenHwInfoFile(int, int, Ev event, void*, int, int) {
+    Help(event, "Save Hardware Initial File to disk. \nSend this file to your supplier for "
+                "assistance.");
     return 0;
 }

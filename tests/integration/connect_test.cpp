@@ -265,9 +265,12 @@ TEST_F(Connect, HelpTexts) {
         {CONN_BAUD, "Select the Baudrate for data transfer. \n\nAttention! Sensor and user "
                     "surface \nmust work with the same Baudrate. "},
         {CONN_PANELID, "Insert sensor identification. \nThis ID will be displayed in some "
-                       "panels of the software."}};
+                       "panels of the software."},
+        {CONN_HWINFO, "Save Hardware Initial File to disk. \nSend this file to your supplier "
+                      "for assistance."}};
     SetCtrlDimmed(ConnectionPage, CONN_DISCONNECT, false);
     SetCtrlDimmed(ConnectionPage, CONN_BAUD, false);
+    SetCtrlDimmed(ConnectionPage, CONN_HWINFO, false);
     SetCtrlVal(ConnectionPage, CONN_KIND, 0);
     InitConnectPanel();
     for (auto [control, text] : cases) {
