@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "shell/shell.h"
 #include "tableattr/row_colors.h"
+#include "tableattr/table_set.h"
 #include "ui/ids.h"
 
 #include <string>
@@ -19,7 +20,6 @@ int16_t TeachToleranceOff;
 namespace {
 
 constexpr int LastRow = TeachRows - 1;
-constexpr int ColorColumn = 7;
 constexpr int GroupRowCells = 0xE0E0E0;
 constexpr int FirstGroupRow = 31;
 constexpr int ThdRows = 3;
@@ -53,20 +53,13 @@ Tolerances DefaultTolerances(uint16_t evalMode, uint16_t calcMode, uint16_t powe
     return {color, firstHit ? (dyn ? 50 : 100) : (dyn ? 100 : 200)};
 }
 
-void PaintTeachCells(const CellRect& range, int color) {
-    SetTableCellRangeBackColor(TeachTablePage, TT_TABLE, range, color);
-}
-
 void SetCell(int row, int col, int value) {
     SetTableCellVal(TeachTablePage, TT_TABLE, row, col, value);
 }
 
-// The row's four colour cells and its RowColors entry; the specification
-// table gets its cell with the table-attribute page.
+// The row's four colour cells and its RowColors entry.
 void ShowTaughtRowColor(int row, int color) {
-    PaintTeachCells({row + 1, ColorColumn, 1, 1}, color);
-    PaintGroupCells({row + 1, 2, 1, 1}, color);
-    SetTableCellRangeBackColor(GroupHoldPage, GH_HOLDTABLE, {row + 2, 2, 1, 1}, color);
+    PaintRowColor(row, color);
     RowColors[size_t(row)] = uint32_t(color);
 }
 
@@ -243,7 +236,9 @@ void InitTeachTable() {
         NewCtrlMenuItem(t, TT_TABLE, "Teach tolerance off", CBF_GridCttTeachTolOff, nullptr);
     TolOnItem = NewCtrlMenuItem(t, TT_TABLE, "Teach tolerance on", CBF_GridCttTeachTolOn, nullptr);
     SetToleranceOff(0);
-    PaintTeachCells({FirstGroupRow + 1, 1, TeachRows - FirstGroupRow, TeachCells}, GroupRowCells);
+    SetTableCellRangeBackColor(TeachTablePage, TT_TABLE,
+                               {FirstGroupRow + 1, 1, TeachRows - FirstGroupRow, TeachCells},
+                               GroupRowCells);
 }
 
 // The labels of the assistants' own controls come with their panels.

@@ -162,6 +162,7 @@ TEST_F(TeachTableOps, AutomaticRowColourTakesTheMeasuredColour) {
     EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 13, 7), 0x123456);
     EXPECT_EQ(GetTableCellBackColor(GroupHoldPage, GH_GROUPTABLE, 13, 2), 0x123456);
     EXPECT_EQ(GetTableCellBackColor(GroupHoldPage, GH_HOLDTABLE, 14, 2), 0x123456);
+    EXPECT_EQ(GetTableCellBackColor(TableAttributesPage, TA_SPECTABLE, 13, 2), 0x123456);
     RowColors[12] = DefaultRowColors[12];
 }
 
