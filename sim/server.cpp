@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <time.h>
@@ -351,6 +352,9 @@ int RunServer(Sim& s, const ServerConfig& cfg, const std::atomic<bool>* stop, st
               ServerInfo* opened) {
     Server sv(s, cfg);
     sv.stdinOpen = cfg.stdinControl;
+    // Paced replies are due to the microsecond; the kernel's default 50 us of timer
+    // slack would stretch every exchange of a fast line.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     ServerInfo where;
     if (!OpenTransports(sv, where)) {
         std::fprintf(stderr, "kandelo4-qvx-sim: cannot open a transport: %s\n",

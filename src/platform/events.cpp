@@ -1,4 +1,5 @@
 #include "platform/events.h"
+#include "platform/ui.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,6 +28,7 @@ void ProcessSystemEvents() {
 }
 
 void WaitForEvents(double deadline) {
+    RedrawIfDue();
     double remaining = deadline - Timer();
     if (remaining <= 0)
         return;

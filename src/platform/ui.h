@@ -292,6 +292,10 @@ std::vector<double> GetStripTrace(int panel, int ctrl, int trace);
 // this draws the pending ones now.
 void RefreshGraphsNow();
 bool GraphRedrawPending();
+// Draws the pending changes now if the clock's interval has passed since the
+// last drawing. A wait for the sensor calls it first, so drawing overlaps the
+// time the bytes spend on the line instead of delaying the next request.
+void RedrawIfDue();
 
 // --- acting as the user (tests) ------------------------------------------------
 // Each returns the callback's result, or -1 when the user could not have done

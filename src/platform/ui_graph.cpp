@@ -1,6 +1,7 @@
 // Graphs and strip charts on QCustomPlot. Changes only mark a graph dirty;
 // one replot clock draws the dirty ones, at most 60 times a second, so the
 // drawing cost does not grow with the frame rate.
+#include "platform/events.h"
 #include "platform/ui_internal.h"
 
 #include <QTimer>
@@ -17,6 +18,7 @@ constexpr int ReplotIntervalMs = 16;
 
 struct Clock {
     QTimer* timer = nullptr;
+    double lastFlush = -1.0;
     std::set<std::pair<int, int>> dirty;    // (panel, control)
     std::set<std::pair<int, int>> displays; // numeric displays with a new value
 };
@@ -28,6 +30,7 @@ Clock& TheClock() {
 
 void Flush() {
     Clock& clock = TheClock();
+    clock.lastFlush = Timer();
     auto displays = std::move(clock.displays);
     clock.displays.clear();
     for (auto [panel, id] : displays)
@@ -435,6 +438,12 @@ void RefreshGraphsNow() {
     if (TheClock().timer)
         TheClock().timer->stop();
     Flush();
+}
+
+void RedrawIfDue() {
+    Clock& clock = TheClock();
+    if (GraphRedrawPending() && Timer() - clock.lastFlush >= ReplotIntervalMs / 1000.0)
+        RefreshGraphsNow();
 }
 
 bool GraphRedrawPending() {
