@@ -38,6 +38,30 @@ class LedWidget : public QWidget {
 };
 
 // Binary switch: two exclusive choices, value 0 or 1.
+// A slide shows its value beside it: the operator sets POWER and the like to
+// an exact number.
+QWidget* MakeSlide(QWidget* parent, const CtrlDef& def) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* slider = new QSlider(Qt::Horizontal, box);
+    slider->setRange(int(def.min), int(def.max));
+    slider->setValue(int(def.init));
+    auto* value = new QLabel(QString::number(slider->value()), box);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setFixedWidth(value->fontMetrics().horizontalAdvance(QString::number(def.max)) + 4);
+    QObject::connect(slider, &QSlider::valueChanged, value,
+                     [value](int v) { value->setText(QString::number(v)); });
+    layout->addWidget(slider, 1);
+    layout->addWidget(value);
+    return box;
+}
+
+QSlider* SliderOf(QWidget* box) {
+    return box->findChild<QSlider*>();
+}
+
 QWidget* MakeBinary(QWidget* parent, const CtrlDef& def, QButtonGroup** group) {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
@@ -190,11 +214,9 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
         c->ledOn = def.init != 0;
         return new LedWidget(parent, c);
     case Ctl::Slide: {
-        auto* s = new QSlider(Qt::Horizontal, parent);
-        s->setRange(int(def.min), int(def.max));
-        s->setValue(int(def.init));
-        Hook(s, &QSlider::valueChanged, panel, id, valueChange);
-        return s;
+        QWidget* box = MakeSlide(parent, def);
+        Hook(SliderOf(box), &QSlider::valueChanged, panel, id, valueChange);
+        return box;
     }
     case Ctl::Tab: {
         auto* tabs = new TabControl(parent, def.width / TabWidth);
@@ -264,7 +286,7 @@ double GetNumber(const Control* c) {
     case Ctl::Led:
         return c->ledOn;
     case Ctl::Slide:
-        return static_cast<QSlider*>(w)->value();
+        return SliderOf(w)->value();
     case Ctl::Tab:
         return static_cast<TabControl*>(w)->currentIndex();
     default: {
@@ -344,7 +366,7 @@ void SetNumber(Control* c, double v) {
         c->ledOn = v != 0;
         break;
     case Ctl::Slide:
-        static_cast<QSlider*>(w)->setValue(int(std::lround(v)));
+        SliderOf(w)->setValue(int(std::lround(v)));
         break;
     case Ctl::Tab:
         SetActiveTabPage(c->panel, c->id, int(v));
@@ -683,7 +705,7 @@ void SetCtrlRange(int panel, int ctrl, double min, double max) {
         d->setRange(min, max);
     else if (auto* i = qobject_cast<QSpinBox*>(c->widget))
         i->setRange(int(min), int(max));
-    else if (auto* s = qobject_cast<QSlider*>(c->widget))
+    else if (QSlider* s = c->kind == Ctl::Slide ? SliderOf(c->widget) : nullptr)
         s->setRange(int(min), int(max));
 }
 
