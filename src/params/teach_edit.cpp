@@ -249,12 +249,16 @@ void InitTeachPanel() {
 void SetDispNames() {
     bool siM = ParameterRecord.CalculationMode % 2 == 1;
     const char* const names[3] = {siM ? "s" : "X", siM ? "i" : "Y", siM ? "M" : "INT"};
+    // Renaming the ring items would otherwise move its choice off the graph in view.
+    int chosen = 0;
+    GetCtrlVal(GraphPanel, GP_SIGNAL, &chosen);
     for (int i = 0; i < 3; ++i) {
         SetCtrlLabel(DataPanel, DATA_X + i, names[i]);
         SetCtrlLabel(GraphPanel, GP_X + i, names[i]);
         DeleteListItem(GraphPanel, GP_SIGNAL, 3 + i, 1);
         InsertListItem(GraphPanel, GP_SIGNAL, 3 + i, names[i], 3 + i);
     }
+    SetCtrlVal(GraphPanel, GP_SIGNAL, chosen);
     SetCtrlBackColor(DataPanel, DATA_X, 0xFF0000);
     SetCtrlBackColor(DataPanel, DATA_Y, siM ? 0xFFFF00 : 0x00FF00);
 }

@@ -323,6 +323,17 @@ TEST_F(TeachTableOps, DisplayNamesFollowTheCalculationMode) {
     }
 }
 
+TEST_F(TeachTableOps, RenamingTheSignalsKeepsTheChosenSignal) {
+    for (int chosen : {3, 4, 5, 6}) {
+        for (int calc : {1, 0}) {
+            SetCtrlVal(GraphPanel, GP_SIGNAL, chosen);
+            ParameterRecord.CalculationMode = uint16_t(calc);
+            SetDispNames();
+            EXPECT_EQ(Shown(GraphPanel, GP_SIGNAL), chosen) << "to mode " << calc;
+        }
+    }
+}
+
 TEST_F(TeachTableOps, RowsThatNeedColourGroupsStartGrey) {
     EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 32, 1), 0xE0E0E0);
     EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 64, 6), 0xE0E0E0);
