@@ -2,13 +2,17 @@
 // scripted peer: reassembly, time-outs, CRC and status failures, and what a
 // failure does to the screen and the flags.
 #include "comm/com232.h"
+#include "platform/serial.h"
 #include "platform/ui.h"
 #include "scripted_peer.h"
 #include "shell/shell.h"
 #include "tool_fixture.h"
 #include "ui/ids.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +75,7 @@ std::vector<ExchangeCase> Cases() {
         {"status 3 accepted", {ResponseFrame(0, 3, p42)}, 1, "", p42},
         {"normal response with argument 2", {ResponseFrame(1, 2, {})}, 1, "", {}},
         {"oversize length", {oversize}, -1, BadHeader, {}},
+        {"length 0, any data crc", {WithBadDataCrc(ResponseFrame(1, 0, {}))}, 1, "", {}},
     };
 }
 
@@ -198,6 +203,32 @@ TEST_F(Transport, MissingSerialDeviceReportsNoPort) {
     InitRS232();
     EXPECT_EQ(OpenStatus, -6);
     EXPECT_EQ(StatusBoxText(), "No serial port found\n\n");
+}
+
+// The line speed as the device itself reports it, read through a second descriptor.
+speed_t LineSpeed(const std::string& device) {
+    int fd = open(device.c_str(), O_RDWR | O_NOCTTY);
+    termios t{};
+    bool ok = fd >= 0 && tcgetattr(fd, &t) == 0;
+    if (fd >= 0)
+        close(fd);
+    return ok ? cfgetospeed(&t) : B0;
+}
+
+TEST_F(Transport, BaudIndexPicksTheLineSpeedAndFallsBackTo115200) {
+    const std::pair<int, speed_t> cases[] = {{0, B9600},   {1, B19200},     {3, B57600},
+                                             {4, B115200}, {5, B230400},    {7, B921600},
+                                             {8, B115200}, {65535, B115200}};
+    ScriptedPeer peer = ScriptedPeer::Pty();
+    ConnectionKind = 0;
+    ComPort = uint16_t(300 + peer.slaveNumber());
+    for (auto [index, speed] : cases) {
+        BaudIndex = uint16_t(index);
+        InitRS232();
+        ASSERT_GE(OpenStatus, 0) << StatusText;
+        EXPECT_EQ(LineSpeed(peer.slavePath()), speed) << "BaudIndex " << index;
+    }
+    CloseCom(ComPort);
 }
 
 } // namespace
