@@ -259,7 +259,9 @@ void SetDispNames() {
         InsertListItem(GraphPanel, GP_SIGNAL, 3 + i, names[i], 3 + i);
     }
     SetCtrlVal(GraphPanel, GP_SIGNAL, chosen);
+    SetCtrlLabelBackColor(DataPanel, DATA_X, siM ? 0x00FF00 : 0xE0E0E0);
     SetCtrlBackColor(DataPanel, DATA_X, 0xFF0000);
+    SetCtrlLabelBackColor(DataPanel, DATA_Y, siM ? 0x80FFFF : 0xE0E0E0);
     SetCtrlBackColor(DataPanel, DATA_Y, siM ? 0xFFFF00 : 0x00FF00);
 }
 

@@ -186,6 +186,9 @@ std::string GetCtrlLabel(int panel, int ctrl);
 void SetCtrlTextColor(int panel, int ctrl, int color);
 void SetCtrlBackColor(int panel, int ctrl, int color);
 int GetCtrlBackColor(int panel, int ctrl);
+// Background of the label above a control (controls without one ignore it).
+void SetCtrlLabelBackColor(int panel, int ctrl, int color);
+int GetCtrlLabelBackColor(int panel, int ctrl);
 void SetLedColors(int panel, int ctrl, int onColor, int offColor);
 void SetCtrlTooltip(int panel, int ctrl, const std::string& text);
 std::string GetCtrlTooltip(int panel, int ctrl);

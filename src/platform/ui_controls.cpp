@@ -661,6 +661,22 @@ int GetCtrlBackColor(int panel, int ctrl) {
     return c ? c->backColor : DefaultColor;
 }
 
+void SetCtrlLabelBackColor(int panel, int ctrl, int color) {
+    Control* c = FindCtrl(panel, ctrl);
+    if (!c || !c->label)
+        return;
+    c->labelBackColor = color;
+    c->label->setAutoFillBackground(color != DefaultColor);
+    c->label->setStyleSheet(color == DefaultColor
+                                ? QString()
+                                : QString("background-color: #%1;").arg(color, 6, 16, QChar('0')));
+}
+
+int GetCtrlLabelBackColor(int panel, int ctrl) {
+    Control* c = FindCtrl(panel, ctrl);
+    return c ? c->labelBackColor : DefaultColor;
+}
+
 void SetLedColors(int panel, int ctrl, int onColor, int offColor) {
     if (Control* c = FindCtrlOf(panel, ctrl, Ctl::Led)) {
         c->onColor = onColor;

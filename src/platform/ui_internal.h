@@ -66,6 +66,7 @@ struct Control {
     Ctl kind = Ctl::TextMsg;
     QWidget* widget = nullptr;
     QLabel* label = nullptr;
+    int labelBackColor = DefaultColor;
     CtrlCallback callback = nullptr;
     void* callbackData = nullptr;
     NumType numType = NumType::Int;

@@ -308,7 +308,9 @@ TEST_F(TeachTableOps, DisplayNamesFollowTheCalculationMode) {
         int calc;
         const char* names[3];
         int secondBack;
-    } cases[] = {{1, {"s", "i", "M"}, 0xFFFF00}, {0, {"X", "Y", "INT"}, 0x00FF00}};
+        int firstLabelBack, secondLabelBack;
+    } cases[] = {{1, {"s", "i", "M"}, 0xFFFF00, 0x00FF00, 0x80FFFF},
+                 {0, {"X", "Y", "INT"}, 0x00FF00, 0xE0E0E0, 0xE0E0E0}};
     for (const Case& c : cases) {
         ParameterRecord.CalculationMode = uint16_t(c.calc);
         SetDispNames();
@@ -320,6 +322,8 @@ TEST_F(TeachTableOps, DisplayNamesFollowTheCalculationMode) {
         EXPECT_EQ(GetNumListItems(GraphPanel, GP_SIGNAL), 7);
         EXPECT_EQ(GetCtrlBackColor(DataPanel, DATA_X), 0xFF0000);
         EXPECT_EQ(GetCtrlBackColor(DataPanel, DATA_Y), c.secondBack);
+        EXPECT_EQ(GetCtrlLabelBackColor(DataPanel, DATA_X), c.firstLabelBack);
+        EXPECT_EQ(GetCtrlLabelBackColor(DataPanel, DATA_Y), c.secondLabelBack);
     }
 }
 
