@@ -73,7 +73,8 @@ const char* StatusCodeText(uint16_t code) {
 } // namespace
 
 void FillTxBuf(int order, int argument, unsigned length) {
-    uint16_t n = uint16_t(length & 0xFFFF);
+    // The staging area ends after 2040 payload bytes; never read past it.
+    uint16_t n = uint16_t(std::min<unsigned>(length & 0xFFFF, proto::MaxPayload));
     int total = BuildFrame(TxFrame, uint8_t(order & 0xFF), uint16_t(argument & 0xFFFF), n);
     std::memcpy(TransmitBuffer, TxFrame, size_t(std::min(total, int(sizeof TransmitBuffer))));
 }

@@ -1,6 +1,7 @@
 #include "comm/com232.h"
 #include "platform/serial.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -28,6 +29,14 @@ TEST(ErrorTexts, Tcp) {
                                                  {0, "Connection to server failed"}};
     for (auto [code, text] : cases)
         EXPECT_EQ(std::string(TcpErrorText(code)), text) << code;
+}
+
+TEST(FillTxBuf, PayloadNeverReachesPastTheStagingArea) {
+    for (unsigned length : {512u, 2040u, 2041u, 65535u}) {
+        FillTxBuf(1, 0, length);
+        unsigned announced = unsigned(TransmitBuffer[4] | (TransmitBuffer[5] << 8));
+        EXPECT_EQ(announced, std::min(length, 2040u)) << length;
+    }
 }
 
 TEST(ComPortRule, NumberToDeviceAndBack) {
