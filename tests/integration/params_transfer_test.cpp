@@ -8,7 +8,7 @@
 #include "tool_fixture.h"
 #include "ui/ids.h"
 
-#include "../sim/program.h"
+#include "sim_process.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +34,9 @@ std::ostream& operator<<(std::ostream& out, const Logged& l) {
     return out << "order " << l.order << " arg " << l.argument << " len " << l.length;
 }
 
-// The requests the sensor received since the last "log clear"; every log
-// line ends in "crc=ok", so the answer is complete at a line that is only "ok".
-std::vector<Logged> Requests(simtest::SimProgram& sensor) {
-    simtest::WriteAll(sensor.control, "log\n");
-    std::string text = simtest::ReadUntil(sensor.control, [](const std::string& d) {
-        return d == "ok\n" || (d.size() >= 4 && d.compare(d.size() - 4, 4, "\nok\n") == 0);
-    });
+// The requests the sensor received since the last "log clear".
+std::vector<Logged> Requests(SimProcess& sensor) {
+    std::string text = sensor.Command("log");
     std::vector<Logged> requests;
     for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
          start = end + 1) {
@@ -108,39 +104,38 @@ enum class Link { Tcp, Pty };
 
 class ParaTransfer : public ToolFixture, public ::testing::WithParamInterface<Link> {
   protected:
-    static void SetUpTestSuite() { sensor_ = new simtest::SimProgram(); }
+    static void SetUpTestSuite() { sensor_ = new SimProcess(); }
     static void TearDownTestSuite() {
         delete sensor_;
         sensor_ = nullptr;
     }
     void SetUp() override {
         ToolFixture::SetUp();
-        ASSERT_TRUE(sensor_->ready);
         for (const char* command : {"fault clear", "plausibility on"})
-            ASSERT_EQ(sensor_->Control(command), "ok\n") << command;
+            ASSERT_EQ(sensor_->Command(command), "ok\n") << command;
         ParaMemory = 1;
         ParaSetIndex = 0;
         ShowOnPanels(PlausibleSet(), PlausibleRows());
         if (GetParam() == Link::Tcp) {
             ConnectionKind = 1;
             ServerName = "127.0.0.1";
-            ServerPort = sensor_->port;
+            ServerPort = sensor_->tcpPort();
             InitTCP_IP();
         } else {
             ConnectionKind = 0;
-            ComPort = uint16_t(sensor_->com);
+            ComPort = uint16_t(sensor_->comNumber());
             BaudIndex = 4;
             InitRS232();
         }
         ASSERT_GE(OpenStatus, 0) << StatusText;
-        sensor_->Control("log clear");
+        sensor_->Command("log clear");
         ClearStatusBox();
         LinkOk = 1;
     }
-    static simtest::SimProgram* sensor_;
+    static SimProcess* sensor_;
 };
 
-simtest::SimProgram* ParaTransfer::sensor_ = nullptr;
+SimProcess* ParaTransfer::sensor_ = nullptr;
 
 // The requests of one transfer by ParaMemory and ParaSetIndex.
 struct TransferCase {
@@ -157,7 +152,7 @@ TEST_P(ParaTransfer, SendToRamOrEepromByParameterSet) {
     };
     for (const TransferCase& c : cases) {
         SCOPED_TRACE("memory " + std::to_string(c.memory) + " set " + std::to_string(c.set));
-        sensor_->Control("log clear");
+        sensor_->Command("log clear");
         ParaMemory = c.memory;
         ParaSetIndex = c.set;
         SendPending = 1;
@@ -171,8 +166,8 @@ TEST_P(ParaTransfer, SendToRamOrEepromByParameterSet) {
 
 TEST_P(ParaTransfer, FailureOnTheSecondRequestStopsTheRest) {
     ParaMemory = 2;
-    ASSERT_EQ(sensor_->Control("fault 1 delay 0"), "ok\n"); // the first write answers as usual
-    ASSERT_EQ(sensor_->Control("fault 1 hdrcrc"), "ok\n");
+    ASSERT_EQ(sensor_->Command("fault 1 delay 0"), "ok\n"); // the first write answers as usual
+    ASSERT_EQ(sensor_->Command("fault 1 hdrcrc"), "ok\n");
     EXPECT_EQ(SendPara(), -1);
     EXPECT_EQ(Requests(*sensor_), (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}}));
     EXPECT_EQ(StatusBoxText(), BadHeader + "\n\n");
@@ -204,12 +199,12 @@ TEST_P(ParaTransfer, GetFromEepromReportsItsCountAndReadsAllBlocks) {
     p.DynWinLo = 3400;
     p.DynWinHi = 3300;
     ShowOnPanels(p, PlausibleRows());
-    ASSERT_EQ(sensor_->Control("plausibility off"), "ok\n");
+    ASSERT_EQ(sensor_->Command("plausibility off"), "ok\n");
     ParaMemory = 2;
     ASSERT_EQ(SendPara(), 1);
-    ASSERT_EQ(sensor_->Control("plausibility on"), "ok\n");
+    ASSERT_EQ(sensor_->Command("plausibility on"), "ok\n");
     ShowOnPanels(PlausibleSet(), TeachRows{});
-    sensor_->Control("log clear");
+    sensor_->Command("log clear");
     SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
     TransferActive = 1;
     GetPending = 1;
@@ -236,7 +231,7 @@ TEST_P(ParaTransfer, GetReadsRamUnlessEepromIsSelected) {
     };
     for (const TransferCase& c : cases) {
         SCOPED_TRACE("memory " + std::to_string(c.memory) + " set " + std::to_string(c.set));
-        sensor_->Control("log clear");
+        sensor_->Command("log clear");
         ParaMemory = c.memory;
         ParaSetIndex = c.set;
         EXPECT_EQ(GetPara(), 1);
@@ -251,8 +246,8 @@ TEST_P(ParaTransfer, FailedGetLeavesThePanels) {
     ParaBlock edited = PlausibleSet();
     edited.Power = 111;
     ShowOnPanels(edited, PlausibleRows());
-    ASSERT_EQ(sensor_->Control("fault 2 delay 0"), "ok\n");
-    ASSERT_EQ(sensor_->Control("fault 2 datacrc"), "ok\n");
+    ASSERT_EQ(sensor_->Command("fault 2 delay 0"), "ok\n");
+    ASSERT_EQ(sensor_->Command("fault 2 datacrc"), "ok\n");
     EXPECT_EQ(GetPara(), -1);
     EXPECT_EQ(Requests(*sensor_).size(), 5u);
     int power = 0;
@@ -271,7 +266,7 @@ TEST_P(ParaTransfer, TeachTableComesBackUnchangedTopBitsIncluded) {
     ParaBlock p = PlausibleSet();
     p.Trigger = 6; // PARA keeps set 1 selected through the rules
     ShowOnPanels(p, t);
-    ASSERT_EQ(sensor_->Control("plausibility off"), "ok\n");
+    ASSERT_EQ(sensor_->Command("plausibility off"), "ok\n");
     ParaSetIndex = 1;
     ASSERT_EQ(SendPara(), 1);
     ShowOnPanels(PlausibleSet(), TeachRows{});
