@@ -1,6 +1,7 @@
 // The graphs of DataPanel: strip charts from the histories, the tolerance
 // circles with the intensity band, axes and cursors, the TEACH TABLE
 // highlight, and which display pages the modes show.
+#include "live/highlight.h"
 #include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
@@ -236,6 +237,10 @@ void ShowGraph() {
         ShowGraph3D();
     else
         ShowGraph2D();
+}
+
+void ShowDetectedRow() {
+    HighlightDetectedRow(PreviousColor, MeasurementFrame.Color);
 }
 
 void SyncStripCharts() {

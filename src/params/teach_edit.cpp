@@ -10,6 +10,7 @@
 #include "shell/shell.h"
 #include "tableattr/row_colors.h"
 #include "tableattr/table_set.h"
+#include "teach/teach.h"
 #include "ui/ids.h"
 
 #include <string>
@@ -84,10 +85,7 @@ void TeachLiveRow() {
         SetCell(row, view3D ? 4 : 3, t.color);
         SetCell(row, 5, t.column5);
     }
-    int autoIncrement = 0;
-    GetCtrlVal(TeachTablePage, TT_AUTOINC, &autoIncrement);
-    if (autoIncrement != 0 && TeachRowIndex < LastRow)
-        SetCtrlVal(TeachTablePage, TT_NO, TeachRowIndex + 1);
+    AdvanceTeachRow();
 }
 
 void CopyDisplaysToFrame() {
@@ -103,12 +101,6 @@ void CopyDisplaysToFrame() {
         GetCtrlVal(DataPanel, id, &value);
         f.*field = int16_t(value);
     }
-}
-
-void ReadTeachRowIndex() {
-    int row = 0;
-    GetCtrlVal(TeachTablePage, TT_NO, &row);
-    TeachRowIndex = int16_t(row);
 }
 
 void AfterGridChange() {
@@ -209,6 +201,25 @@ void OpenAssistant(int panel) {
 
 } // namespace
 
+void ReadTeachRowIndex() {
+    int row = 0;
+    GetCtrlVal(TeachTablePage, TT_NO, &row);
+    TeachRowIndex = int16_t(row);
+}
+
+void AdvanceTeachRow() {
+    int autoIncrement = 0;
+    GetCtrlVal(TeachTablePage, TT_AUTOINC, &autoIncrement);
+    if (autoIncrement != 0 && TeachRowIndex < LastRow)
+        SetCtrlVal(TeachTablePage, TT_NO, TeachRowIndex + 1);
+}
+
+void FetchTeachModes() {
+    for (ParaField field :
+         {&ParaBlock::CalculationMode, &ParaBlock::EvaluationMode, &ParaBlock::PowerMode})
+        FetchPara(field);
+}
+
 void TeachDataTo() {
     if (ParameterRecord.EvaluationMode > EvalCol5)
         TeachThresholds();
@@ -241,9 +252,12 @@ void InitTeachTable() {
                                GroupRowCells);
 }
 
-// The labels of the assistants' own controls come with their panels.
 void InitTeachPanel() {
-    ShowTeachControls(FetchPara(&ParaBlock::EvaluationMode) <= EvalCol5);
+    uint16_t evalMode = FetchPara(&ParaBlock::EvaluationMode);
+    bool teachable = evalMode <= EvalCol5;
+    ShowTeachControls(teachable);
+    if (teachable)
+        InitTeachAssistants(FetchPara(&ParaBlock::CalculationMode), evalMode);
 }
 
 void SetDispNames() {
@@ -259,10 +273,14 @@ void SetDispNames() {
         InsertListItem(GraphPanel, GP_SIGNAL, 3 + i, names[i], 3 + i);
     }
     SetCtrlVal(GraphPanel, GP_SIGNAL, chosen);
-    SetCtrlLabelBackColor(DataPanel, DATA_X, siM ? 0x00FF00 : 0xE0E0E0);
-    SetCtrlBackColor(DataPanel, DATA_X, 0xFF0000);
-    SetCtrlLabelBackColor(DataPanel, DATA_Y, siM ? 0x80FFFF : 0xE0E0E0);
-    SetCtrlBackColor(DataPanel, DATA_Y, siM ? 0xFFFF00 : 0x00FF00);
+    ColorCoordinateDisplays(DataPanel, DATA_X, DATA_Y, siM);
+}
+
+void ColorCoordinateDisplays(int panel, int first, int second, bool siM) {
+    SetCtrlLabelBackColor(panel, first, siM ? 0x00FF00 : 0xE0E0E0);
+    SetCtrlBackColor(panel, first, 0xFF0000);
+    SetCtrlLabelBackColor(panel, second, siM ? 0x80FFFF : 0xE0E0E0);
+    SetCtrlBackColor(panel, second, siM ? 0xFFFF00 : 0x00FF00);
 }
 
 int CBF_EditNo(int, int, Ev event, void*, int, int) {
@@ -291,9 +309,7 @@ int CBF_ButtonTeachDataTo(int, int, Ev event, void*, int, int) {
         return 0;
     CopyDisplaysToFrame();
     ReadTeachRowIndex();
-    for (ParaField field :
-         {&ParaBlock::CalculationMode, &ParaBlock::EvaluationMode, &ParaBlock::PowerMode})
-        FetchPara(field);
+    FetchTeachModes();
     TeachDataTo();
     GetPanelValues();
     InitGraphs();

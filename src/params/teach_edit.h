@@ -8,6 +8,15 @@
 // The teach row TEACH DATA TO writes, copied from No.:.
 extern int16_t TeachRowIndex;
 
+// No.: into TeachRowIndex.
+void ReadTeachRowIndex();
+// With auto increment on, No.: moves to the row after TeachRowIndex (63 at most).
+void AdvanceTeachRow();
+// CALCULATION MODE, EVALUATION MODE and POWER MODE from ParameterPage.
+void FetchTeachModes();
+// Label and value colours of the first two coordinate displays of a panel.
+void ColorCoordinateDisplays(int panel, int first, int second, bool siM);
+
 // Writes MeasurementFrame into row TeachRowIndex (the thresholds into rows 0
 // to 2 in THD RGB) with the default tolerances unless TeachToleranceOff.
 void TeachDataTo();

@@ -2,6 +2,7 @@
 // one replot clock draws the dirty ones, at most 60 times a second, so the
 // drawing cost does not grow with the frame rate.
 #include "platform/events.h"
+#include "platform/ui_cloud.h"
 #include "platform/ui_internal.h"
 
 #include <QTimer>
@@ -11,8 +12,78 @@
 #include <cstdio>
 #include <limits>
 #include <set>
+#include <vector>
 
 namespace {
+
+// Single-pixel dots kept in a raster of the axis rect. A redraw paints only
+// the dots added since the last one into it and then copies the raster, so
+// drawing does not grow with the number of dots; new axes or a new size
+// paint the raster anew.
+class DotCloud : public QCPAbstractPlottable {
+  public:
+    DotCloud(QCPAxis* keyAxis, QCPAxis* valueAxis, int capacity, int color)
+        : QCPAbstractPlottable(keyAxis, valueAxis), dots_(size_t(std::max(capacity, 0))),
+          rgb_(QRgb(0xFF000000u | unsigned(color))) {
+        setPen(QPen(ToQColor(color)));
+    }
+
+    bool add(double x, double y) {
+        if (count_ >= dots_.size())
+            return false;
+        dots_[count_++] = {x, y};
+        keys_.expand(x);
+        values_.expand(y);
+        return true;
+    }
+
+    size_t count() const { return count_; }
+    const QPointF& at(size_t i) const { return dots_[i]; }
+
+    double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
+
+    QCPRange getKeyRange(bool& found, QCP::SignDomain) const override {
+        found = count_ > 0;
+        return keys_;
+    }
+
+    QCPRange getValueRange(bool& found, QCP::SignDomain, const QCPRange&) const override {
+        found = count_ > 0;
+        return values_;
+    }
+
+  protected:
+    void draw(QCPPainter* painter) override {
+        QRect area = clipRect();
+        QCPRange keys = mKeyAxis->range(), values = mValueAxis->range();
+        if (raster_.size() != area.size() || keys != rasterKeys_ || values != rasterValues_) {
+            raster_ = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+            raster_.fill(Qt::transparent);
+            rasterKeys_ = keys;
+            rasterValues_ = values;
+            painted_ = 0;
+        }
+        for (; painted_ < count_; ++painted_) {
+            int px = int(std::lround(mKeyAxis->coordToPixel(dots_[painted_].x()))) - area.left();
+            int py = int(std::lround(mValueAxis->coordToPixel(dots_[painted_].y()))) - area.top();
+            if (raster_.valid(px, py))
+                raster_.setPixel(px, py, rgb_);
+        }
+        painter->drawImage(area.topLeft(), raster_);
+    }
+
+    void drawLegendIcon(QCPPainter*, const QRectF&) const override {}
+
+  private:
+    std::vector<QPointF> dots_;
+    size_t count_ = 0;
+    size_t painted_ = 0;
+    QRgb rgb_;
+    QCPRange keys_{std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
+    QCPRange values_ = keys_;
+    QImage raster_;
+    QCPRange rasterKeys_, rasterValues_;
+};
 
 constexpr int ReplotIntervalMs = 16;
 
@@ -119,32 +190,52 @@ void RemovePlot(QCustomPlot* plot, const PlotEntry& p) {
         plot->removeItem(p.item);
 }
 
-// The plotted point nearest to (x, y), distances measured in screen pixels.
-void Snap(GraphState& g, double* x, double* y) {
-    double best = std::numeric_limits<double>::max();
-    double px = g.plot->xAxis->coordToPixel(*x), py = g.plot->yAxis->coordToPixel(*y);
-    double bx = *x, by = *y;
-    for (const auto& [handle, p] : g.plots) {
-        auto* curve = qobject_cast<QCPCurve*>(p.plottable);
-        if (!curve)
-            continue;
-        for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it) {
-            double dx = g.plot->xAxis->coordToPixel(it->key) - px;
-            double dy = g.plot->yAxis->coordToPixel(it->value) - py;
-            if (dx * dx + dy * dy < best) {
-                best = dx * dx + dy * dy;
-                bx = it->key;
-                by = it->value;
-            }
+// The plotted point nearest to (x, y), distances measured in screen pixels;
+// of points equally near, the first plotted.
+class Nearest {
+  public:
+    Nearest(const GraphState& g, double x, double y)
+        : g_(g), px_(g.plot->xAxis->coordToPixel(x)), py_(g.plot->yAxis->coordToPixel(y)), x_(x),
+          y_(y) {}
+
+    void Consider(double x, double y) {
+        double dx = g_.plot->xAxis->coordToPixel(x) - px_;
+        double dy = g_.plot->yAxis->coordToPixel(y) - py_;
+        if (dx * dx + dy * dy < best_) {
+            best_ = dx * dx + dy * dy;
+            x_ = x;
+            y_ = y;
         }
     }
-    *x = bx;
-    *y = by;
+
+    double x() const { return x_; }
+    double y() const { return y_; }
+
+  private:
+    const GraphState& g_;
+    double px_, py_, x_, y_;
+    double best_ = std::numeric_limits<double>::max();
+};
+
+void Snap(const GraphState& g, double* x, double* y) {
+    Nearest nearest(g, *x, *y);
+    for (const auto& [handle, p] : g.plots) {
+        if (auto* curve = qobject_cast<QCPCurve*>(p.plottable))
+            for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it)
+                nearest.Consider(it->key, it->value);
+        else if (auto* cloud = dynamic_cast<DotCloud*>(p.plottable))
+            for (size_t i = 0; i < cloud->count(); ++i)
+                nearest.Consider(cloud->at(i).x(), cloud->at(i).y());
+    }
+    *x = nearest.x();
+    *y = nearest.y();
 }
 
-void PlaceCursor(Control* c, int index, double x, double y) {
+enum class Placing { Exactly, ByUser };
+
+void PlaceCursor(Control* c, int index, double x, double y, Placing placing) {
     GraphState& g = *c->graph;
-    if (g.snap)
+    if (g.snap && placing == Placing::ByUser)
         Snap(g, &x, &y);
     GraphCursor& cursor = g.cursors[size_t(index)];
     cursor.x = x;
@@ -166,7 +257,7 @@ void AddCursors(Control* c, const CtrlDef& def) {
         cursor.vertical->setPen(pen);
         cursor.horizontal->setPen(pen);
         g.cursors.push_back(cursor);
-        PlaceCursor(c, i, (def.xMin + def.xMax) / 2, (def.yMin + def.yMax) / 2);
+        PlaceCursor(c, i, (def.xMin + def.xMax) / 2, (def.yMin + def.yMax) / 2, Placing::Exactly);
     }
 }
 
@@ -193,7 +284,7 @@ void HookCursorMouse(Control* c) {
             return;
         QPointF pos = event->position();
         PlaceCursor(ctrl, ctrl->graph->dragging - 1, plot->xAxis->pixelToCoord(pos.x()),
-                    plot->yAxis->pixelToCoord(pos.y()));
+                    plot->yAxis->pixelToCoord(pos.y()), Placing::ByUser);
     };
     QObject::connect(plot, &QCustomPlot::mousePress, plot, [panel, id, drag](QMouseEvent* e) {
         Control* ctrl = LookupCtrl(panel, id);
@@ -272,6 +363,27 @@ int PlotY(int panel, int ctrl, const double* y, int count, int color, PlotStyle 
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = double(i);
     return PlotXY(panel, ctrl, x.data(), y, count, color, style);
+}
+
+int PlotDotCloud(int panel, int ctrl, int capacity, int color) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c)
+        return -1;
+    auto* cloud = new DotCloud(c->graph->plot->xAxis, c->graph->plot->yAxis, capacity, color);
+    return AddPlot(c, {cloud, nullptr, color});
+}
+
+bool AddCloudDot(int panel, int ctrl, int plot, double x, double y) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c)
+        return false;
+    auto it = c->graph->plots.find(plot);
+    auto* cloud =
+        it == c->graph->plots.end() ? nullptr : dynamic_cast<DotCloud*>(it->second.plottable);
+    if (!cloud || !cloud->add(x, y))
+        return false;
+    MarkDirty(c);
+    return true;
 }
 
 int PlotArc(int panel, int ctrl, double x1, double y1, double x2, double y2, int color) {
@@ -371,7 +483,7 @@ void SetAxisLabel(int panel, int ctrl, Axis axis, const std::string& label) {
 void SetGraphCursor(int panel, int ctrl, int cursor, double x, double y) {
     Control* c = GraphCtrl(panel, ctrl);
     if (c && cursor >= 1 && cursor <= int(c->graph->cursors.size()))
-        PlaceCursor(c, cursor - 1, x, y);
+        PlaceCursor(c, cursor - 1, x, y, Placing::Exactly);
 }
 
 void GetGraphCursor(int panel, int ctrl, int cursor, double* x, double* y) {
@@ -454,6 +566,6 @@ int UserMoveCursor(int panel, int ctrl, int cursor, double x, double y) {
     Control* c = GraphCtrl(panel, ctrl);
     if (!c || !UserCanReach(c) || cursor < 1 || cursor > int(c->graph->cursors.size()))
         return -1;
-    PlaceCursor(c, cursor - 1, x, y);
+    PlaceCursor(c, cursor - 1, x, y, Placing::ByUser);
     return FireValueChange(c);
 }

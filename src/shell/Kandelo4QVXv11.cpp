@@ -13,6 +13,7 @@
 #include "shell/shell.h"
 #include "ui/ids.h"
 #include "ui/panels.h"
+#include "ui/teach_ids.h"
 
 #include <initializer_list>
 
@@ -190,6 +191,7 @@ void SetButtonsDimmed(int forGo, int dimmed) {
         for (int control : {MAIN_SEND, MAIN_GET, MAIN_RAM, MAIN_EEPROM, MAIN_FILE})
             SetCtrlDimmed(MainPanel, control, dim);
     SetCtrlDimmed(MainPanel, MAIN_GO, dim);
+    SetCtrlDimmed(TeachRecordPanel, TR_START, dim);
     for (int control : {CONN_CONNECT, CONN_DISCONNECT, CONN_BAUD})
         SetCtrlDimmed(ConnectionPage, control, dim);
     // Only a successful identification enables these again.

@@ -1,0 +1,162 @@
+// The graph assistant against the virtual sensor: its frame rate with an
+// empty store and with 50,000 to 60,000 points on screen, each beside the GO
+// loop's rate in the same run; resident memory while the store fills; and
+// one cursor pick over 60,000 recorded points.
+#include "comm/com232.h"
+#include "live/live.h"
+#include "params/params.h"
+#include "platform/events.h"
+#include "platform/popup.h"
+#include "shell/shell.h"
+#include "sim_process.h"
+#include "teach/teach.h"
+#include "tool_fixture.h"
+#include "ui/teach_ids.h"
+
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+double ResidentMiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+std::unique_ptr<SimProcess> Connect() {
+    auto sim = std::make_unique<SimProcess>();
+    sim->Command("target red");
+    sim->Command("noise 20");
+    ConnectionKind = 1;
+    ServerName = "127.0.0.1";
+    ServerPort = sim->tcpPort();
+    InitTCP_IP();
+    GetPara();
+    return sim;
+}
+
+// Frames per second of a loop stopped after `frames` frames (or ending
+// by itself earlier).
+double RateOf(void (*loop)(), uint32_t frames) {
+    const uint32_t start = FrameCount;
+    QTimer stop;
+    stop.setInterval(5);
+    QObject::connect(&stop, &QTimer::timeout, &stop, [start, frames] {
+        if (FrameCount - start >= frames)
+            TransferActive = 0;
+    });
+    stop.start();
+    double t0 = Timer();
+    loop();
+    return double(FrameCount - start) / (Timer() - t0);
+}
+
+double GoRate(uint32_t frames) {
+    ShowChildPanelDisp(DataPanel);
+    SetActiveTabPage(DataPanel, DATA_TAB, DATATAB_3D);
+    InitGraphs();
+    return RateOf(GetData, frames);
+}
+
+double RecordRate(uint32_t frames) {
+    ShowChildPanelDisp(TeachRecordPanel);
+    return RateOf(GetDataTP2, frames);
+}
+
+void ResetRecording() {
+    PopupScriptStart();
+    PopupAnswerConfirm(1);
+    UserEvent(TeachRecordPanel, TR_RESET, Ev::Commit);
+    PopupScriptStop();
+}
+
+// A frame shown and stored without a sensor: a noisy cloud around one colour.
+void RecordSynthetic(int n) {
+    DataFrame f = MeasurementFrame;
+    uint8_t payload[DataFrameBytes];
+    f.X = int16_t(1000 + (n * 7) % 81 - 40);
+    f.Y = int16_t(1200 + (n * 13) % 61 - 30);
+    f.Int = int16_t(3000 + (n * 29) % 101 - 50);
+    EncodeDataFrame(f, payload);
+    TakeDataFrame(payload);
+    SetTP2Data();
+}
+
+void FillTo(int points) {
+    for (int n = PointCounter; n < points; ++n) {
+        RecordSynthetic(n);
+        if (n % 500 == 0)
+            ProcessSystemEvents();
+    }
+    ProcessSystemEvents();
+}
+
+void BM_RecordRate(benchmark::State& state) {
+    constexpr uint32_t Frames = 10000;
+    auto sim = Connect();
+    for (auto _ : state) {
+        ResetRecording();
+        double goEmpty = GoRate(Frames);
+        double empty = RecordRate(Frames);
+        double rssEarly = ResidentMiB();
+        FillTo(MaxRecordedPoints - int(Frames));
+        double goFull = GoRate(Frames);
+        double full = RecordRate(Frames); // ends by itself at 60,000
+        state.counters["go_fps_1"] = goEmpty;
+        state.counters["record_fps_0_to_10k"] = empty;
+        state.counters["ratio_0_to_10k"] = empty / goEmpty;
+        state.counters["go_fps_2"] = goFull;
+        state.counters["record_fps_50k_to_60k"] = full;
+        state.counters["ratio_50k_to_60k"] = full / goFull;
+        state.counters["points"] = PointCounter;
+        state.counters["rss_mib_at_10k_points"] = rssEarly;
+        state.counters["rss_mib_at_60k_points"] = ResidentMiB();
+    }
+    DisconnectTransport();
+}
+BENCHMARK(BM_RecordRate)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The user leaves the X/Y cursor next to the last of 60,000 points: the snap
+// over every dot, the search over every stored point, the three moves.
+void BM_CursorPick(benchmark::State& state) {
+    ResetRecording();
+    ShowChildPanelDisp(TeachRecordPanel);
+    FillTo(MaxRecordedPoints - 1);
+    DataFrame f = MeasurementFrame;
+    f.X = 1100;
+    f.Y = 1300;
+    f.Int = 3200;
+    uint8_t payload[DataFrameBytes];
+    EncodeDataFrame(f, payload);
+    TakeDataFrame(payload);
+    SetTP2Data();
+    RefreshGraphsNow();
+    int picked = 0;
+    for (auto _ : state) {
+        UserMoveCursor(TeachRecordPanel, TR_XY, 1, 1099, 1299);
+        GetCtrlVal(TeachRecordPanel, TR_INT, &picked);
+    }
+    state.counters["picked_int"] = picked;
+    state.counters["points"] = PointCounter;
+}
+BENCHMARK(BM_CursorPick)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ToolEnvironment tool(argc, argv);
+    InitLiveDisplays();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

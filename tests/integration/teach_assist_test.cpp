@@ -1,0 +1,160 @@
+// The teach assistants against the virtual sensor over TCP: the mean of
+// captured frames taught and sent is then detected and highlighted; the
+// graph assistant records until STOP, ends by itself when its store is
+// full, and keeps out of another sensor operation.
+#include "comm/com232.h"
+#include "comm/operation.h"
+#include "live/live.h"
+#include "params/params.h"
+#include "platform/ui.h"
+#include "shell/shell.h"
+#include "sim_process.h"
+#include "teach/teach.h"
+#include "tool_fixture.h"
+#include "ui/teach_ids.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+int Shown(int panel, int control) {
+    int value = 0;
+    GetCtrlVal(panel, control, &value);
+    return value;
+}
+
+// Data requests the sensor logged since "log clear".
+int LoggedFrames(SimProcess& sim) {
+    std::string log = sim.Command("log");
+    int frames = 0;
+    for (size_t at = log.find("order=8 "); at != std::string::npos;
+         at = log.find("order=8 ", at + 1))
+        ++frames;
+    return frames;
+}
+
+class TeachAssist : public ToolFixture {
+  protected:
+    void SetUp() override {
+        ToolFixture::SetUp();
+        ConnectionKind = 1;
+        ServerName = "127.0.0.1";
+        ServerPort = sim_.tcpPort();
+        InitTCP_IP();
+        ASSERT_EQ(TcpConnected, 1);
+        ASSERT_EQ(GetPara(), 1) << "panels hold a set the sensor accepts";
+        SetCtrlVal(ParameterPage, PARA_EVALMODE, 1); // BEST HIT
+        SetCtrlVal(ParameterPage, PARA_CALCMODE, 0); // X Y INT - 2D
+        SetCtrlVal(ParameterPage, PARA_MAXVECNO, 1);
+        ParaMemory = 1;
+        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
+        sim_.Command("target red");
+        sim_.Command("log clear");
+    }
+
+    // Runs `step` on every turn of the event loop until it returns true.
+    static void During(std::function<bool()> step) {
+        auto* timer = new QTimer();
+        timer->setInterval(1);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
+            if (step())
+                timer->deleteLater();
+        });
+        timer->start();
+    }
+
+    SimProcess sim_;
+};
+
+TEST_F(TeachAssist, MeansOfASteadyTargetTaughtAndSentAreDetected) {
+    SetCtrlVal(TeachTablePage, TT_NO, 0);
+    SetCtrlVal(TeachMeanPanel, TM_CTOWITH, 2);
+    SetCtrlVal(TeachMeanPanel, TM_VALUECTO, 100);
+    SetCtrlVal(TeachMeanPanel, TM_ITOWITH, 2);
+    SetCtrlVal(TeachMeanPanel, TM_VALUEITO, 100);
+    PopupAnswerConfirm(1);
+    ShowChildPanelDisp(TeachMeanPanel);
+    ASSERT_EQ(UserEvent(TeachMeanPanel, TM_RESETTABLE, Ev::Commit), 0);
+    const uint32_t start = FrameCount;
+    During([start] {
+        int captured = Shown(TeachMeanPanel, TM_COUNTER);
+        if (FrameCount - start < uint32_t(3 + 2 * captured))
+            return false;
+        if (captured < 5) {
+            UserEvent(TeachMeanPanel, TM_CAPTURE, Ev::Commit);
+            return false;
+        }
+        UserEvent(TeachMeanPanel, TM_TEACH, Ev::Commit);
+        UserEvent(TeachMeanPanel, TM_CLOSE, Ev::Commit);
+        return true;
+    });
+    ASSERT_EQ(UserEvent(TeachTablePage, TT_MEANASSIST, Ev::Commit), 0) << "runs GO until CLOSE";
+    EXPECT_EQ(TransferActive, 0);
+    EXPECT_TRUE(IsPanelVisible(DataPanel));
+    EXPECT_EQ(Shown(TeachMeanPanel, TM_COUNTER), 5);
+    int meanX = 0, taughtX = 0;
+    GetTableCellVal(TeachMeanPanel, TM_MEAN, 1, 4, &meanX);
+    GetTableCellVal(TeachTablePage, TT_TABLE, 1, 1, &taughtX);
+    EXPECT_GT(meanX, 0);
+    EXPECT_EQ(taughtX, meanX);
+    ASSERT_NE(MeasurementFrame.Color, 0) << "not detected before SEND";
+
+    ASSERT_EQ(UserEvent(MainPanel, MAIN_SEND, Ev::Commit), 0);
+    const uint32_t sent = FrameCount;
+    During([sent] {
+        if (FrameCount - sent < 3)
+            return false;
+        UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+        return true;
+    });
+    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    EXPECT_EQ(MeasurementFrame.Color, 0);
+    EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 1, 1), 0x90C0FF);
+    EXPECT_EQ(StatusBoxText(), "");
+}
+
+TEST_F(TeachAssist, RecordingRunsUntilStopOrAFullStore) {
+    ShowChildPanelDisp(TeachRecordPanel);
+    PopupAnswerConfirm(1);
+    ASSERT_EQ(UserEvent(TeachRecordPanel, TR_RESET, Ev::Commit), 0);
+    During([] {
+        if (PointCounter < 20)
+            return false;
+        UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+        return true;
+    });
+    ASSERT_EQ(UserEvent(TeachRecordPanel, TR_START, Ev::Commit), 0);
+    EXPECT_FALSE(GetCtrlDimmed(TeachRecordPanel, TR_START));
+    const int stopped = LoggedFrames(sim_);
+    EXPECT_GE(stopped, 20);
+    EXPECT_EQ(PointCounter, stopped);
+    EXPECT_EQ(Shown(TeachRecordPanel, TR_COUNTER), stopped);
+    EXPECT_EQ(RecordedPoints()[stopped - 1].x, MeasurementFrame.X);
+
+    // Five places left: the loop ends by itself after five frames.
+    PointCounter = MaxRecordedPoints - 5;
+    ASSERT_EQ(UserEvent(TeachRecordPanel, TR_START, Ev::Commit), 0);
+    EXPECT_EQ(LoggedFrames(sim_), stopped + 5);
+    EXPECT_EQ(PointCounter, MaxRecordedPoints);
+    EXPECT_EQ(Shown(TeachRecordPanel, TR_COUNTER), 60000);
+    EXPECT_EQ(TransferActive, 0);
+
+    // Full: one frame is shown, none stored.
+    ASSERT_EQ(UserEvent(TeachRecordPanel, TR_START, Ev::Commit), 0);
+    EXPECT_EQ(LoggedFrames(sim_), stopped + 6);
+    EXPECT_EQ(PointCounter, MaxRecordedPoints);
+    EXPECT_EQ(Shown(TeachRecordPanel, TR_X), MeasurementFrame.X);
+
+    {
+        SensorOperation other("OTHER");
+        ASSERT_EQ(UserEvent(TeachRecordPanel, TR_START, Ev::Commit), 0);
+    }
+    EXPECT_EQ(LoggedFrames(sim_), stopped + 6) << "no exchange beside another operation";
+    EXPECT_EQ(StatusBoxText(), "");
+}
+
+} // namespace
