@@ -47,6 +47,11 @@ void EnsureClouds() {
             Clouds[v] = PlotDotCloud(TeachRecordPanel, Views[v].graph, MaxRecordedPoints, DotColor);
 }
 
+// A tenth of the span more on each side, so no dot sits on an axis.
+AxisSpan Padded(AxisSpan a) {
+    return {a.span + a.span / 5, a.centre};
+}
+
 // Square views around the plotted points, changed only when a point falls
 // outside what they held before.
 void KeepInView(const RecordedPoint& p) {
@@ -59,8 +64,9 @@ void KeepInView(const RecordedPoint& p) {
                              std::min(Cloud.minInt, in), std::max(Cloud.maxInt, in)}
                     : Extent{x, x, y, y, in, in};
     Plotted = true;
-    AxisSpan spans[3] = {SpanOf(Cloud.minX, Cloud.maxX, x), SpanOf(Cloud.minY, Cloud.maxY, y),
-                         SpanOf(Cloud.minInt, Cloud.maxInt, in)};
+    AxisSpan spans[3] = {Padded(SpanOf(Cloud.minX, Cloud.maxX, x)),
+                         Padded(SpanOf(Cloud.minY, Cloud.maxY, y)),
+                         Padded(SpanOf(Cloud.minInt, Cloud.maxInt, in))};
     const int axes[ViewCount][2] = {{0, 1}, {0, 2}, {1, 2}};
     for (int v = 0; v < ViewCount; ++v) {
         AxisRange across, up;
