@@ -5,6 +5,7 @@
 // one frame without any I/O.
 #include "comm/com232.h"
 #include "live/live.h"
+#include "measure.h"
 #include "params/params.h"
 #include "platform/events.h"
 #include "shell/shell.h"
@@ -24,22 +25,6 @@ namespace {
 
 // 8-byte request and 8 + 42 + 1 reply, 10 bits per byte on the line.
 constexpr double BitsPerExchange = 58 * 10;
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double ResidentMiB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 std::unique_ptr<SimProcess> Connect(const std::vector<std::string>& args) {
     auto sim = std::make_unique<SimProcess>(args);

@@ -22,13 +22,19 @@ const Signal Signals[SignalCount] = {
     {&DataFrame::Temp, Teal},
 };
 
-// The last two points of every signal; x is the point counter.
-struct Segments {
-    uint16_t previousX, latestX;
-    uint16_t previous[SignalCount], latest[SignalCount];
-    uint16_t count;
-} SignalSegments;
+// A day of frames at the shortest recording interval; older frames drop
+// off the start of the graphs, so a recording of any length keeps memory
+// and drawing time bounded.
+constexpr int KeptFrames = 345600;
 
+// One growing line plot per signal; x counts the frames since the last
+// InitPanelGraph.
+struct Plots {
+    int handle[SignalCount];
+    uint32_t count;
+} SignalPlots;
+
+// Values are plotted as unsigned 16-bit numbers.
 uint16_t ValueOf(int signal) {
     return uint16_t(MeasurementFrame.*Signals[signal].field);
 }
@@ -36,25 +42,25 @@ uint16_t ValueOf(int signal) {
 } // namespace
 
 void InitPanelGraph() {
-    SignalSegments = {};
+    SignalPlots.count = 0;
     for (int signal = 0; signal < SignalCount; ++signal) {
-        DeleteGraphPlot(GraphPanel, GP_GRAPH0 + signal, -1);
-        SignalSegments.previous[signal] = SignalSegments.latest[signal] = ValueOf(signal);
+        int graph = GP_GRAPH0 + signal;
+        DeleteGraphPlot(GraphPanel, graph, -1);
+        SetAxisScaling(GraphPanel, graph, Axis::X, Scaling::Auto, 0, 0);
+        SignalPlots.handle[signal] =
+            NewLinePlot(GraphPanel, graph, Signals[signal].color, KeptFrames);
     }
 }
 
 void SetPanelGraphData() {
-    Segments& s = SignalSegments;
-    s.previousX = s.latestX;
-    s.latestX = s.count;
+    if (GetNumGraphPlots(GraphPanel, GP_GRAPH0) == 0)
+        InitPanelGraph();
     for (int signal = 0; signal < SignalCount; ++signal) {
         SetCtrlVal(GraphPanel, GP_RED + signal, int(MeasurementFrame.*Signals[signal].field));
-        s.previous[signal] = s.count == 0 ? ValueOf(signal) : s.latest[signal];
-        s.latest[signal] = ValueOf(signal);
-        PlotLine(GraphPanel, GP_GRAPH0 + signal, s.previousX, s.previous[signal], s.latestX,
-                 s.latest[signal], Signals[signal].color);
+        AppendToLinePlot(GraphPanel, GP_GRAPH0 + signal, SignalPlots.handle[signal],
+                         double(SignalPlots.count), ValueOf(signal));
     }
-    ++s.count;
+    ++SignalPlots.count;
 }
 
 // Any value beyond the ring shows the red graph.

@@ -179,6 +179,9 @@ int GetIndexFromLabel(int panel, int ctrl, const std::string& label);
 
 void SetCtrlDimmed(int panel, int ctrl, bool dimmed);
 bool GetCtrlDimmed(int panel, int ctrl);
+// An indicator shows its value but takes no input; it is not greyed out.
+void SetCtrlIndicator(int panel, int ctrl, bool indicator);
+bool GetCtrlIndicator(int panel, int ctrl);
 void SetCtrlVisible(int panel, int ctrl, bool visible);
 bool GetCtrlVisible(int panel, int ctrl);
 void SetCtrlLabel(int panel, int ctrl, const std::string& label);
@@ -267,6 +270,13 @@ int PlotXY(int panel, int ctrl, const double* x, const double* y, int count, int
 int PlotY(int panel, int ctrl, const double* y, int count, int color,
           PlotStyle style = PlotStyle::Line);
 // Ellipse inscribed in the rectangle of two corners; transparent inside.
+// A line plot that grows point by point with rising x and keeps at most
+// `capacity` points, dropping the oldest: memory stays bounded and drawing
+// thins the points to what the screen can show.
+int NewLinePlot(int panel, int ctrl, int color, int capacity);
+void AppendToLinePlot(int panel, int ctrl, int plot, double x, double y);
+// Points all line plots and curves of the graph hold now.
+int GetGraphPointCount(int panel, int ctrl);
 int PlotArc(int panel, int ctrl, double x1, double y1, double x2, double y2, int color);
 int PlotRectangle(int panel, int ctrl, double x1, double y1, double x2, double y2, int lineColor,
                   int fillColor);

@@ -427,6 +427,7 @@ void CreateControl(Panel& p, const CtrlDef& def) {
     c->shortcut = def.shortcut;
     p.ctrls[def.id] = std::move(owned);
     c->widget = MakeWidget(c, p.widget, def);
+    c->widget->setAccessibleName(Q(def.label.empty() ? def.text : def.label));
     if (def.kind == Ctl::Table)
         CreateTable(c, def);
     else if (def.kind == Ctl::Graph || def.kind == Ctl::StripChart)
@@ -596,6 +597,21 @@ void SetCtrlDimmed(int panel, int ctrl, bool dimmed) {
     c->widget->setEnabled(!dimmed);
     if (c->label)
         c->label->setEnabled(!dimmed);
+}
+
+void SetCtrlIndicator(int panel, int ctrl, bool indicator) {
+    Control* c = FindCtrl(panel, ctrl);
+    if (!c)
+        return;
+    c->indicator = indicator;
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(c->widget))
+        box->setReadOnly(indicator);
+    c->widget->setAttribute(Qt::WA_TransparentForMouseEvents, indicator);
+}
+
+bool GetCtrlIndicator(int panel, int ctrl) {
+    Control* c = FindCtrl(panel, ctrl);
+    return c && c->indicator;
 }
 
 bool GetCtrlDimmed(int panel, int ctrl) {

@@ -182,7 +182,7 @@ void InstallShortcut(Control* c) {
 }
 
 bool UserCanReach(const Control* c) {
-    return c->widget->isVisible() && c->widget->isEnabled();
+    return c->widget->isVisible() && c->widget->isEnabled() && !c->indicator;
 }
 
 // --- acting as the user ---------------------------------------------------------

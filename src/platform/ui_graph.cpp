@@ -386,6 +386,47 @@ bool AddCloudDot(int panel, int ctrl, int plot, double x, double y) {
     return true;
 }
 
+int NewLinePlot(int panel, int ctrl, int color, int capacity) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c)
+        return -1;
+    auto* line = new QCPGraph(c->graph->plot->xAxis, c->graph->plot->yAxis);
+    line->setPen(PenOf(color));
+    line->setAdaptiveSampling(true);
+    return AddPlot(c, {line, nullptr, color, std::max(capacity, 1)});
+}
+
+void AppendToLinePlot(int panel, int ctrl, int plot, double x, double y) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c || !c->graph->plots.count(plot))
+        return;
+    const PlotEntry& entry = c->graph->plots[plot];
+    auto* line = qobject_cast<QCPGraph*>(entry.plottable);
+    if (!line)
+        return;
+    line->addData(x, y);
+    // Dropping from the front only moves the container's start.
+    auto data = line->data();
+    int surplus = data->size() - entry.capacity;
+    if (surplus > 0)
+        data->removeBefore(data->at(surplus)->key);
+    MarkDirty(c);
+}
+
+int GetGraphPointCount(int panel, int ctrl) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c)
+        return 0;
+    int points = 0;
+    for (const auto& [handle, p] : c->graph->plots) {
+        if (auto* line = qobject_cast<QCPGraph*>(p.plottable))
+            points += line->data()->size();
+        else if (auto* curve = qobject_cast<QCPCurve*>(p.plottable))
+            points += curve->data()->size();
+    }
+    return points;
+}
+
 int PlotArc(int panel, int ctrl, double x1, double y1, double x2, double y2, int color) {
     Control* c = GraphCtrl(panel, ctrl);
     if (!c)

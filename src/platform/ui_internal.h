@@ -37,6 +37,7 @@ struct PlotEntry {
     QCPAbstractPlottable* plottable = nullptr;
     QCPAbstractItem* item = nullptr;
     int color = 0;
+    int capacity = 0; // line plots that grow: most points kept
 };
 
 struct GraphCursor {
@@ -79,6 +80,7 @@ struct Control {
     int onColor = 0x00FF00;
     int offColor = 0x004000;
     int ledOn = 0;
+    bool indicator = false;
     int tooltipDelay = 0;
     QTimer* tooltipTimer = nullptr;
     Key shortcut = Key::None;

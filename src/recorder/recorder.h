@@ -1,8 +1,52 @@
-// The recorder.
+// The recorder: data frames written as lines of the record file, timed,
+// continuous, manual or triggered by the sensor (automatic sending).
 #pragma once
 #include <cstdint>
 
-extern int16_t RecordMode; // 0 timed recording
+#include "platform/ui.h"
 
-void InitRecordPanel();
+extern int16_t RecordMode; // 0 timed, 1 continuous, 2 manual, 3 triggered
+extern double RecordInterval;
+extern uint16_t RecordCount;
+extern uint16_t RecordedCount;
+
+// File selection; a chosen file starts anew with its header.
+void SelRecFile();
+// The header as the whole new content of RecordFilePath.
+void WriteFileHeader();
+// Appends MeasurementFrame as one line; a line that cannot be written is
+// counted and reported when the recording ends.
+void ToFile();
 void CalcRecTime();
+void InitRecordPanel();
+// Modes 0 and 1: from the confirmation to the closing message.
+void Record();
+void RecordFrame();
+void TriggeredRecord();
+void StopAutoSend();
+void RecordManually();
+
+int CBF_ButtonSelRecFile(int panel, int control, Ev event, void* callbackData, int eventData1,
+                         int eventData2);
+int CBF_ButtonStartRecord(int panel, int control, Ev event, void* callbackData, int eventData1,
+                          int eventData2);
+int CBF_ButtonStopRecord(int panel, int control, Ev event, void* callbackData, int eventData1,
+                         int eventData2);
+int CBF_ButtonStartTrigRec(int panel, int control, Ev event, void* callbackData, int eventData1,
+                           int eventData2);
+int CBF_ButtonManualRecord(int panel, int control, Ev event, void* callbackData, int eventData1,
+                           int eventData2);
+int CBF_EditSelectDataRec(int panel, int control, Ev event, void* callbackData, int eventData1,
+                          int eventData2);
+int CBF_EditInterval(int panel, int control, Ev event, void* callbackData, int eventData1,
+                     int eventData2);
+int CBF_EditRecVal(int panel, int control, Ev event, void* callbackData, int eventData1,
+                   int eventData2);
+int CBF_DispRecFile(int panel, int control, Ev event, void* callbackData, int eventData1,
+                    int eventData2);
+int CBF_DispRecordTime(int panel, int control, Ev event, void* callbackData, int eventData1,
+                       int eventData2);
+int CBF_DispRecordedValues(int panel, int control, Ev event, void* callbackData, int eventData1,
+                           int eventData2);
+int CBF_DispRemaining(int panel, int control, Ev event, void* callbackData, int eventData1,
+                      int eventData2);

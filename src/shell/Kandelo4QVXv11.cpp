@@ -194,6 +194,8 @@ void SetButtonsDimmed(int forGo, int dimmed) {
     SetCtrlDimmed(TeachRecordPanel, TR_START, dim);
     for (int control : {CONN_CONNECT, CONN_DISCONNECT, CONN_BAUD})
         SetCtrlDimmed(ConnectionPage, control, dim);
+    for (int control : {REC_SELFILE, REC_MODE, REC_START, REC_STARTTRIG})
+        SetCtrlDimmed(RecorderPage, control, dim);
     // Only a successful identification enables these again.
     if (dim)
         for (int control : {CONN_CHANGEBAUD, CONN_HWINFO})

@@ -133,6 +133,21 @@ enum : int {
 enum : int {
     REC_FILEPATH = 2,
     REC_PANELID,
+    REC_SELFILE,
+    REC_MODE,
+    REC_INTERVAL,
+    REC_FRAMES,
+    REC_DAYS, // the four record-time displays in this order
+    REC_HOURS,
+    REC_MINUTES,
+    REC_SECONDS,
+    REC_RECORDED,
+    REC_FRAMECOUNTER,
+    REC_REMAINING,
+    REC_START,
+    REC_STOP,
+    REC_STARTTRIG,
+    REC_MANUAL,
 };
 
 // TableAttributesPage

@@ -12,11 +12,9 @@
 #include "tool_fixture.h"
 #include "ui/ids.h"
 
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
 namespace {
@@ -66,17 +64,6 @@ class LiveGo : public ToolFixture {
         std::fill(std::begin(GraphHistory.x), std::end(GraphHistory.x), -1.0);
         sim_.Command("target red");
         sim_.Command("log clear");
-    }
-
-    // Runs `step` on every turn of the event loop until it returns true.
-    void During(std::function<bool()> step) {
-        auto* timer = new QTimer();
-        timer->setInterval(1);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-            if (step())
-                timer->deleteLater();
-        });
-        timer->start();
     }
 
     // GO, and STOP once `frames` more frames came in.

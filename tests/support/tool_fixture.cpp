@@ -7,6 +7,8 @@
 #include "ui/ids.h"
 #include "ui/panels.h"
 
+#include <QTimer>
+
 #include <cstdlib>
 
 ToolEnvironment::ToolEnvironment(int& argc, char** argv) {
@@ -50,4 +52,14 @@ void DisconnectTransport() {
         DisconnectFromTCPServer(TcpHandle);
     TcpConnected = 0;
     CloseCom(ComPort);
+}
+
+void During(std::function<bool()> step) {
+    auto* timer = new QTimer();
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
+        if (step())
+            timer->deleteLater();
+    });
+    timer->start();
 }

@@ -1,6 +1,7 @@
 // The tool's panels loaded offscreen with popups answered by script, for
 // tests and benchmarks that drive the real code without a sensor attempt.
 #pragma once
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -21,3 +22,6 @@ void ClearStatusBox();
 std::string SensorLineText();
 // Closes the serial port and the TCP connection the test opened.
 void DisconnectTransport();
+// Runs `step` on every turn of the event loop (each millisecond at most)
+// until it returns true: the user acting while an operation runs.
+void During(std::function<bool()> step);

@@ -361,7 +361,7 @@ TEST_F(LiveDisplay, ClicksOnTheCoordinateChartsScaleThem) {
     }
 }
 
-TEST_F(LiveDisplay, GraphPanelShowsTheChosenSignalAndAddsASegmentPerFrame) {
+TEST_F(LiveDisplay, GraphPanelShowsTheChosenSignalAndAddsAPointPerFrameToOnePlot) {
     struct Case {
         int ring, shown;
     } cases[] = {{6, 6}, {3, 3}, {0, 0}};
@@ -377,10 +377,12 @@ TEST_F(LiveDisplay, GraphPanelShowsTheChosenSignalAndAddsASegmentPerFrame) {
     InitPanelGraph();
     for (int frame = 0; frame < 3; ++frame)
         SetPanelGraphData();
-    EXPECT_EQ(GetNumGraphPlots(GraphPanel, GP_GRAPH6), 3);
+    EXPECT_EQ(GetNumGraphPlots(GraphPanel, GP_GRAPH6), 1);
+    EXPECT_EQ(GetGraphPointCount(GraphPanel, GP_GRAPH6), 3);
     EXPECT_EQ(Shown(GraphPanel, GP_TEMP), 33);
     InitPanelGraph();
-    EXPECT_EQ(GetNumGraphPlots(GraphPanel, GP_GRAPH6), 0);
+    EXPECT_EQ(GetNumGraphPlots(GraphPanel, GP_GRAPH6), 1);
+    EXPECT_EQ(GetGraphPointCount(GraphPanel, GP_GRAPH6), 0) << "a fresh plot";
 }
 
 TEST_F(LiveDisplay, BigDisplaysOpenByDoubleClickAndHideByRightClick) {

@@ -1,0 +1,238 @@
+// RecorderPage: the record file, the mode controls and the manual line.
+// The recording loops are in record_loops.cpp.
+#include "recorder/recorder.h"
+#include "comm/connect.h"
+#include "live/live.h"
+#include "platform/events.h"
+#include "recorder/record_file.h"
+#include "recorder/recorder_internal.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "ui/ids.h"
+
+#include <filesystem>
+
+int16_t RecordMode;
+double RecordInterval = 1.0;
+uint16_t RecordCount = 1;
+uint16_t RecordedCount;
+
+namespace {
+
+const char* const NoFileText = "No filename was selected! \nRecording will not be done! ";
+const char* const ExistingText = "File already exist! \nDo you want to select existing file?";
+
+// Controls shown by mode: bit m set when the control belongs to mode m.
+struct ModeControl {
+    int id;
+    unsigned modes;
+};
+const ModeControl ModeControls[] = {
+    {REC_INTERVAL, 0b0011}, {REC_FRAMES, 0b0001},       {REC_DAYS, 0b0001},
+    {REC_HOURS, 0b0001},    {REC_MINUTES, 0b0001},      {REC_SECONDS, 0b0001},
+    {REC_RECORDED, 0b0101}, {REC_FRAMECOUNTER, 0b1010}, {REC_REMAINING, 0b0001},
+    {REC_START, 0b0011},    {REC_STOP, 0b1011},         {REC_STARTTRIG, 0b1000},
+    {REC_MANUAL, 0b0100},
+};
+
+constexpr int ModeCount = 4;
+
+struct WriteFailures {
+    unsigned lines = 0;
+    std::string reason;
+} Unwritten;
+
+std::tm LocalNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+void ShowRecorded() {
+    SetCtrlVal(RecorderPage, REC_RECORDED, int(RecordedCount));
+}
+
+} // namespace
+
+void ReadRecordMode() {
+    int mode = 0;
+    GetCtrlVal(RecorderPage, REC_MODE, &mode);
+    RecordMode = int16_t(mode);
+}
+
+void StartCountingUnwritten() {
+    Unwritten = {};
+}
+
+// The status box keeps path and reason; the popup says what was lost.
+void ReportUnwritten(const std::string& what) {
+    SetCtrlVal(ConnectionPage, CONN_STATUSBOX,
+               "RECORD FILE NOT WRITTEN: " + RecordFilePath + " \n" + Unwritten.reason + "\n\n");
+    MessagePopup("ATTENTION!",
+                 what + " \nThe record file could not be written: \n" + RecordFilePath);
+}
+
+// A recording whose every line was written closes as it always did.
+void ReportRecordEnd() {
+    if (Unwritten.lines == 0) {
+        MessagePopup("INFO!", "File has been saved!");
+        return;
+    }
+    ReportUnwritten(std::to_string(Unwritten.lines) + (Unwritten.lines == 1 ? " line" : " lines") +
+                    " could not be written!");
+}
+
+void ShowRecordedFrame() {
+    SetPanelGraphData();
+    SetPanelData();
+    ShowGraph();
+    ToFile();
+}
+
+void SelRecFile() {
+    std::string directory = std::filesystem::path(RecordFilePath).parent_path().string();
+    std::string chosen;
+    int result =
+        FileSelectPopup(directory, "RecordFile.dat", "*.dat", "FILENAME!", FileMode::Save, &chosen);
+    if (result <= 0) {
+        MessagePopup("ATTENTION!", NoFileText);
+        return;
+    }
+    if (result == FileSelectExisting) {
+        if (ConfirmPopup("ATTENTION!", ExistingText) != 1)
+            return;
+        MessagePopup("ATTENTION!", MakeSureText);
+    }
+    RecordFilePath = chosen;
+    ResetTextBox(RecorderPage, REC_FILEPATH, "");
+    SetCtrlVal(RecorderPage, REC_FILEPATH, RecordFilePath);
+    WriteFileHeader();
+}
+
+// An existing file starts anew: the header replaces its old content.
+void WriteFileHeader() {
+    StartCountingUnwritten();
+    Unwritten.reason = ReplaceFile(RecordFilePath, RecordFileHeader(PanelId));
+    if (!Unwritten.reason.empty())
+        ReportUnwritten("The header could not be written!");
+}
+
+// Appending keeps every line complete in the file before the next request
+// and lets another program read the file meanwhile.
+void ToFile() {
+    std::string reason = AppendToFile(RecordFilePath, RecordFileLine(MeasurementFrame, LocalNow()));
+    if (reason.empty())
+        return;
+    ++Unwritten.lines;
+    Unwritten.reason = reason;
+}
+
+void CalcRecTime() {
+    int frames = 0;
+    GetCtrlVal(RecorderPage, REC_INTERVAL, &RecordInterval);
+    GetCtrlVal(RecorderPage, REC_FRAMES, &frames);
+    RecordCount = uint16_t(frames);
+    SetCtrlVal(RecorderPage, REC_RECORDED, 0);
+    SetCtrlVal(RecorderPage, REC_REMAINING, int(RecordCount));
+    if (RecordInterval < MinRecordInterval) {
+        RecordInterval = MinRecordInterval;
+        SetCtrlVal(RecorderPage, REC_INTERVAL, MinRecordInterval);
+    }
+    RecordTime t = SplitRecordTime(RecordInterval, RecordCount);
+    SetCtrlVal(RecorderPage, REC_DAYS, int(t.days));
+    SetCtrlVal(RecorderPage, REC_HOURS, int(t.hours));
+    SetCtrlVal(RecorderPage, REC_MINUTES, int(t.minutes));
+    SetCtrlVal(RecorderPage, REC_SECONDS, t.seconds);
+}
+
+void InitRecordPanel() {
+    ReadRecordMode();
+    if (RecordMode < 0 || RecordMode >= ModeCount)
+        return;
+    for (const ModeControl& c : ModeControls)
+        SetCtrlVisible(RecorderPage, c.id, (c.modes >> RecordMode & 1u) != 0);
+}
+
+// No exchange: the frame the GO loop keeps fresh, or the last one received.
+void RecordManually() {
+    StartCountingUnwritten();
+    SetPanelGraphData();
+    ToFile();
+    ++RecordedCount;
+    ShowRecorded();
+    if (Unwritten.lines > 0)
+        ReportUnwritten("The line could not be written!");
+}
+
+int CBF_ButtonSelRecFile(int, int, Ev event, void*, int, int) {
+    if (!Help(event, "Select a record file for data save. ") && event == Ev::Commit)
+        SelRecFile();
+    return 0;
+}
+
+int CBF_ButtonStopRecord(int, int, Ev event, void*, int, int) {
+    if (!Help(event, "Stop data record.") && event == Ev::Commit)
+        TransferActive = 0;
+    return 0;
+}
+
+int CBF_ButtonManualRecord(int panel, int control, Ev event, void*, int, int) {
+    if (Help(event, "Record one frame manually \nand append to existing file. ") ||
+        event != Ev::Commit)
+        return 0;
+    SetCtrlDimmed(panel, control, true);
+    RecordManually();
+    SetCtrlDimmed(panel, control, false);
+    return 0;
+}
+
+int CBF_EditSelectDataRec(int, int, Ev event, void*, int, int) {
+    if (Help(event, "Select how to record data frame. ") || event != Ev::Commit)
+        return 0;
+    TransferActive = 0;
+    ReadRecordMode();
+    if (RecordMode == 2) {
+        RecordedCount = 0;
+        ShowRecorded();
+    }
+    if (RecordMode == 0)
+        CalcRecTime();
+    InitPanelGraph();
+    InitRecordPanel();
+    return 0;
+}
+
+int CBF_EditInterval(int, int, Ev event, void*, int, int) {
+    if (!Help(event, "Choose a interval in secondes for recording. \nMinimum interval is 0,25 "
+                     "second.") &&
+        event == Ev::Commit)
+        CalcRecTime();
+    return 0;
+}
+
+int CBF_EditRecVal(int, int, Ev event, void*, int, int) {
+    if (!Help(event, "Choose how many data frames should be recorded. ") && event == Ev::Commit)
+        CalcRecTime();
+    return 0;
+}
+
+int CBF_DispRecFile(int, int, Ev event, void*, int, int) {
+    Help(event, "Shows the path of the record file. ");
+    return 0;
+}
+
+int CBF_DispRecordTime(int, int, Ev event, void*, int, int) {
+    Help(event, "Displays the time for recording \nwhen all VALUES will be recorded.");
+    return 0;
+}
+
+int CBF_DispRecordedValues(int, int, Ev event, void*, int, int) {
+    Help(event, "Displays how many values are already recorded.");
+    return 0;
+}
+
+int CBF_DispRemaining(int, int, Ev event, void*, int, int) {
+    Help(event, "Displays how many values remain to be recorded.");
+    return 0;
+}
