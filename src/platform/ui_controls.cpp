@@ -427,12 +427,12 @@ void CreateControl(Panel& p, const CtrlDef& def) {
     c->shortcut = def.shortcut;
     p.ctrls[def.id] = std::move(owned);
     c->widget = MakeWidget(c, p.widget, def);
-    c->widget->setAccessibleName(Q(def.label.empty() ? def.text : def.label));
     if (def.kind == Ctl::Table)
         CreateTable(c, def);
     else if (def.kind == Ctl::Graph || def.kind == Ctl::StripChart)
         CreateGraph(c, def);
     c->widget->setParent(p.widget);
+    c->widget->setAccessibleName(Q(def.label.empty() ? def.text : def.label));
     c->widget->setGeometry(def.left, def.top, def.width, def.height);
     if (def.kind == Ctl::Tab)
         AddTabPages(p, c, def);

@@ -64,7 +64,6 @@ const PopupRecord& LastPopup() {
     return PopupLog().empty() ? none : PopupLog().back();
 }
 
-
 class RecorderPageTest : public ToolFixture {
   protected:
     void SetUp() override {
@@ -87,8 +86,11 @@ class RecorderPageTest : public ToolFixture {
         SetCtrlVal(RecorderPage, REC_FRAMES, frames);
         ASSERT_EQ(UserEvent(RecorderPage, REC_INTERVAL, Ev::Commit), 0);
     }
-    void Choose(const std::string& path, int result) {
+    // Answers the file dialogue, and "File already exist!" unless confirm is -1.
+    void Choose(const std::string& path, int result, int confirm = -1) {
         PopupAnswerPath(path, result);
+        if (confirm >= 0)
+            PopupAnswerConfirm(confirm);
         ASSERT_EQ(UserEvent(RecorderPage, REC_SELFILE, Ev::Commit), 0);
     }
 
@@ -304,9 +306,7 @@ TEST_P(FileChoice, DecidesPathAndHeader) {
     if (c.exists)
         std::ofstream(chosen, std::ios::binary) << "OLD LINES\r\n";
     PanelId = "LINE 7";
-    if (c.confirm >= 0)
-        PopupAnswerConfirm(c.confirm);
-    Choose(chosen, c.result);
+    Choose(chosen, c.result, c.confirm);
     EXPECT_EQ(PopupLog()[0].title, "FILENAME!");
     EXPECT_EQ(PopupLog()[0].directory, dir_.string()) << "starts where the record file is";
     EXPECT_EQ(RecordFilePath, c.adopted ? chosen : previous);
