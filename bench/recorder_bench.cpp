@@ -128,7 +128,7 @@ void BM_IdleTriggeredRecording(benchmark::State& state) {
 BENCHMARK(BM_IdleTriggeredRecording)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // A continuous recording at 0.25 s for 80 turns; the request times the
-// virtual sensor logs against start + k x 0.25 s.
+// virtual sensor logs against start + k x 0.25 s, and each gap against 0.25 s.
 void BM_RecordingSchedule(benchmark::State& state) {
     auto sim = Connect();
     sim->Command("target red");
@@ -153,12 +153,15 @@ void BM_RecordingSchedule(benchmark::State& state) {
         if (std::sscanf(line.c_str(), "%lf order=%d", &t, &order) == 2 && order == 8)
             times.push_back(t);
     }
-    double worst = 0, sum = 0;
+    double worst = 0, sum = 0, worstGap = 0;
     for (size_t k = 0; k < times.size(); ++k) {
         double off = std::abs(times[k] - (times[0] + 0.25 * double(k))) * 1000.0;
         worst = std::max(worst, off);
         sum += off;
+        if (k > 0)
+            worstGap = std::max(worstGap, std::abs(times[k] - times[k - 1] - 0.25) * 1000.0);
     }
+    state.counters["worst_gap_error_ms"] = worstGap;
     state.counters["turns"] = double(times.size());
     state.counters["worst_offset_ms"] = worst;
     state.counters["mean_offset_ms"] = times.empty() ? 0 : sum / double(times.size());
