@@ -108,17 +108,19 @@ TEST_F(LiveGo, FramesReachDisplaysHistoriesAndGraphs) {
 }
 
 TEST_F(LiveGo, SendAndGetRunBetweenTwoFramesAndTheLoopGoesOn) {
+    // Each step waits for frames taken in after the previous transfer was
+    // served, so a transfer that ran long cannot make the next follow at once.
     int stage = 0;
-    During([&stage] {
-        if (stage == 0 && FramesSinceMark() >= 3) {
-            UserEvent(MainPanel, MAIN_SEND, Ev::Commit);
-            stage = 1;
-        } else if (stage == 1 && SendPending == 0 && FramesSinceMark() >= 6) {
-            UserEvent(MainPanel, MAIN_GET, Ev::Commit);
-            stage = 2;
-        } else if (stage == 2 && GetPending == 0 && FramesSinceMark() >= 9) {
-            UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
-            return true;
+    uint32_t mark = FrameCount;
+    During([&stage, &mark] {
+        if (stage % 2 == 1 && SendPending == 0 && GetPending == 0) {
+            mark = FrameCount;
+            ++stage;
+        } else if (stage % 2 == 0 && FrameCount >= mark + 3) {
+            int command[] = {MAIN_SEND, MAIN_GET, MAIN_STOP};
+            UserEvent(MainPanel, command[stage / 2], Ev::Commit);
+            ++stage;
+            return stage == 5;
         }
         return false;
     });
