@@ -4,7 +4,6 @@
 #include "live/live.h"
 #include "params/params.h"
 #include "recorder/recorder.h"
-#include "shell/hwinfo.h"
 
 int16_t RecordMode;        // filled by the recorder work
 
@@ -12,10 +11,3 @@ int16_t RecordMode;        // filled by the recorder work
 void InitRecordPanel() {}
 // filled by the recorder work
 void CalcRecTime() {}
-
-// filled by the hardware-information work
-int CBF_ButtonGenHwInfoFile(int, int, Ev event, void*, int, int) {
-    Help(event, "Save Hardware Initial File to disk. \nSend this file to your supplier for "
-                "assistance.");
-    return 0;
-}

@@ -18,6 +18,21 @@ std::vector<CtrlDef> RawBars() {
     return bars;
 }
 
+std::vector<CtrlDef> FactorBoxes() {
+    std::vector<CtrlDef> boxes;
+    const char* const labels[3] = {"CF RED", "CF GREEN", "CF BLUE"};
+    for (int channel = 0; channel < 3; ++channel)
+        boxes.push_back({.id = CAL_CFRED + channel,
+                         .kind = Ctl::Numeric,
+                         .label = labels[channel],
+                         .top = 250,
+                         .left = 8 + channel * 86,
+                         .width = 78,
+                         .max = 4096,
+                         .init = 1024});
+    return boxes;
+}
+
 } // namespace
 
 PanelDef CalibrationPageDef() {
@@ -25,5 +40,6 @@ PanelDef CalibrationPageDef() {
     AddControls(&page, RgbDisplays(CAL_RAWRED, 60, 8, 64, 40, 0, nullptr));
     AddControls(&page, RawBars());
     AddControls(&page, {NumberDisplay(CAL_RAWDELTA, "RAW DELTA", 190, 8, 64, nullptr)});
+    AddControls(&page, FactorBoxes());
     return page;
 }
