@@ -18,20 +18,7 @@ std::vector<CtrlDef> RawBars() {
     return bars;
 }
 
-std::vector<CtrlDef> FactorBoxes() {
-    std::vector<CtrlDef> boxes;
-    const char* const labels[3] = {"CF RED", "CF GREEN", "CF BLUE"};
-    for (int channel = 0; channel < 3; ++channel)
-        boxes.push_back({.id = CAL_CFRED + channel,
-                         .kind = Ctl::Numeric,
-                         .label = labels[channel],
-                         .top = 250,
-                         .left = 8 + channel * 86,
-                         .width = 78,
-                         .max = 4096,
-                         .init = 1024});
-    return boxes;
-}
+const char* const FactorLabels[3] = {"CF RED", "CF GREEN", "CF BLUE"};
 
 } // namespace
 
@@ -40,6 +27,6 @@ PanelDef CalibrationPageDef() {
     AddControls(&page, RgbDisplays(CAL_RAWRED, 60, 8, 64, 40, 0, nullptr));
     AddControls(&page, RawBars());
     AddControls(&page, {NumberDisplay(CAL_RAWDELTA, "RAW DELTA", 190, 8, 64, nullptr)});
-    AddControls(&page, FactorBoxes());
+    AddControls(&page, ChannelBoxes(CAL_CFRED, FactorLabels, 250, 4096, 1024));
     return page;
 }

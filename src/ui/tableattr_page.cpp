@@ -8,17 +8,6 @@ namespace {
 constexpr int HalfWidth = (PageWidth - 20) / 2;
 constexpr int RightColumn = 12 + HalfWidth;
 
-CtrlDef Button(int id, const char* label, int top, int left, int width, CtrlCallback callback) {
-    return {.id = id,
-            .kind = Ctl::Command,
-            .label = label,
-            .top = top,
-            .left = left,
-            .width = width,
-            .height = 26,
-            .callback = callback};
-}
-
 } // namespace
 
 // Grid row r + 1 describes teach row r: its specification text and, as the
@@ -59,14 +48,17 @@ PanelDef TableAttributesPageDef() {
          .width = 50,
          .callback = CBF_EditColorNumericRow,
          .init = 0xFF0000},
-        Button(TA_SETROWCOLOR, "SET ROW COLOR", 255, 134, PageWidth - 142, CBF_ButtonSetRowColor),
-        Button(TA_SAVEFILE, "SAVE TO FILE", 288, 8, HalfWidth, CBF_ButtonSaveTableSettingsToFile),
-        Button(TA_READFILE, "READ FROM FILE", 288, RightColumn, HalfWidth,
-               CBF_ButtonGetTableSettingsFromFile),
-        Button(TA_SAVESENSOR, "SAVE TO SENSOR", 318, 8, HalfWidth, CBF_ButtonSaveTableSettingsToEE),
-        Button(TA_READSENSOR, "READ FROM SENSOR", 318, RightColumn, HalfWidth,
-               CBF_ButtonGetTableSettingsFromEE),
-        Button(TA_RESET, "RESET", 352, 8, HalfWidth, CBF_ButtonTableAttrReset),
+        CommandButton(TA_SETROWCOLOR, "SET ROW COLOR", 255, 134, PageWidth - 142,
+                      CBF_ButtonSetRowColor),
+        CommandButton(TA_SAVEFILE, "SAVE TO FILE", 288, 8, HalfWidth,
+                      CBF_ButtonSaveTableSettingsToFile),
+        CommandButton(TA_READFILE, "READ FROM FILE", 288, RightColumn, HalfWidth,
+                      CBF_ButtonGetTableSettingsFromFile),
+        CommandButton(TA_SAVESENSOR, "SAVE TO SENSOR", 318, 8, HalfWidth,
+                      CBF_ButtonSaveTableSettingsToEE),
+        CommandButton(TA_READSENSOR, "READ FROM SENSOR", 318, RightColumn, HalfWidth,
+                      CBF_ButtonGetTableSettingsFromEE),
+        CommandButton(TA_RESET, "RESET", 352, 8, HalfWidth, CBF_ButtonTableAttrReset),
         NumberDisplay(TA_TEMP, "TEMPERATURE", 364, RightColumn, 70, CBF_DispTemp),
     };
     AddControls(&page, controls);
