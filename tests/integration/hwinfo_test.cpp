@@ -96,30 +96,34 @@ std::string ExpectedFile(const files::Set& s, const std::string& data) {
            files::ParameterSection(s) + files::TeachSections(s);
 }
 
-class HardwareFile : public ToolFixture {
-  protected:
-    void SetUp() override {
-        ToolFixture::SetUp();
-        dir = files::NewFolder("k4hwinfo");
+// The dialog's starting folder and the file the tests choose in it.
+struct Folder {
+    Folder() : dir(files::NewFolder("k4hwinfo")), path((dir / "Hardware.ini").string()) {
         HardwareFilePath = dir.string();
-        path = (dir / "Hardware.ini").string();
         ParaMemory = 1;
         ParaSetIndex = 0;
     }
-    void TearDown() override {
+    ~Folder() {
         fs::remove_all(dir);
         ParaMemory = 1;
-        ToolFixture::TearDown();
-    }
-    // Clicks the button on the connection page as after an identification.
-    static void Press() {
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
-        SetButtonsDimmed(0, 0);
-        SetCtrlDimmed(ConnectionPage, CONN_HWINFO, false);
-        ASSERT_EQ(UserEvent(ConnectionPage, CONN_HWINFO, Ev::Commit), 0);
     }
     fs::path dir;
     std::string path;
+};
+
+// Clicks the button on the connection page as after an identification.
+void Press() {
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
+    SetButtonsDimmed(0, 0);
+    SetCtrlDimmed(ConnectionPage, CONN_HWINFO, false);
+    ASSERT_EQ(UserEvent(ConnectionPage, CONN_HWINFO, Ev::Commit), 0);
+}
+
+class HardwareFile : public ToolFixture {
+  protected:
+    Folder folder;
+    const fs::path& dir = folder.dir;
+    const std::string& path = folder.path;
 };
 
 struct KnownState {
@@ -175,25 +179,20 @@ TEST_F(HardwareFile, BytesOfAKnownSensorStateWithEepromSelected) {
     }
 }
 
-class HardwareFileSim : public HardwareFile, public ::testing::WithParamInterface<Link> {
+class HardwareFileSim : public SimSuite {
   protected:
-    static void SetUpTestSuite() { sensor_ = new SimProcess(); }
-    static void TearDownTestSuite() {
-        delete sensor_;
-        sensor_ = nullptr;
-    }
     void SetUp() override {
-        HardwareFile::SetUp();
+        SimSuite::SetUp();
         ASSERT_EQ(sensor_->Command("plausibility off"), "ok\n");
         ConnectToSim(*sensor_, GetParam());
         ASSERT_GE(OpenStatus, 0) << StatusText;
         ClearStatusBox();
         LinkOk = 1;
     }
-    static SimProcess* sensor_;
+    Folder folder;
+    const fs::path& dir = folder.dir;
+    const std::string& path = folder.path;
 };
-
-SimProcess* HardwareFileSim::sensor_ = nullptr;
 
 TEST_P(HardwareFileSim, ReadBackByTheParameterFileReaderItIsTheSensorsSet) {
     const files::Set s = files::PanelSet();
@@ -258,8 +257,6 @@ TEST_P(HardwareFileSim, UnwritableFileIsSaid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, HardwareFileSim, ::testing::Values(Link::Tcp, Link::Pty),
-                         [](const auto& p) {
-                             return p.param == Link::Tcp ? std::string("Tcp") : std::string("Pty");
-                         });
+                         LinkName);
 
 } // namespace

@@ -77,15 +77,10 @@ Bytes WireImage(const TeachRow* rows) {
     return bytes;
 }
 
-class ParaTransfer : public ToolFixture, public ::testing::WithParamInterface<Link> {
+class ParaTransfer : public SimSuite {
   protected:
-    static void SetUpTestSuite() { sensor_ = new SimProcess(); }
-    static void TearDownTestSuite() {
-        delete sensor_;
-        sensor_ = nullptr;
-    }
     void SetUp() override {
-        ToolFixture::SetUp();
+        SimSuite::SetUp();
         for (const char* command : {"fault clear", "plausibility on"})
             ASSERT_EQ(sensor_->Command(command), "ok\n") << command;
         ParaMemory = 1;
@@ -97,10 +92,7 @@ class ParaTransfer : public ToolFixture, public ::testing::WithParamInterface<Li
         ClearStatusBox();
         LinkOk = 1;
     }
-    static SimProcess* sensor_;
 };
-
-SimProcess* ParaTransfer::sensor_ = nullptr;
 
 // The requests of one transfer by ParaMemory and ParaSetIndex.
 struct TransferCase {
@@ -246,8 +238,6 @@ TEST_P(ParaTransfer, TeachTableComesBackUnchangedTopBitsIncluded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ParaTransfer, ::testing::Values(Link::Tcp, Link::Pty),
-                         [](const auto& p) {
-                             return p.param == Link::Tcp ? std::string("Tcp") : std::string("Pty");
-                         });
+                         LinkName);
 
 } // namespace

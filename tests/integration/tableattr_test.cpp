@@ -102,15 +102,10 @@ std::vector<std::pair<std::string, std::string>> Messages() {
     return list;
 }
 
-class TableAttrSensor : public ToolFixture, public ::testing::WithParamInterface<Link> {
+class TableAttrSensor : public SimSuite {
   protected:
-    static void SetUpTestSuite() { sensor_ = new SimProcess(); }
-    static void TearDownTestSuite() {
-        delete sensor_;
-        sensor_ = nullptr;
-    }
     void SetUp() override {
-        ToolFixture::SetUp();
+        SimSuite::SetUp();
         ASSERT_EQ(sensor_->Command("fault clear"), "ok\n");
         Connect();
         SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TABLEATTR);
@@ -126,10 +121,7 @@ class TableAttrSensor : public ToolFixture, public ::testing::WithParamInterface
     static std::vector<LoggedRequest> Blocks(int order, int length) {
         return {{order, 7168, length}, {order, 7424, length}, {order, 7680, length}};
     }
-    static SimProcess* sensor_;
 };
-
-SimProcess* TableAttrSensor::sensor_ = nullptr;
 
 TEST_P(TableAttrSensor, SaveThenReadReturnsEveryColourAndText) {
     Show(Sample(1));
@@ -201,9 +193,7 @@ TEST_P(TableAttrSensor, SensorButtonsWaitForARunningOperation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TableAttrSensor, ::testing::Values(Link::Tcp, Link::Pty),
-                         [](const auto& p) {
-                             return p.param == Link::Tcp ? std::string("Tcp") : std::string("Pty");
-                         });
+                         LinkName);
 
 class TableAttrPage : public ToolFixture {
   protected:

@@ -129,3 +129,9 @@ void ConnectToSim(const SimProcess& sensor, Link link) {
         InitRS232();
     }
 }
+
+SimProcess* SimSuite::sensor_ = nullptr;
+
+std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
+    return info.param == Link::Tcp ? "Tcp" : "Pty";
+}
