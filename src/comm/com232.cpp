@@ -129,6 +129,11 @@ int GetDataFrame() {
     return 1;
 }
 
+int SendRequest(int order, int argument, int payloadLength) {
+    FillTxBuf(order, argument, unsigned(payloadLength));
+    return DataExchange(proto::HeaderSize + payloadLength);
+}
+
 int DataExchange(int count) {
     std::memset(ReceiveBuffer, 0, sizeof ReceiveBuffer);
     ComErrorStatus = 0;

@@ -34,6 +34,8 @@ enum { ConnRS232 = 0, ConnTCP = 1 };
 void FillTxBuf(int order, int argument, unsigned length);
 int CheckHeaderCRC();
 int DataExchange(int count);
+// FillTxBuf for the payload already in TxPayload, then DataExchange.
+int SendRequest(int order, int argument, int payloadLength);
 int GetHeaderFrame();
 int GetDataFrame();
 void SetTimeout();

@@ -19,8 +19,6 @@ const char* const Attention = "ATTENTION!";
 const char* const NoFileText = "No file was selected!";
 const char* const NotParameterFileText =
     "Selected file is not a parameter file! \nDo you want to proceed anyway?";
-const char* const VersionText =
-    "Selected file and scope version do not match! \nDo you want to proceed anyway?";
 const char* const NothingReadText = "No parameter where read!";
 const char* const WriteFailedText = "Parameter file could not be written!";
 const char* const ParaReport =
@@ -104,23 +102,9 @@ void ReportIfAny(const std::string& header, const std::string& lines) {
         MessagePopup("Attention!", header + lines);
 }
 
-// Each check the user may wave through; false when they refuse.
-bool Accepted(const char* key, const char* expected, const char* question) {
-    return GetGeneralInfoText(key) == expected || ConfirmPopup(Attention, question) == 1;
-}
-
-void DisposeDocument() {
-    Ini_Dispose(IniHandle);
-    IniHandle = nullptr;
-}
-
 // Path from the parameter-file dialog; false when none was chosen.
 bool ChooseFile(FileMode mode, bool mustExist) {
-    std::string path;
-    int chosen = FileSelectPopup(DialogFolder(ParameterFilePath), "Parameter.ini", "*.ini",
-                                 "Parameter", mode, &path);
-    if (chosen > 0)
-        ParameterFilePath = path;
+    int chosen = SelectIniFile(&ParameterFilePath, "Parameter.ini", "Parameter", mode);
     if (chosen == FileSelectExisting || (chosen == FileSelectNew && !mustExist))
         return true;
     MessagePopup(Attention, NoFileText);
@@ -192,9 +176,7 @@ int SendParaToFile() {
     PutGeneralInfo(FileType);
     AppendParaToIniHandle();
     AppendTechVecToIniHandle();
-    int written = Ini_WriteToFile(IniHandle, ParameterFilePath.c_str());
-    DisposeDocument();
-    if (written == IniOk)
+    if (WriteAndDisposeIniHandle(ParameterFilePath))
         return 1;
     MessagePopup(Attention, WriteFailedText);
     return -1;
@@ -208,15 +190,14 @@ int ReadParaFromFile() {
     GetPanelValues();
     IniHandle = Ini_New();
     Ini_ReadFromFile(IniHandle, ParameterFilePath.c_str());
-    bool proceed = Accepted(IniFileTypeKey, FileType, NotParameterFileText) &&
-                   Accepted(IniScopeVersionKey, ScopeVersionText, VersionText);
+    bool proceed = AcceptFileKind(FileType, NotParameterFileText);
     if (proceed) {
         AcquireParaFromIniHandle();
         AcquireTechVecFromIniHandle();
     } else {
         MessagePopup(Attention, NothingReadText);
     }
-    DisposeDocument();
+    DisposeIniHandle();
     ShowLoadedSet();
     return proceed ? 1 : -1;
 }

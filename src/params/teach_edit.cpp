@@ -58,12 +58,6 @@ void SetCell(int row, int col, int value) {
     SetTableCellVal(TeachTablePage, TT_TABLE, row, col, value);
 }
 
-// The row's four colour cells and its RowColors entry.
-void ShowTaughtRowColor(int row, int color) {
-    PaintRowColor(row, color);
-    RowColors[size_t(row)] = uint32_t(color);
-}
-
 void TeachThresholds() {
     const DataFrame& f = MeasurementFrame;
     const int16_t values[ThdRows] = {f.Red, f.Green, f.Blue};
@@ -226,7 +220,7 @@ void TeachDataTo() {
     else
         TeachLiveRow();
     if (RowColorMode == 1)
-        ShowTaughtRowColor(TeachRowIndex, MeasuredColor);
+        AssignRowColor(TeachRowIndex, MeasuredColor);
 }
 
 void InitTeachTable() {

@@ -2,6 +2,7 @@
 #include "platform/ui.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -158,6 +159,23 @@ int FileSelectPopup(const std::string& defaultDir, const std::string& defaultNam
     return QFileInfo::exists(chosen) ? FileSelectExisting : FileSelectNew;
 }
 
+int ColorSelectPopup(const std::string& title, int initial, int* color) {
+    if (PopupScriptActive()) {
+        Record(PopupKind::ColorSelect, title, {});
+        const Answer* a = TakeAnswer(PopupKind::ColorSelect);
+        if (!a)
+            return 0;
+        *color = a->number;
+        return 1;
+    }
+    QColor start((initial >> 16) & 0xFF, (initial >> 8) & 0xFF, initial & 0xFF);
+    QColor chosen = QColorDialog::getColor(start, DialogParent(), Q(title));
+    if (!chosen.isValid())
+        return 0;
+    *color = (chosen.red() << 16) | (chosen.green() << 8) | chosen.blue();
+    return 1;
+}
+
 void PopupScriptStart() {
     Script& s = TheScript();
     s.active = true;
@@ -187,6 +205,10 @@ void PopupAnswerText(const std::string& text) {
 
 void PopupAnswerPath(const std::string& path, int result) {
     TheScript().answers.push_back({PopupKind::FileSelect, result, path});
+}
+
+void PopupAnswerColor(int color) {
+    TheScript().answers.push_back({PopupKind::ColorSelect, color, {}});
 }
 
 int PopupAnswersLeft() {

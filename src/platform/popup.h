@@ -22,9 +22,13 @@ int FileSelectPopup(const std::string& defaultDir, const std::string& defaultNam
                     const std::string& filter, const std::string& title, FileMode mode,
                     std::string* path);
 
+// 1 with the picked colour (0xRRGGBB) in color, 0 when cancelled; the
+// chooser starts at initial.
+int ColorSelectPopup(const std::string& title, int initial, int* color);
+
 // --- script mode -----------------------------------------------------------
 
-enum class PopupKind { Message, Confirm, Prompt, Generic, FileSelect };
+enum class PopupKind { Message, Confirm, Prompt, Generic, FileSelect, ColorSelect };
 
 struct PopupRecord {
     PopupKind kind;
@@ -41,11 +45,13 @@ bool PopupScriptActive();
 
 // Answers wait in one queue. A popup takes the head only if it is of its kind;
 // otherwise, or when the queue is empty, it returns its cancel result:
-// confirm 0, prompt negative, generic the escape button, file selection 0.
+// confirm 0, prompt negative, generic the escape button, file selection and
+// colour selection 0.
 void PopupAnswerButton(int button);
 void PopupAnswerConfirm(int yes);
 void PopupAnswerText(const std::string& text);
 void PopupAnswerPath(const std::string& path, int result);
+void PopupAnswerColor(int color);
 int PopupAnswersLeft();
 
 const std::vector<PopupRecord>& PopupLog();

@@ -45,6 +45,8 @@ enum class Ctl {
     Table,       // grid of cells with rows and columns
     Graph,       // x/y graph with plots and cursors
     StripChart,  // traces scrolling with a fixed number of points per screen
+    // colour patch, value 0xRRGGBB; a click opens the colour chooser
+    ColorNumeric,
 };
 
 enum class NumType { Int, Double };

@@ -118,6 +118,23 @@ int RingIndexOfValue(const Control* c, double value) {
     return -1;
 }
 
+void PaintColorPatch(Control* c) {
+    c->widget->setStyleSheet(
+        QString("QPushButton { background-color: #%1; border: 1px solid #404040; }"
+                "QPushButton:disabled { border: 1px dashed #a0a0a0; }")
+            .arg(c->backColor & 0xFFFFFF, 6, 16, QChar('0')));
+}
+
+// The chooser starts at the colour shown; a pick is a change of value.
+void ChooseColor(Control* c) {
+    int color = 0;
+    if (ColorSelectPopup(GetCtrlLabel(c->panel, c->id), c->backColor, &color) != 1)
+        return;
+    c->backColor = color;
+    PaintColorPatch(c);
+    FireValueChange(c);
+}
+
 QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
     const int panel = c->panel, id = c->id;
     auto valueChange = [](Control* ctrl) { FireValueChange(ctrl); };
@@ -226,6 +243,12 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
         };
         return tabs;
     }
+    case Ctl::ColorNumeric: {
+        auto* b = new QPushButton(parent);
+        c->backColor = int(def.init);
+        Hook(b, &QPushButton::clicked, panel, id, ChooseColor);
+        return b;
+    }
     case Ctl::Table:
     case Ctl::Graph:
     case Ctl::StripChart:
@@ -289,6 +312,8 @@ double GetNumber(const Control* c) {
         return SliderOf(w)->value();
     case Ctl::Tab:
         return static_cast<TabControl*>(w)->currentIndex();
+    case Ctl::ColorNumeric:
+        return c->backColor;
     default: {
         std::string text;
         GetCtrlVal(c->panel, c->id, &text);
@@ -371,6 +396,10 @@ void SetNumber(Control* c, double v) {
     case Ctl::Tab:
         SetActiveTabPage(c->panel, c->id, int(v));
         break;
+    case Ctl::ColorNumeric:
+        c->backColor = int(std::lround(v));
+        PaintColorPatch(c);
+        break;
     default:
         SetText(c, FormatNumber(c, v));
     }
@@ -441,6 +470,9 @@ void CreateControl(Panel& p, const CtrlDef& def) {
         SetCtrlVisible(p.handle, def.id, false);
     SetFont(c->widget, def);
     ApplyColors(c);
+    if (def.kind == Ctl::ColorNumeric)
+        PaintColorPatch(c);
+    c->widget->setAccessibleName(Q(def.label.empty() ? def.text : def.label));
     WatchEvents(c, c->widget);
     InstallShortcut(c);
 }

@@ -1,6 +1,7 @@
 // Start-up, the main window and its commands.
 #include "comm/com232.h"
 #include "comm/connect.h"
+#include "comm/operation.h"
 #include "live/live.h"
 #include "params/params.h"
 #include "params/teach_edit.h"
@@ -196,11 +197,22 @@ void SetButtonsDimmed(int forGo, int dimmed) {
         SetCtrlDimmed(ConnectionPage, control, dim);
     for (int control : {REC_SELFILE, REC_MODE, REC_START, REC_STARTTRIG})
         SetCtrlDimmed(RecorderPage, control, dim);
+    for (int control : {TA_SAVESENSOR, TA_READSENSOR})
+        SetCtrlDimmed(TableAttributesPage, control, dim);
     // Only a successful identification enables these again.
     if (dim)
         for (int control : {CONN_CHANGEBAUD, CONN_HWINFO})
             SetCtrlDimmed(ConnectionPage, control, true);
     ProcessSystemEvents();
+}
+
+void RunSensorOperation(const char* name, void (*operation)()) {
+    SensorOperation op(name);
+    if (!op)
+        return;
+    SetButtonsDimmed(0, 1);
+    operation();
+    SetButtonsDimmed(0, 0);
 }
 
 void ShowChildPanelDisp(int panel) {

@@ -1,6 +1,17 @@
-// The hardware information file.
+// The hardware information file: a snapshot of the connected sensor for
+// support cases.
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include "platform/ui.h"
+
+// The order-194 payload as 256 little-endian words of four hexadecimal
+// digits each; words beyond length read as zero.
+std::string HardwareInfoText(const uint8_t* payload, int length);
+// Reads the sensor's RAM set, calibration and hardware information and
+// writes them to a file the user chooses; the outcome goes to the status box.
+void GenerateHWInfoFile();
 
 int CBF_ButtonGenHwInfoFile(int panel, int control, Ev event, void* callbackData, int eventData1,
                             int eventData2);

@@ -93,14 +93,8 @@ bool OpenSettingsFile() {
     Ini_ReadFromFile(IniHandle, PanelSettingsPath.c_str());
     if (GetGeneralInfoText(IniFileTypeKey) == FileType)
         return true;
-    Ini_Dispose(IniHandle);
-    IniHandle = nullptr;
+    DisposeIniHandle();
     return false;
-}
-
-void CloseSettingsFile() {
-    Ini_Dispose(IniHandle);
-    IniHandle = nullptr;
 }
 
 void SetDefaults() {
@@ -213,6 +207,36 @@ std::string GetGeneralInfoText(const char* key) {
     return text;
 }
 
+bool AcceptFileKind(const char* fileType, const char* otherTypeQuestion) {
+    const char* const otherVersion =
+        "Selected file and scope version do not match! \nDo you want to proceed anyway?";
+    auto accepted = [](const char* key, const char* expected, const char* question) {
+        return GetGeneralInfoText(key) == expected || ConfirmPopup("ATTENTION!", question) == 1;
+    };
+    return accepted(IniFileTypeKey, fileType, otherTypeQuestion) &&
+           accepted(IniScopeVersionKey, ScopeVersionText, otherVersion);
+}
+
+void DisposeIniHandle() {
+    Ini_Dispose(IniHandle);
+    IniHandle = nullptr;
+}
+
+bool WriteAndDisposeIniHandle(const std::string& path) {
+    int written = Ini_WriteToFile(IniHandle, path.c_str());
+    DisposeIniHandle();
+    return written == IniOk;
+}
+
+int SelectIniFile(std::string* path, const char* defaultName, const char* title, FileMode mode) {
+    std::string chosenPath;
+    int chosen =
+        FileSelectPopup(DialogFolder(*path), defaultName, "*.ini", title, mode, &chosenPath);
+    if (chosen > 0)
+        *path = chosenPath;
+    return chosen;
+}
+
 std::string DialogFolder(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
@@ -228,7 +252,7 @@ void LoadPanelSettings() {
         TakeDirectories();
         TakeServerList();
         AcquireTableSetFromIniHandle(0);
-        CloseSettingsFile();
+        DisposeIniHandle();
     }
     ShowLoadedSettings();
 }
@@ -241,7 +265,7 @@ void GetConnectionSettingsFromFile() {
         GetInt(SectionCommunication, "BAUDRATE", &s.baudIndex);
         GetText(SectionCommunication, "IP ADRESS", ServerNameLimit, &s.server);
         GetText(SectionCommunication, "PORT NUMBER", PortNumberLimit, &s.portNumber);
-        CloseSettingsFile();
+        DisposeIniHandle();
     }
     SetCtrlVal(ConnectionPage, CONN_KIND, s.kind);
     SetCtrlVal(ConnectionPage, CONN_COMPORT, s.comPort);
@@ -262,5 +286,5 @@ void StorePanelSettings() {
     PutConnectionSettings();
     AppendTableSetToIniHandle();
     Ini_WriteToFile(IniHandle, PanelSettingsPath.c_str());
-    CloseSettingsFile();
+    DisposeIniHandle();
 }

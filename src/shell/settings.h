@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ini.h"
+#include "platform/popup.h"
 
 // The document of the file operation in progress; null between operations.
 extern IniDoc IniHandle;
@@ -18,6 +19,12 @@ constexpr const char* ScopeVersionText = "KANDELO4 QVX Scope V1.1";
 void PutGeneralInfo(const char* fileType);
 // A GENERAL INFO text of IniHandle as the file checks compare it; empty when missing.
 std::string GetGeneralInfoText(const char* key);
+// The FILE TYPE: and SCOPE VERSION: checks of IniHandle; on a mismatch the
+// user is asked whether to proceed. False when they refuse.
+bool AcceptFileKind(const char* fileType, const char* otherTypeQuestion);
+// Writes IniHandle to path and disposes of it; true when the file was written.
+bool WriteAndDisposeIniHandle(const std::string& path);
+void DisposeIniHandle();
 
 extern std::string ParameterFilePath, RecordFilePath, HardwareFilePath, TableAttributesFilePath;
 
@@ -28,3 +35,6 @@ void GetConnectionSettingsFromFile();
 // Starting folder of a file dialog: the folder of a file path, or the path
 // itself when it names a folder.
 std::string DialogFolder(const std::string& path);
+// The file dialog of an INI file, starting in the folder of *path; a chosen
+// path replaces *path. Returns what FileSelectPopup returns.
+int SelectIniFile(std::string* path, const char* defaultName, const char* title, FileMode mode);

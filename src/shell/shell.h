@@ -28,6 +28,9 @@ void TakePageHandles();
 void DiscardAllPanels();
 
 void SetButtonsDimmed(int forGo, int dimmed);
+// Runs a sensor operation under the one-operation guard with the operation
+// controls dimmed; does nothing while another operation runs.
+void RunSensorOperation(const char* name, void (*operation)());
 void ShowChildPanelDisp(int panel);
 
 int CBF_MAINP(int panel, int control, Ev event, void* callbackData, int eventData1, int eventData2);

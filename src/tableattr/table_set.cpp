@@ -50,13 +50,8 @@ void PaintCell(int panel, int ctrl, int row, int col, int color) {
 void AppendTableSetToIniHandle() {
     for (int r = 0; r < TeachRows; ++r) {
         std::string section = SectionOf(r);
-        int cell = GetTableCellBackColor(TableAttributesPage, TA_SPECTABLE, r + 1, 2);
-        if (cell != DefaultColor)
-            RowColors[size_t(r)] = uint32_t(cell);
-        Ini_PutInt(IniHandle, section.c_str(), ColorTag, int32_t(RowColors[size_t(r)]));
-        std::string text;
-        GetTableCellVal(TableAttributesPage, TA_SPECTABLE, r + 1, 1, &text);
-        Ini_PutString(IniHandle, section.c_str(), SpecificationTag, text.c_str());
+        Ini_PutInt(IniHandle, section.c_str(), ColorTag, int32_t(RowColorFromCell(r)));
+        Ini_PutString(IniHandle, section.c_str(), SpecificationTag, SpecificationText(r).c_str());
     }
 }
 
@@ -70,7 +65,7 @@ void AcquireTableSetFromIniHandle(int showMessage) {
             report += section + "\n";
             unread = true;
         }
-        SetTableCellVal(TableAttributesPage, TA_SPECTABLE, r + 1, 1, ReadSpecification(section));
+        SetSpecificationText(r, ReadSpecification(section));
     }
     if (showMessage != 0 && unread)
         MessagePopup("Attention!", report);
@@ -81,6 +76,28 @@ void PaintRowColor(int row, int color) {
     PaintCell(GroupHoldPage, GH_GROUPTABLE, row + 1, 2, color);
     PaintCell(GroupHoldPage, GH_HOLDTABLE, row + 2, 2, color);
     PaintCell(TableAttributesPage, TA_SPECTABLE, row + 1, 2, color);
+}
+
+void AssignRowColor(int row, int color) {
+    PaintRowColor(row, color);
+    RowColors[size_t(row)] = uint32_t(color);
+}
+
+uint32_t RowColorFromCell(int row) {
+    int cell = GetTableCellBackColor(TableAttributesPage, TA_SPECTABLE, row + 1, 2);
+    if (cell != DefaultColor)
+        RowColors[size_t(row)] = uint32_t(cell);
+    return RowColors[size_t(row)];
+}
+
+std::string SpecificationText(int row) {
+    std::string text;
+    GetTableCellVal(TableAttributesPage, TA_SPECTABLE, row + 1, 1, &text);
+    return text;
+}
+
+void SetSpecificationText(int row, const std::string& text) {
+    SetTableCellVal(TableAttributesPage, TA_SPECTABLE, row + 1, 1, text);
 }
 
 void ColorSpecificationRows(int activeRows) {

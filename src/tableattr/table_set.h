@@ -1,6 +1,8 @@
 // Row colours and row specifications of the TEACH TABLE in INI documents,
 // and the colour cells that show them.
 #pragma once
+#include <cstdint>
+#include <string>
 
 // Puts one TABLE ATTR OF TEACH VECTOR section per teach row into IniHandle,
 // taking the colours from the SpecificationTable cells into RowColors.
@@ -12,3 +14,9 @@ void AcquireTableSetFromIniHandle(int showMessage);
 // Paints the four colour cells of every teach row with its RowColors entry.
 void ApplyRowColors();
 void PaintRowColor(int row, int color);
+// Paints the row's four colour cells and sets its RowColors entry.
+void AssignRowColor(int row, int color);
+// Takes the colour of the row's SpecificationTable cell into RowColors.
+uint32_t RowColorFromCell(int row);
+std::string SpecificationText(int row);
+void SetSpecificationText(int row, const std::string& text);

@@ -18,6 +18,8 @@ std::vector<CtrlDef> RawBars() {
     return bars;
 }
 
+const char* const FactorLabels[3] = {"CF RED", "CF GREEN", "CF BLUE"};
+
 } // namespace
 
 PanelDef CalibrationPageDef() {
@@ -25,5 +27,6 @@ PanelDef CalibrationPageDef() {
     AddControls(&page, RgbDisplays(CAL_RAWRED, 60, 8, 64, 40, 0, nullptr));
     AddControls(&page, RawBars());
     AddControls(&page, {NumberDisplay(CAL_RAWDELTA, "RAW DELTA", 190, 8, 64, nullptr)});
+    AddControls(&page, ChannelBoxes(CAL_CFRED, FactorLabels, 250, 4096, 1024));
     return page;
 }

@@ -1,6 +1,7 @@
 #include "comm/connect.h"
 #include "shell/hwinfo.h"
 #include "ui/ids.h"
+#include "ui/live_ctrls.h"
 #include "ui/panels.h"
 
 namespace {
@@ -13,17 +14,6 @@ constexpr int StatusTop = 184;
 constexpr int LinkTop = 322;
 constexpr int IdTop = 370;
 constexpr int FullWidth = PageWidth - 16;
-
-CtrlDef Button(int id, const char* label, int top, int left, int width, CtrlCallback callback) {
-    return {.id = id,
-            .kind = Ctl::Command,
-            .label = label,
-            .top = top,
-            .left = left,
-            .width = width,
-            .height = 26,
-            .callback = callback};
-}
 
 std::vector<RingItem> BaudRates() {
     std::vector<RingItem> items;
@@ -48,7 +38,7 @@ PanelDef ConnectionPageDef() {
          .height = 24,
          .callback = CBF_EditCommunicationProtocol,
          .items = {{"RS232", 0}, {"TCP/IP", 1}}},
-        Button(CONN_FINDCOM, "FIND PORTS", 46, 162, FullWidth - 154, CBF_ButtonFindComPorts),
+        CommandButton(CONN_FINDCOM, "FIND PORTS", 46, 162, FullWidth - 154, CBF_ButtonFindComPorts),
         {.id = CONN_COMPORT,
          .kind = Ctl::Numeric,
          .label = "COM PORT",
@@ -86,9 +76,9 @@ PanelDef ConnectionPageDef() {
          .callback = CBF_StringPortNumber,
          .text = "5000",
          .visible = false},
-        Button(CONN_CONNECT, "TRY TO CONNECT", ConnectTop, 8, 124, CBF_ButtonTryToConnect),
-        Button(CONN_DISCONNECT, "DISCONNECT", ConnectTop, 138, FullWidth - 130,
-               CBF_ButtonDisconnect),
+        CommandButton(CONN_CONNECT, "TRY TO CONNECT", ConnectTop, 8, 124, CBF_ButtonTryToConnect),
+        CommandButton(CONN_DISCONNECT, "DISCONNECT", ConnectTop, 138, FullWidth - 130,
+                      CBF_ButtonDisconnect),
         {.id = CONN_STATUSBOX,
          .kind = Ctl::TextBox,
          .label = "STATUS",
@@ -96,9 +86,10 @@ PanelDef ConnectionPageDef() {
          .left = 8,
          .width = FullWidth,
          .height = 130},
-        Button(CONN_ACCEPT, "ACCEPT", LinkTop, 8, 80, CBF_ButtonAccept),
-        Button(CONN_CHANGEBAUD, "SET BAUD", LinkTop, 92, 80, CBF_ButtonChangeBaudrate),
-        Button(CONN_HWINFO, "HW FILE", LinkTop, 176, FullWidth - 168, CBF_ButtonGenHwInfoFile),
+        CommandButton(CONN_ACCEPT, "ACCEPT", LinkTop, 8, 80, CBF_ButtonAccept),
+        CommandButton(CONN_CHANGEBAUD, "SET BAUD", LinkTop, 92, 80, CBF_ButtonChangeBaudrate),
+        CommandButton(CONN_HWINFO, "HW FILE", LinkTop, 176, FullWidth - 168,
+                      CBF_ButtonGenHwInfoFile),
         {.id = CONN_PANELID,
          .kind = Ctl::String,
          .label = "SENSOR IDENTIFICATION",

@@ -267,6 +267,33 @@ enum : int {
 enum : int {
     TA_TEMP = TA_SPECTABLE + 1, // TableAttributesPage
 };
+
+// TableAttributesPage: row colour mode, row, colour, and the commands
+enum : int {
+    TA_MODE = TA_TEMP + 1,
+    TA_ROW,
+    TA_COLOR,
+    TA_SETROWCOLOR,
+    TA_SAVEFILE,
+    TA_READFILE,
+    TA_SAVESENSOR,
+    TA_READSENSOR,
+    TA_RESET,
+};
+
+// CalibrationPage: the calibration factors red, green, blue
+enum : int {
+    CAL_CFRED = CAL_RAWDELTA + 1,
+    CAL_CFGREEN,
+    CAL_CFBLUE,
+};
+
+// OffsetPage: the offsets red, green, blue
+enum : int {
+    OFF_RED = 2,
+    OFF_GREEN,
+    OFF_BLUE,
+};
 enum : int {
     TM_RED = 2, // TeachMeanPanel
     TM_GREEN,

@@ -19,6 +19,33 @@ CtrlDef NumberDisplay(int id, const char* label, int top, int left, int width,
             .callback = callback};
 }
 
+CtrlDef CommandButton(int id, const char* label, int top, int left, int width,
+                      CtrlCallback callback) {
+    return {.id = id,
+            .kind = Ctl::Command,
+            .label = label,
+            .top = top,
+            .left = left,
+            .width = width,
+            .height = 26,
+            .callback = callback};
+}
+
+std::vector<CtrlDef> ChannelBoxes(int firstId, const char* const (&labels)[3], int top, double max,
+                                  double init) {
+    std::vector<CtrlDef> boxes;
+    for (int channel = 0; channel < 3; ++channel)
+        boxes.push_back({.id = firstId + channel,
+                         .kind = Ctl::Numeric,
+                         .label = labels[channel],
+                         .top = top,
+                         .left = 8 + channel * 86,
+                         .width = 78,
+                         .max = max,
+                         .init = init});
+    return boxes;
+}
+
 std::vector<CtrlDef> RgbDisplays(int firstId, int top, int left, int width, int down, int right,
                                  CtrlCallback callback) {
     std::vector<CtrlDef> displays;

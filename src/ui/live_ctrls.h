@@ -19,6 +19,12 @@ CtrlDef Chart(int id, const char* label, int top, int left, int width, int heigh
 // A graph with one cursor.
 CtrlDef CursorGraph(int id, const char* label, int top, int left, int width, int height,
                     CtrlCallback callback, double xMax, double yMax);
+// A command button 26 high.
+CtrlDef CommandButton(int id, const char* label, int top, int left, int width,
+                      CtrlCallback callback);
+// Three numeric boxes side by side, one per colour channel, from firstId on.
+std::vector<CtrlDef> ChannelBoxes(int firstId, const char* const (&labels)[3], int top, double max,
+                                  double init);
 // Adds controls to a panel definition.
 void AddControls(PanelDef* panel, const std::vector<CtrlDef>& controls);
 // A top-level panel with the sensor identification and one value in large

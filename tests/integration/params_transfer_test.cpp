@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -25,29 +24,7 @@ const std::string EepromText =
     " PARAMETER FROM EEPROM DID NOT PASS PLAUSIBILITY CHECK AND WERE SET TO DEFAULT VALUE!\n\n";
 const std::string BadHeader = "ATTENTION! \nRECEIVED HEADER FRAME IS INCORRECT!";
 
-struct Logged {
-    int order, argument, length;
-    bool operator==(const Logged&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Logged& l) {
-    return out << "order " << l.order << " arg " << l.argument << " len " << l.length;
-}
-
-// The requests the sensor received since the last "log clear".
-std::vector<Logged> Requests(SimProcess& sensor) {
-    std::string text = sensor.Command("log");
-    std::vector<Logged> requests;
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-        Logged l{};
-        double time;
-        if (std::sscanf(text.c_str() + start, "%lf order=%d arg=%d len=%d", &time, &l.order,
-                        &l.argument, &l.length) == 4)
-            requests.push_back(l);
-    }
-    return requests;
-}
+using Logged = LoggedRequest;
 
 // A set the sensor accepts as it is, in record order: POWER, POWER MODE,
 // AVERAGE, EVALUATION MODE, HOLD FAIL, INTLIM, MAX VEC NO, DIGITAL OUTMODE,
@@ -100,42 +77,22 @@ Bytes WireImage(const TeachRow* rows) {
     return bytes;
 }
 
-enum class Link { Tcp, Pty };
-
-class ParaTransfer : public ToolFixture, public ::testing::WithParamInterface<Link> {
+class ParaTransfer : public SimSuite {
   protected:
-    static void SetUpTestSuite() { sensor_ = new SimProcess(); }
-    static void TearDownTestSuite() {
-        delete sensor_;
-        sensor_ = nullptr;
-    }
     void SetUp() override {
-        ToolFixture::SetUp();
+        SimSuite::SetUp();
         for (const char* command : {"fault clear", "plausibility on"})
             ASSERT_EQ(sensor_->Command(command), "ok\n") << command;
         ParaMemory = 1;
         ParaSetIndex = 0;
         ShowOnPanels(PlausibleSet(), PlausibleRows());
-        if (GetParam() == Link::Tcp) {
-            ConnectionKind = 1;
-            ServerName = "127.0.0.1";
-            ServerPort = sensor_->tcpPort();
-            InitTCP_IP();
-        } else {
-            ConnectionKind = 0;
-            ComPort = uint16_t(sensor_->comNumber());
-            BaudIndex = 4;
-            InitRS232();
-        }
+        ConnectToSim(*sensor_, GetParam());
         ASSERT_GE(OpenStatus, 0) << StatusText;
         sensor_->Command("log clear");
         ClearStatusBox();
         LinkOk = 1;
     }
-    static SimProcess* sensor_;
 };
-
-SimProcess* ParaTransfer::sensor_ = nullptr;
 
 // The requests of one transfer by ParaMemory and ParaSetIndex.
 struct TransferCase {
@@ -158,7 +115,7 @@ TEST_P(ParaTransfer, SendToRamOrEepromByParameterSet) {
         SendPending = 1;
         EXPECT_EQ(SendPara(), 1);
         EXPECT_EQ(SendPending, 0);
-        EXPECT_EQ(Requests(*sensor_), c.requests);
+        EXPECT_EQ(LoggedRequests(*sensor_), c.requests);
         EXPECT_EQ(StatusBoxText(), "");
         EXPECT_EQ(LinkOk, 1);
     }
@@ -169,7 +126,7 @@ TEST_P(ParaTransfer, FailureOnTheSecondRequestStopsTheRest) {
     ASSERT_EQ(sensor_->Command("fault 1 delay 0"), "ok\n"); // the first write answers as usual
     ASSERT_EQ(sensor_->Command("fault 1 hdrcrc"), "ok\n");
     EXPECT_EQ(SendPara(), -1);
-    EXPECT_EQ(Requests(*sensor_), (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}}));
+    EXPECT_EQ(LoggedRequests(*sensor_), (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}}));
     EXPECT_EQ(StatusBoxText(), BadHeader + "\n\n");
     EXPECT_EQ(LinkOk, 0);
 }
@@ -185,7 +142,8 @@ TEST_P(ParaTransfer, PlausibilityCountsOfEachWriteAreReported) {
     SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
     TransferActive = 1;
     EXPECT_EQ(SendPara(), 1);
-    EXPECT_EQ(Requests(*sensor_), (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}, {1, 3, 512}}));
+    EXPECT_EQ(LoggedRequests(*sensor_),
+              (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}, {1, 3, 512}}));
     EXPECT_EQ(StatusBoxText(), "INFO!\n2" + RamText + "\n\nINFO!\n3" + RamText + "\n\n");
     EXPECT_EQ(TransferActive, 0);
     EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_CONNECTION);
@@ -210,7 +168,7 @@ TEST_P(ParaTransfer, GetFromEepromReportsItsCountAndReadsAllBlocks) {
     GetPending = 1;
     EXPECT_EQ(GetPara(), 1);
     EXPECT_EQ(GetPending, 0);
-    EXPECT_EQ(Requests(*sensor_),
+    EXPECT_EQ(LoggedRequests(*sensor_),
               (std::vector<Logged>{{4, 0, 0}, {2, 0, 0}, {2, 2, 0}, {2, 3, 0}}));
     EXPECT_EQ(StatusBoxText(), "INFO!\n2" + EepromText);
     EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_CONNECTION);
@@ -235,7 +193,7 @@ TEST_P(ParaTransfer, GetReadsRamUnlessEepromIsSelected) {
         ParaMemory = c.memory;
         ParaSetIndex = c.set;
         EXPECT_EQ(GetPara(), 1);
-        EXPECT_EQ(Requests(*sensor_), c.requests);
+        EXPECT_EQ(LoggedRequests(*sensor_), c.requests);
         EXPECT_EQ(StatusBoxText(), "");
     }
 }
@@ -249,7 +207,7 @@ TEST_P(ParaTransfer, FailedGetLeavesThePanels) {
     ASSERT_EQ(sensor_->Command("fault 2 delay 0"), "ok\n");
     ASSERT_EQ(sensor_->Command("fault 2 datacrc"), "ok\n");
     EXPECT_EQ(GetPara(), -1);
-    EXPECT_EQ(Requests(*sensor_).size(), 5u);
+    EXPECT_EQ(LoggedRequests(*sensor_).size(), 5u);
     int power = 0;
     GetCtrlVal(ParameterPage, PARA_POWER, &power);
     EXPECT_EQ(power, 111);
@@ -280,8 +238,6 @@ TEST_P(ParaTransfer, TeachTableComesBackUnchangedTopBitsIncluded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ParaTransfer, ::testing::Values(Link::Tcp, Link::Pty),
-                         [](const auto& p) {
-                             return p.param == Link::Tcp ? std::string("Tcp") : std::string("Pty");
-                         });
+                         LinkName);
 
 } // namespace

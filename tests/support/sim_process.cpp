@@ -1,5 +1,7 @@
 #include "sim_process.h"
 
+#include "comm/com232.h"
+
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
@@ -94,4 +96,42 @@ std::string SimProcess::Command(const std::string& line) {
     if (write(controlFd_, text.data(), text.size()) != ssize_t(text.size()))
         throw std::runtime_error("control port write failed");
     return ReadAnswer(controlFd_);
+}
+
+std::ostream& operator<<(std::ostream& out, const LoggedRequest& l) {
+    return out << "order " << l.order << " arg " << l.argument << " len " << l.length;
+}
+
+std::vector<LoggedRequest> LoggedRequests(SimProcess& sensor) {
+    std::string text = sensor.Command("log");
+    std::vector<LoggedRequest> requests;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        LoggedRequest l{};
+        double time;
+        if (std::sscanf(text.c_str() + start, "%lf order=%d arg=%d len=%d", &time, &l.order,
+                        &l.argument, &l.length) == 4)
+            requests.push_back(l);
+    }
+    return requests;
+}
+
+void ConnectToSim(const SimProcess& sensor, Link link) {
+    if (link == Link::Tcp) {
+        ConnectionKind = 1;
+        ServerName = "127.0.0.1";
+        ServerPort = sensor.tcpPort();
+        InitTCP_IP();
+    } else {
+        ConnectionKind = 0;
+        ComPort = uint16_t(sensor.comNumber());
+        BaudIndex = 4;
+        InitRS232();
+    }
+}
+
+SimProcess* SimSuite::sensor_ = nullptr;
+
+std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
+    return info.param == Link::Tcp ? "Tcp" : "Pty";
 }

@@ -1,6 +1,11 @@
 // The virtual sensor as a child process for end-to-end tests: TCP on a free
 // port, a pseudo-terminal and a control port, no demo scene unless asked.
 #pragma once
+#include "tool_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,3 +28,30 @@ class SimProcess {
     int comNumber_ = 0;
     int controlFd_ = -1;
 };
+
+// One request as the sensor's log shows it.
+struct LoggedRequest {
+    int order, argument, length;
+    bool operator==(const LoggedRequest&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const LoggedRequest& l);
+// The requests the sensor received since the last "log clear".
+std::vector<LoggedRequest> LoggedRequests(SimProcess& sensor);
+
+enum class Link { Tcp, Pty };
+// Opens the tool's link to the sensor: its TCP port or its pseudo-terminal.
+void ConnectToSim(const SimProcess& sensor, Link link);
+
+// Tests that share one virtual sensor per suite, run once per link.
+class SimSuite : public ToolFixture, public ::testing::WithParamInterface<Link> {
+  protected:
+    static void SetUpTestSuite() { sensor_ = new SimProcess(); }
+    static void TearDownTestSuite() {
+        delete sensor_;
+        sensor_ = nullptr;
+    }
+    static SimProcess* sensor_;
+};
+
+// "Tcp" or "Pty", for the names of the instantiated tests.
+std::string LinkName(const ::testing::TestParamInfo<Link>& info);
