@@ -1,4 +1,5 @@
 #include "shell/settings.h"
+#include "shell/access.h"
 #include "comm/connect.h"
 #include "comm/identify.h"
 #include "platform/ui.h"
@@ -228,6 +229,7 @@ void LoadPanelSettings() {
         TakeDirectories();
         TakeServerList();
         AcquireTableSetFromIniHandle(0);
+        TakeAccessPasswordHash();
         CloseSettingsFile();
     }
     ShowLoadedSettings();
@@ -261,6 +263,7 @@ void StorePanelSettings() {
     PutServerList();
     PutConnectionSettings();
     AppendTableSetToIniHandle();
+    PutAccessPasswordHash();
     Ini_WriteToFile(IniHandle, PanelSettingsPath.c_str());
     CloseSettingsFile();
 }

@@ -1,6 +1,44 @@
+#include "calibration/calibration.h"
 #include "ui/ids.h"
+#include "ui/live_ctrls.h"
 #include "ui/panels.h"
 
+namespace {
+
+constexpr int Left = 8;
+constexpr int FullWidth = PageWidth - 2 * Left;
+
+CtrlDef Button(int id, const char* label, int top, CtrlCallback callback) {
+    return {.id = id,
+            .kind = Ctl::Command,
+            .label = label,
+            .top = top,
+            .left = Left,
+            .width = FullWidth,
+            .callback = callback};
+}
+
+} // namespace
+
 PanelDef OffsetPageDef() {
-    return NamedPanel(PAGE_OFFSET, "OFFSET", PageHeight, PageWidth);
+    PanelDef page = NamedPanel(PAGE_OFFSET, "OFFSET COMPENSATION", PageHeight, PageWidth);
+    constexpr int Width = (FullWidth - 2 * Left) / 3;
+    int channel = 0;
+    for (const char* label : {"OFFSET RED", "OFFSET GREEN", "OFFSET BLUE"}) {
+        page.controls.push_back({.id = OFF_RED + channel,
+                                 .kind = Ctl::Numeric,
+                                 .label = label,
+                                 .top = 60,
+                                 .left = Left + channel * (Width + Left),
+                                 .width = Width,
+                                 .callback = CBF_EditOffsetRGB,
+                                 .max = 65535});
+        ++channel;
+    }
+    AddControls(&page, {Button(OFF_SEND, "SEND OFFSET", 110, CBF_ButtonSendOffset),
+                        Button(OFF_GET, "GET OFFSET", 140, CBF_ButtonGetOffset),
+                        Button(OFF_CALC, "CALCULATE OFFSET", 170, CBF_ButtonCalcOffset),
+                        Button(OFF_CLOSE, "CLOSE", PageHeight - 34,
+                               CBF_ButtonCloseOffsetCompensation)});
+    return page;
 }
