@@ -11,8 +11,7 @@ void AddToSums(RawSums* sums, const DataFrame& frame, uint16_t rawDelta) {
 
 RawAverages AveragesOf(const RawSums& sums) {
     return {uint16_t(sums.red / CalibrationFrames), uint16_t(sums.green / CalibrationFrames),
-            uint16_t(sums.blue / CalibrationFrames),
-            uint16_t(sums.delta / CalibrationFrames)};
+            uint16_t(sums.blue / CalibrationFrames), uint16_t(sums.delta / CalibrationFrames)};
 }
 
 FactorResult ComputeFactors(const RawAverages& averages, uint16_t setValue, uint16_t maxDelta,

@@ -46,52 +46,52 @@ void DPAssign2();
 void DPAssign3();
 
 int CBF_ButtonSendCF(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                     int eventData2);
 int CBF_ButtonGetCF(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                    int eventData2);
 int CBF_ButtonCalcCF(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
-int CBF_ButtonStartSelfCalibration(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                     int eventData2);
+int CBF_ButtonStartSelfCalibration(int panel, int control, Ev event, void* callbackData,
+                                   int eventData1, int eventData2);
 int CBF_EditCFR(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                int eventData2);
 int CBF_EditCFG(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                int eventData2);
 int CBF_EditCFB(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                int eventData2);
 int CBF_EditSetValue(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                     int eventData2);
 int CBF_EditMaxDelta(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                     int eventData2);
 int CBF_DispBarsRAW(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                    int eventData2);
 int CBF_DispRawDelta(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                     int eventData2);
 int CBF_DispBars(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                 int eventData2);
 int CBF_ButtonSendOffset(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                         int eventData2);
 int CBF_ButtonGetOffset(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                        int eventData2);
 int CBF_ButtonCalcOffset(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                         int eventData2);
 int CBF_EditOffsetRGB(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
-int CBF_ButtonCloseOffsetCompensation(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                      int eventData2);
+int CBF_ButtonCloseOffsetCompensation(int panel, int control, Ev event, void* callbackData,
+                                      int eventData1, int eventData2);
 int CBF_DBLPARAP(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                 int eventData2);
 int CBF_ButtonStartAssistant(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                             int eventData2);
 int CBF_ButtonAssign1(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                      int eventData2);
 int CBF_ButtonAssign2(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                      int eventData2);
 int CBF_ButtonAssign3(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                      int eventData2);
 int CBF_DispDblParaSet(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                       int eventData2);
 int CBF_GridDPRGB(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
-int CBF_ButtonCloseDblParaPanel(int panel, int control, Ev event, void* callbackData, int eventData1,
-    int eventData2);
+                  int eventData2);
+int CBF_ButtonCloseDblParaPanel(int panel, int control, Ev event, void* callbackData,
+                                int eventData1, int eventData2);

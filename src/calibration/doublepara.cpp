@@ -114,8 +114,9 @@ void UpdateCorrectionValues() {
     }
     if (!unchanged.empty())
         MessagePopup("ATTENTION!", "The dark target with DOUBLE PARAMETER 1 gave 0 for " +
-                                       unchanged + ". \nA correction value can not be divided "
-                                                   "by 0 and is left unchanged.");
+                                       unchanged +
+                                       ". \nA correction value can not be divided "
+                                       "by 0 and is left unchanged.");
 }
 
 int Assign(Ev event, const char* help, bool checkRaw, void (*assign)()) {
@@ -163,8 +164,8 @@ int SetSensorPower(int target) {
     ParameterRecord.Integral = 1;
     LinkOk = 1;
     TransferActive = 1;
-    for (Stage stage : {Stage{&ParaBlock::Gain, 1, 8, "GAIN"},
-                        Stage{&ParaBlock::Integral, 2, 99, "INTEGRAL"}}) {
+    for (Stage stage :
+         {Stage{&ParaBlock::Gain, 1, 8, "GAIN"}, Stage{&ParaBlock::Integral, 2, 99, "INTEGRAL"}}) {
         for (int value = stage.first; value <= stage.last; ++value) {
             if (TransferActive == 0)
                 return 1;

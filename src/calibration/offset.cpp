@@ -53,7 +53,8 @@ int CBF_ButtonCalcOffset(int, int, Ev event, void*, int, int) {
     if (Help(event, CalcHelp) || event != Ev::Commit)
         return 0;
     SensorOperation op("CALCULATE OFFSET");
-    if (op && ConfirmPopup("CALCULATE OFFSET", "Make sure, that the receiver of the sensor is covered!"))
+    if (op &&
+        ConfirmPopup("CALCULATE OFFSET", "Make sure, that the receiver of the sensor is covered!"))
         RunDimmed(CalcOffset);
     return 0;
 }

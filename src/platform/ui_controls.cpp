@@ -95,8 +95,8 @@ QString FormatNumber(const Control* c, double v) {
 }
 
 bool HasOwnLabel(Ctl kind) {
-    return kind != Ctl::Command && kind != Ctl::Toggle && kind != Ctl::TextMsg && kind != Ctl::Tab &&
-           kind != Ctl::Decoration;
+    return kind != Ctl::Command && kind != Ctl::Toggle && kind != Ctl::TextMsg &&
+           kind != Ctl::Tab && kind != Ctl::Decoration;
 }
 
 // Connects a widget signal to an action on the control, looked up afresh so a

@@ -49,10 +49,9 @@ bool AccessPasswordMatches(const std::string& typed) {
 
 std::string HashAccessPassword(const std::string& password) {
     char hash[crypto_pwhash_STRBYTES];
-    if (!SodiumReady() ||
-        crypto_pwhash_str(hash, password.c_str(), password.size(),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (!SodiumReady() || crypto_pwhash_str(hash, password.c_str(), password.size(),
+                                            crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                            crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
     return hash;
 }
@@ -75,8 +74,8 @@ void PutAccessPasswordHash() {
 
 int SetAccessPassword(const std::string& password, std::string* why) {
     if (password.empty() || password.size() > size_t(AccessPasswordLimit)) {
-        *why = "The password must have 1 to " + std::to_string(AccessPasswordLimit) +
-               " characters.";
+        *why =
+            "The password must have 1 to " + std::to_string(AccessPasswordLimit) + " characters.";
         return -1;
     }
     std::string hash = HashAccessPassword(password);

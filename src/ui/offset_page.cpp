@@ -35,10 +35,10 @@ PanelDef OffsetPageDef() {
                                  .max = 65535});
         ++channel;
     }
-    AddControls(&page, {Button(OFF_SEND, "SEND OFFSET", 110, CBF_ButtonSendOffset),
-                        Button(OFF_GET, "GET OFFSET", 140, CBF_ButtonGetOffset),
-                        Button(OFF_CALC, "CALCULATE OFFSET", 170, CBF_ButtonCalcOffset),
-                        Button(OFF_CLOSE, "CLOSE", PageHeight - 34,
-                               CBF_ButtonCloseOffsetCompensation)});
+    AddControls(&page,
+                {Button(OFF_SEND, "SEND OFFSET", 110, CBF_ButtonSendOffset),
+                 Button(OFF_GET, "GET OFFSET", 140, CBF_ButtonGetOffset),
+                 Button(OFF_CALC, "CALCULATE OFFSET", 170, CBF_ButtonCalcOffset),
+                 Button(OFF_CLOSE, "CLOSE", PageHeight - 34, CBF_ButtonCloseOffsetCompensation)});
     return page;
 }

@@ -95,3 +95,17 @@ std::string SimProcess::Command(const std::string& line) {
         throw std::runtime_error("control port write failed");
     return ReadAnswer(controlFd_);
 }
+
+std::vector<LoggedRequest> SimProcess::Requests() {
+    std::string text = Command("log");
+    std::vector<LoggedRequest> requests;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        LoggedRequest r{};
+        double time = 0;
+        if (std::sscanf(text.c_str() + start, "%lf order=%d arg=%d len=%d", &time, &r.order,
+                        &r.argument, &r.length) == 4)
+            requests.push_back(r);
+    }
+    return requests;
+}

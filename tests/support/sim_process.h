@@ -4,6 +4,12 @@
 #include <string>
 #include <vector>
 
+// One request the sensor logged: order, argument and payload length.
+struct LoggedRequest {
+    int order, argument, length;
+    bool operator==(const LoggedRequest&) const = default;
+};
+
 class SimProcess {
   public:
     explicit SimProcess(const std::vector<std::string>& extraArgs = {});
@@ -15,6 +21,8 @@ class SimProcess {
     int comNumber() const { return comNumber_; }
     // Sends one control command and returns what the sensor answered.
     std::string Command(const std::string& line);
+    // The requests logged since the last "log clear".
+    std::vector<LoggedRequest> Requests();
 
   private:
     int pid_ = -1;
