@@ -22,23 +22,22 @@ CtrlDef Button(int id, const char* label, int top, CtrlCallback callback) {
 
 PanelDef OffsetPageDef() {
     PanelDef page = NamedPanel(PAGE_OFFSET, "OFFSET COMPENSATION", PageHeight, PageWidth);
-    constexpr int Width = (FullWidth - 2 * Left) / 3;
     int channel = 0;
     for (const char* label : {"OFFSET RED", "OFFSET GREEN", "OFFSET BLUE"}) {
         page.controls.push_back({.id = OFF_RED + channel,
                                  .kind = Ctl::Numeric,
                                  .label = label,
-                                 .top = 60,
-                                 .left = Left + channel * (Width + Left),
-                                 .width = Width,
+                                 .top = 60 + channel * 44,
+                                 .left = Left,
+                                 .width = FullWidth / 2,
                                  .callback = CBF_EditOffsetRGB,
                                  .max = 65535});
         ++channel;
     }
     AddControls(&page,
-                {Button(OFF_SEND, "SEND OFFSET", 110, CBF_ButtonSendOffset),
-                 Button(OFF_GET, "GET OFFSET", 140, CBF_ButtonGetOffset),
-                 Button(OFF_CALC, "CALCULATE OFFSET", 170, CBF_ButtonCalcOffset),
+                {Button(OFF_SEND, "SEND OFFSET", 200, CBF_ButtonSendOffset),
+                 Button(OFF_GET, "GET OFFSET", 230, CBF_ButtonGetOffset),
+                 Button(OFF_CALC, "CALCULATE OFFSET", 260, CBF_ButtonCalcOffset),
                  Button(OFF_CLOSE, "CLOSE", PageHeight - 34, CBF_ButtonCloseOffsetCompensation)});
     return page;
 }
