@@ -20,10 +20,10 @@ void SetPanelValues();
 int SendPara();
 int GetPara();
 int SendParaToFile();
+int ReadParaFromFile();
 // After a write order: a sensor that reset RespArg values to their defaults is
 // reported through SetTimeout like a link failure.
 void ReportRamPlausibility();
-int ReadParaFromFile();
 
 // Where a field of ParameterRecord lives on the panels; the rules read and
 // set single fields through these.
