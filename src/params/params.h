@@ -21,6 +21,9 @@ int SendPara();
 int GetPara();
 int SendParaToFile();
 int ReadParaFromFile();
+// After a write order: a sensor that reset RespArg values to their defaults is
+// reported through SetTimeout like a link failure.
+void ReportRamPlausibility();
 
 // Where a field of ParameterRecord lives on the panels; the rules read and
 // set single fields through these.

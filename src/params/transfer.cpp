@@ -114,10 +114,7 @@ int Request(int order, int argument, int payloadLength) {
 int WriteBlock(int argument, int length) {
     if (Request(proto::OrderWritePara, argument, length) != 1)
         return -1;
-    if (RespArg != 0) {
-        StatusText = PlausibilityText(RamPlausibilityText);
-        SetTimeout();
-    }
+    ReportRamPlausibility();
     return 1;
 }
 
@@ -137,6 +134,13 @@ void ReportEepromPlausibility() {
 }
 
 } // namespace
+
+void ReportRamPlausibility() {
+    if (RespArg == 0)
+        return;
+    StatusText = PlausibilityText(RamPlausibilityText);
+    SetTimeout();
+}
 
 uint16_t FetchPara(ParaField field) {
     return ParameterRecord.*field = ReadPlace(PlaceOf(field));

@@ -24,6 +24,7 @@ struct Script {
     bool active = false;
     std::deque<Answer> answers;
     std::vector<PopupRecord> log;
+    void (*watcher)(const PopupRecord&) = nullptr;
 };
 
 Script& TheScript() {
@@ -37,7 +38,10 @@ QString Q(const std::string& s) {
 
 void Record(PopupKind kind, const std::string& title, const std::string& text,
             const std::vector<std::string>& buttons = {}, const std::string& directory = {}) {
-    TheScript().log.push_back({kind, title, text, buttons, directory});
+    Script& s = TheScript();
+    s.log.push_back({kind, title, text, buttons, directory});
+    if (s.watcher)
+        s.watcher(s.log.back());
 }
 
 // The head of the queue if it answers this kind of popup; the popup's cancel
@@ -181,6 +185,11 @@ void PopupScriptStart() {
     s.active = true;
     s.answers.clear();
     s.log.clear();
+    s.watcher = nullptr;
+}
+
+void PopupScriptWatch(void (*watcher)(const PopupRecord&)) {
+    TheScript().watcher = watcher;
 }
 
 void PopupScriptStop() {

@@ -54,5 +54,9 @@ void PopupAnswerPath(const std::string& path, int result);
 void PopupAnswerColor(int color);
 int PopupAnswersLeft();
 
+// Called with every popup as it is recorded, before it takes its answer:
+// the test acts where an operator would (a new target, say). Null: none.
+void PopupScriptWatch(void (*watcher)(const PopupRecord&));
+
 const std::vector<PopupRecord>& PopupLog();
 void PopupLogClear();

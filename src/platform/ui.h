@@ -47,6 +47,7 @@ enum class Ctl {
     StripChart,  // traces scrolling with a fixed number of points per screen
     // colour patch, value 0xRRGGBB; a click opens the colour chooser
     ColorNumeric,
+    Decoration,  // sunken frame around a group of controls; takes mouse events
 };
 
 enum class NumType { Int, Double };
@@ -125,6 +126,8 @@ bool Help(Ev event, const char* text, const char* title = "INFO!");
 
 // Creates the application object; 0 on success, negative on failure.
 int InitUserInterface(int argc, char** argv);
+// The run-time without windows, for the command-line modes.
+int InitCommandLineRunTime(int argc, char** argv);
 // The panel definitions LoadPanel takes panels from.
 void SetPanelResource(const std::vector<PanelDef>& defs);
 // Directory of the executable, without a trailing separator.
@@ -139,6 +142,10 @@ void DisplayPanel(int panel);
 void HidePanel(int panel);
 void DiscardPanel(int panel);
 bool IsPanelVisible(int panel);
+// Shows a top-level panel as a modal popup: the other windows take no input
+// until RemovePopup. Returns at once; the event loop goes on.
+void InstallPopup(int panel);
+void RemovePopup(int panel);
 void SetPanelTitle(int panel, const std::string& title);
 std::string GetPanelTitle(int panel);
 void SetPanelPos(int panel, int top, int left);
@@ -201,6 +208,9 @@ void SetCtrlTooltipDelay(int panel, int ctrl, int milliseconds);
 int GetCtrlTooltipDelay(int panel, int ctrl);
 void SetCtrlShortcutKey(int panel, int ctrl, Key key);
 void SetCtrlRange(int panel, int ctrl, double min, double max);
+// Turns a text field into a password field: at most maxLength characters,
+// each shown as mask; it commits only when Enter is pressed.
+void MakePasswordCtrl(int panel, int ctrl, int maxLength, char mask);
 
 // Creates a text message on the panel at run time; returns its control id.
 int NewTextMsg(int panel, const std::string& text, int top, int left, int pointSize, int backColor,

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,7 +95,8 @@ QString FormatNumber(const Control* c, double v) {
 }
 
 bool HasOwnLabel(Ctl kind) {
-    return kind != Ctl::Command && kind != Ctl::Toggle && kind != Ctl::TextMsg && kind != Ctl::Tab;
+    return kind != Ctl::Command && kind != Ctl::Toggle && kind != Ctl::TextMsg &&
+           kind != Ctl::Tab && kind != Ctl::Decoration;
 }
 
 // Connects a widget signal to an action on the control, looked up afresh so a
@@ -227,6 +229,11 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
     }
     case Ctl::TextMsg:
         return new QLabel(Q(def.text.empty() ? def.label : def.text), parent);
+    case Ctl::Decoration: {
+        auto* frame = new QFrame(parent);
+        frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        return frame;
+    }
     case Ctl::Led:
         c->ledOn = def.init != 0;
         return new LedWidget(parent, c);
@@ -463,6 +470,7 @@ void CreateControl(Panel& p, const CtrlDef& def) {
     c->widget->setParent(p.widget);
     c->widget->setAccessibleName(Q(def.label.empty() ? def.text : def.label));
     c->widget->setGeometry(def.left, def.top, def.width, def.height);
+    c->widget->setAccessibleName(Q(def.label.empty() ? def.text : def.label));
     if (def.kind == Ctl::Tab)
         AddTabPages(p, c, def);
     PlaceLabel(c, p.widget, def);
@@ -771,6 +779,20 @@ void SetCtrlRange(int panel, int ctrl, double min, double max) {
         i->setRange(int(min), int(max));
     else if (QSlider* s = c->kind == Ctl::Slide ? SliderOf(c->widget) : nullptr)
         s->setRange(int(min), int(max));
+}
+
+void MakePasswordCtrl(int panel, int ctrl, int maxLength, char mask) {
+    Control* c = FindCtrlOf(panel, ctrl, Ctl::String);
+    if (!c)
+        return;
+    auto* edit = static_cast<QLineEdit*>(c->widget);
+    edit->setMaxLength(maxLength);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QString("QLineEdit { lineedit-password-character: %1; }").arg(int(mask)));
+    // An empty or unchanged entry is an answer too.
+    QObject::disconnect(edit, &QLineEdit::editingFinished, nullptr, nullptr);
+    Hook(edit, &QLineEdit::returnPressed, panel, ctrl,
+         [](Control* field) { FireValueChange(field); });
 }
 
 int NewTextMsg(int panel, const std::string& text, int top, int left, int pointSize, int backColor,

@@ -87,6 +87,15 @@ int InitUserInterface(int argc, char** argv) {
     return 0;
 }
 
+int InitCommandLineRunTime(int argc, char** argv) {
+    if (QCoreApplication::instance())
+        return 0;
+    static int savedArgc = argc;
+    static char** savedArgv = argv;
+    new QCoreApplication(savedArgc, savedArgv);
+    return 0;
+}
+
 void SetPanelResource(const std::vector<PanelDef>& defs) {
     Reg().defs = defs;
 }
@@ -192,6 +201,19 @@ void DiscardPanel(int panel) {
     Unregister(panel);
     w->hide();
     w->deleteLater();
+}
+
+void InstallPopup(int panel) {
+    if (QWidget* w = TopWidget(panel)) {
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+void RemovePopup(int panel) {
+    HidePanel(panel);
 }
 
 bool IsPanelVisible(int panel) {

@@ -1,4 +1,5 @@
 // Start-up, the main window and its commands.
+#include "calibration/calibration.h"
 #include "comm/com232.h"
 #include "comm/connect.h"
 #include "comm/operation.h"
@@ -10,6 +11,7 @@
 #include "platform/tcp.h"
 #include "recorder/recorder.h"
 #include "shell/logo.h"
+#include "shell/password.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
@@ -17,6 +19,7 @@
 #include "ui/teach_ids.h"
 
 #include <initializer_list>
+#include <string>
 
 int MainPanel, DataPanel, GraphPanel, TeachMeanPanel, TeachRecordPanel, ScopePanel, DoubleParaPanel,
     ColBigPanel, GroupBigPanel, PasswordPanel;
@@ -141,7 +144,22 @@ void DiscardAllPanels() {
         DiscardPanel(*panel);
 }
 
+namespace {
+
+// The settings file beside the executable, as the start-up takes it.
+void FindSettingsFile() {
+    ProjectDir = GetProjectDir();
+    PanelSettingsPath = ProjectDir + "/" + "PanelSettings.cfg";
+}
+
+} // namespace
+
 int WinMain(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--set-password") {
+        InitCommandLineRunTime(argc, argv);
+        FindSettingsFile();
+        return SetPasswordCommand();
+    }
     if (InitUserInterface(argc, argv) < 0)
         return -1;
     SetPanelResource(ResourceDefs());
@@ -165,9 +183,10 @@ void InitAll() {
     GetPending = 0;
     TeachToleranceOff = 0;
     TakePageHandles();
-    ProjectDir = GetProjectDir();
-    PanelSettingsPath = ProjectDir + "/" + "PanelSettings.cfg";
+    FindSettingsFile();
     InitTeachTable();
+    InitDoubleParaTables();
+    InitPasswordField();
     InitLiveDisplays();
     ShowLogo();
     GetPanelValues();
@@ -199,6 +218,12 @@ void SetButtonsDimmed(int forGo, int dimmed) {
         SetCtrlDimmed(RecorderPage, control, dim);
     for (int control : {TA_SAVESENSOR, TA_READSENSOR})
         SetCtrlDimmed(TableAttributesPage, control, dim);
+    for (int control : {CAL_SENDCF, CAL_GETCF, CAL_CALCCF, CAL_SELFCAL})
+        SetCtrlDimmed(CalibrationPage, control, dim);
+    for (int control : {OFF_SEND, OFF_GET, OFF_CALC})
+        SetCtrlDimmed(OffsetPage, control, dim);
+    for (int control : {DP_START, DP_ASSIGN1, DP_ASSIGN2, DP_ASSIGN3})
+        SetCtrlDimmed(DoubleParaPanel, control, dim);
     // Only a successful identification enables these again.
     if (dim)
         for (int control : {CONN_CHANGEBAUD, CONN_HWINFO})

@@ -2,6 +2,7 @@
 #include "comm/connect.h"
 #include "comm/identify.h"
 #include "platform/ui.h"
+#include "shell/access.h"
 #include "shell/shell.h"
 #include "tableattr/row_colors.h"
 #include "tableattr/table_set.h"
@@ -252,6 +253,7 @@ void LoadPanelSettings() {
         TakeDirectories();
         TakeServerList();
         AcquireTableSetFromIniHandle(0);
+        TakeAccessPasswordHash();
         DisposeIniHandle();
     }
     ShowLoadedSettings();
@@ -285,6 +287,7 @@ void StorePanelSettings() {
     PutServerList();
     PutConnectionSettings();
     AppendTableSetToIniHandle();
+    PutAccessPasswordHash();
     Ini_WriteToFile(IniHandle, PanelSettingsPath.c_str());
     DisposeIniHandle();
 }

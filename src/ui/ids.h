@@ -281,19 +281,6 @@ enum : int {
     TA_RESET,
 };
 
-// CalibrationPage: the calibration factors red, green, blue
-enum : int {
-    CAL_CFRED = CAL_RAWDELTA + 1,
-    CAL_CFGREEN,
-    CAL_CFBLUE,
-};
-
-// OffsetPage: the offsets red, green, blue
-enum : int {
-    OFF_RED = 2,
-    OFF_GREEN,
-    OFF_BLUE,
-};
 enum : int {
     TM_RED = 2, // TeachMeanPanel
     TM_GREEN,
@@ -323,4 +310,45 @@ enum : int {
 enum : int {
     GH_HOLDRESETVAL = GH_HOLDTABLE + 1,
     GH_HOLDRESET,
+};
+
+// CalibrationPage: factors, set value, maximum delta, commands, decoration
+enum : int {
+    CAL_CFRED = CAL_RAWDELTA + 1, // CF red, green, blue follow in order
+    CAL_CFGREEN,
+    CAL_CFBLUE,
+    CAL_SETVALUE,
+    CAL_MAXDELTA,
+    CAL_SENDCF,
+    CAL_GETCF,
+    CAL_CALCCF,
+    CAL_SELFCAL,
+    CAL_DECO,
+};
+
+// OffsetPage
+enum : int {
+    OFF_RED = 2, // offset red, green, blue follow in order
+    OFF_GREEN,
+    OFF_BLUE,
+    OFF_SEND,
+    OFF_GET,
+    OFF_CALC,
+    OFF_CLOSE,
+};
+
+// PasswordPanel
+enum : int {
+    PW_FIELD = 2,
+};
+
+// DoubleParaPanel: the RED, GREEN, BLUE table, the commands, the search state
+enum : int {
+    DP_RGBTABLE = DP_DPSET + 1,
+    DP_START,
+    DP_ASSIGN1,
+    DP_ASSIGN2,
+    DP_ASSIGN3,
+    DP_CLOSE,
+    DP_STATE,
 };

@@ -1,0 +1,281 @@
+// The double-parameter assistant: the tables of DoubleParaPanel filled by
+// hand or by the GAIN, INTEGRAL and POWER search for a bright and a dark
+// target, then the set sent with POWER MODE = DOUBLE.
+#include "calibration/calibration.h"
+#include "calibration/commands.h"
+#include "comm/com232.h"
+#include "comm/operation.h"
+#include "live/live.h"
+#include "params/params.h"
+#include "params/rules.h"
+#include "platform/events.h"
+#include "shell/shell.h"
+#include "ui/ids.h"
+
+#include <string>
+
+double SettleSeconds = 0.5;
+
+namespace {
+
+const char* const StartHelp =
+    "Start assistant to adjust proper DOUBLE \nPARAMETERS for POWER MODE = DOUBLE.";
+const char* const Assign1Help =
+    "Assign DOUBLE PARAMETER 1 and RED, GREEN, BLUE \nof the bright target to the tables.";
+const char* const Assign2Help = "Assign RED, GREEN, BLUE of the dark target to the table.";
+const char* const Assign3Help =
+    "Assign DOUBLE PARAMETER 2 and RED, GREEN, BLUE \nof the dark target to the tables.";
+const char* const DpSetHelp =
+    "Shows with which DOUBLE PARAMETER SET \nthe sensor works when POWER MODE = DOUBLE. "
+    "\n\nSensor works with the values in TAB PARA1, when the display shows 0.";
+const char* const RgbTableHelp =
+    "Table of RED, GREEN, BLUE values with the \ndifferent targets and Double Parameters.";
+const char* const CloseHelp = "Close PANEL and return to MAIN PANEL. ";
+
+const char* const PromptTitle = "Parameter POWER, GAIN, INTEGRAL";
+const char* const CancelText = "Parameterisation has been cancelled or can not be done. \nNo "
+                               "parameters are sent to the sensor.";
+const char* const RawTooHighText = "The highest value of the raw values must be arround 3000. "
+                                   "\nPlease adjust proper double parameter";
+
+constexpr int Grey = 0xC0C0C0;
+constexpr int PowerSteps = 9;
+const char* const Channels[3] = {"RED", "GREEN", "BLUE"};
+
+void ShowState(const std::string& text) {
+    SetCtrlVal(DoubleParaPanel, DP_STATE, text);
+}
+
+// Sleeps in the event loop, so STOP and the displays stay alive.
+void Settle() {
+    double deadline = Timer() + SettleSeconds;
+    while (Timer() < deadline)
+        WaitForEvents(deadline);
+}
+
+// Shows ParameterRecord, sends it, lets the sensor settle and takes one
+// frame; false when the link failed on the way.
+bool SendAndMeasure(bool withRules) {
+    SetPanelValues();
+    if (withRules)
+        InitPanelCtrlAttr();
+    SendPara();
+    if (LinkOk == 0)
+        return false;
+    Settle();
+    GetDPData();
+    return LinkOk != 0;
+}
+
+struct Stage {
+    ParaField field;
+    int first, last;
+    const char* name;
+};
+
+bool Prompt(const char* text) {
+    return GenericMessagePopup(PromptTitle, text, {"OK", "CANCEL"}, 1, 2) == 1;
+}
+
+void Cancel() {
+    ShowState("Cancelled.");
+    MessagePopup("", CancelText);
+}
+
+void AssignParameters(int row) {
+    int values[3] = {FetchPara(&ParaBlock::Power), FetchPara(&ParaBlock::Gain),
+                     FetchPara(&ParaBlock::Integral)};
+    for (int c = 0; c < 3; ++c)
+        SetTableCellVal(DoubleParaPanel, DP_PARATABLE, row, c + 1, values[c]);
+}
+
+void AssignColors(int row) {
+    const DataFrame& f = MeasurementFrame;
+    int values[3] = {f.Red, f.Green, f.Blue};
+    for (int c = 0; c < 3; ++c)
+        SetTableCellVal(DoubleParaPanel, DP_RGBTABLE, row, c + 1, values[c]);
+}
+
+int RgbCell(int row, int col) {
+    int value = 0;
+    GetTableCellVal(DoubleParaPanel, DP_RGBTABLE, row, col, &value);
+    return value;
+}
+
+// Row 3 over row 2 per channel; a channel whose row 2 is 0 keeps its value.
+void UpdateCorrectionValues() {
+    std::string unchanged;
+    for (int c = 0; c < 3; ++c) {
+        double ratio = 0;
+        if (CorrectionRatio(RgbCell(3, c + 1), RgbCell(2, c + 1), &ratio))
+            SetTableCellVal(DoubleParaPanel, DP_CORRTABLE, 1, c + 1, ratio);
+        else
+            unchanged += std::string(unchanged.empty() ? "" : ", ") + Channels[c];
+    }
+    if (!unchanged.empty())
+        MessagePopup("ATTENTION!", "The dark target with DOUBLE PARAMETER 1 gave 0 for " +
+                                       unchanged +
+                                       ". \nA correction value can not be divided "
+                                       "by 0 and is left unchanged.");
+}
+
+int Assign(Ev event, const char* help, bool checkRaw, void (*assign)()) {
+    if (Help(event, help) || event != Ev::Commit)
+        return 0;
+    SensorOperation op("ASSIGN", SensorOperation::FreeSettings);
+    if (!op)
+        return 0;
+    if (checkRaw && !RawWithinAssignLimit(MeasurementFrame))
+        MessagePopup("ATTENTION!", RawTooHighText);
+    else
+        assign();
+    return 0;
+}
+
+// Step 10 of the assistant: the tables go out with POWER MODE = DOUBLE.
+bool SendDoubleMode() {
+    GetPanelValues();
+    ParameterRecord.PowerMode = PowerDouble;
+    SetPanelValues();
+    InitPanelCtrlAttr();
+    return SendPara() == 1;
+}
+
+} // namespace
+
+void InitDoubleParaTables() {
+    SetTableCellRangeBackColor(DoubleParaPanel, DP_PARATABLE, {1, 1, 2, 3}, Grey);
+    SetTableCellRangeBackColor(DoubleParaPanel, DP_CORRTABLE, {1, 1, 1, 3}, Grey);
+    SetTableCellRangeBackColor(DoubleParaPanel, DP_RGBTABLE, {1, 1, 3, 3}, Grey);
+}
+
+int GetDPData() {
+    if (RequestDataFrame() != 1)
+        return -1;
+    SetPanelData();
+    ShowGraph();
+    return 1;
+}
+
+int SetSensorPower(int target) {
+    GetPanelValues();
+    ParameterRecord.PowerMode = PowerStat;
+    ParameterRecord.Power = MaxPower;
+    ParameterRecord.Integral = 1;
+    LinkOk = 1;
+    TransferActive = 1;
+    for (Stage stage :
+         {Stage{&ParaBlock::Gain, 1, 8, "GAIN"}, Stage{&ParaBlock::Integral, 2, 99, "INTEGRAL"}}) {
+        for (int value = stage.first; value <= stage.last; ++value) {
+            if (TransferActive == 0)
+                return 1;
+            ParameterRecord.*stage.field = uint16_t(value);
+            ShowState(std::string(stage.name) + " stage: " + stage.name + " " +
+                      std::to_string(value));
+            if (!SendAndMeasure(true))
+                return 1;
+            if (LargestValue(MeasurementFrame) > target)
+                return AdjustPower(target);
+        }
+    }
+    return 1;
+}
+
+int AdjustPower(int target) {
+    int power = PowerSearchStart, stepNumber = 0;
+    for (int step = PowerSearchStart; step >= 1; step /= 2, ++stepNumber) {
+        if (stepNumber > 0)
+            power = NextPower(power, step, LargestValue(MeasurementFrame), target);
+        ParameterRecord.Power = uint16_t(power);
+        ShowState("POWER search: step " + std::to_string(stepNumber) + " of " +
+                  std::to_string(PowerSteps) + ": POWER " + std::to_string(power));
+        if (!SendAndMeasure(false))
+            return 1;
+    }
+    return 0;
+}
+
+void StartAssistant() {
+    if (!Prompt("Place the brightest color in front of \nthe sensor and click on OK."))
+        return Cancel();
+    MessagePopup("", "Default parameters will first be sent to the sensor. \nThen the sensor "
+                     "will automatically adjust itself to the surface. \nThis process may take "
+                     "up to one minute.");
+    if (SetSensorPower(SearchTarget) != 0)
+        return Cancel();
+    DPAssign1();
+    if (!Prompt("Place the darker color in front of \nthe sensor and click on OK."))
+        return Cancel();
+    GetDPData();
+    if (LinkOk == 0)
+        return Cancel();
+    DPAssign2();
+    if (SetSensorPower(SearchTarget) != 0)
+        return Cancel();
+    DPAssign3();
+    if (!SendDoubleMode())
+        return Cancel();
+    ShowState("Done: both double parameter sets sent with POWER MODE = DOUBLE.");
+    MessagePopup("Success!", "Double parameters have \nbeen sent to the sensor.");
+}
+
+void DPAssign1() {
+    AssignParameters(1);
+    AssignColors(1);
+}
+
+void DPAssign2() {
+    AssignColors(2);
+}
+
+void DPAssign3() {
+    AssignParameters(2);
+    AssignColors(3);
+    UpdateCorrectionValues();
+}
+
+int CBF_DBLPARAP(int, int, Ev, void*, int, int) {
+    return 0;
+}
+
+// The searches hold the link for up to a minute; no loop runs after them.
+int CBF_ButtonStartAssistant(int, int, Ev event, void*, int, int) {
+    if (Help(event, StartHelp) || event != Ev::Commit)
+        return 0;
+    SensorOperation op("DOUBLE PARAMETER ASSISTANT");
+    if (!op)
+        return 0;
+    SetButtonsDimmed(0, 1);
+    StartAssistant();
+    TransferActive = 0;
+    SetButtonsDimmed(0, 0);
+    return 0;
+}
+
+int CBF_ButtonAssign1(int, int, Ev event, void*, int, int) {
+    return Assign(event, Assign1Help, true, DPAssign1);
+}
+
+int CBF_ButtonAssign2(int, int, Ev event, void*, int, int) {
+    return Assign(event, Assign2Help, false, DPAssign2);
+}
+
+int CBF_ButtonAssign3(int, int, Ev event, void*, int, int) {
+    return Assign(event, Assign3Help, true, DPAssign3);
+}
+
+int CBF_DispDblParaSet(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, DpSetHelp);
+}
+
+int CBF_GridDPRGB(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, RgbTableHelp);
+}
+
+int CBF_ButtonCloseDblParaPanel(int, int, Ev event, void*, int, int) {
+    if (Help(event, CloseHelp) || event != Ev::Commit)
+        return 0;
+    ShowChildPanelDisp(DataPanel);
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
+    return 0;
+}

@@ -1,0 +1,73 @@
+// Offset compensation: the hidden OffsetPage reads, sends and has the sensor
+// detect the three offsets.
+#include "calibration/calibration.h"
+#include "calibration/commands.h"
+#include "comm/com232.h"
+#include "comm/operation.h"
+#include "comm/protocol.h"
+#include "params/params.h"
+#include "shell/shell.h"
+#include "ui/ids.h"
+
+namespace {
+
+const char* const SendHelp =
+    "Offset values for RED,GREEN and BLUE will be send to the EEPROM of the sensor.";
+const char* const GetHelp = "Offset values for RED,GREEN and BLUE will be read from the sensor.";
+const char* const CalcHelp = "Detect the offset values for RED, GREEN and BLUE. ";
+const char* const EditHelp = "Edit Box for the offset values. ";
+const char* const CloseHelp = "Close PANEL and return to MAIN PANEL. ";
+
+constexpr uint16_t OffsetArgument = 1;
+
+} // namespace
+
+int SendOffset() {
+    for (int c = 0; c < 3; ++c) {
+        OffsetValues[c] = uint16_t(BoxValue(OffsetPage, OFF_RED + c));
+        PutPayloadWord(TxPayload, c, OffsetValues[c]);
+    }
+    FillTxBuf(proto::OrderWriteCalib, OffsetArgument, 6);
+    if (DataExchange(proto::HeaderSize + 6) != 1)
+        return -1;
+    ReportRamPlausibility();
+    return 1;
+}
+
+int CalcOffset() {
+    FillTxBuf(proto::OrderOffsetCalc, OffsetArgument, 0);
+    if (DataExchange(proto::HeaderSize) != 1)
+        return -1;
+    return GetCF();
+}
+
+int CBF_ButtonSendOffset(int, int, Ev event, void*, int, int) {
+    return GuardedCommand(event, SendHelp, "SEND OFFSET", SendOffset);
+}
+
+int CBF_ButtonGetOffset(int, int, Ev event, void*, int, int) {
+    return GuardedCommand(event, GetHelp, "GET OFFSET", GetCF);
+}
+
+int CBF_ButtonCalcOffset(int, int, Ev event, void*, int, int) {
+    if (Help(event, CalcHelp) || event != Ev::Commit)
+        return 0;
+    SensorOperation op("CALCULATE OFFSET");
+    if (op &&
+        ConfirmPopup("CALCULATE OFFSET", "Make sure, that the receiver of the sensor is covered!"))
+        RunDimmed(CalcOffset);
+    return 0;
+}
+
+int CBF_EditOffsetRGB(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, EditHelp);
+}
+
+// The page shows again only through the password.
+int CBF_ButtonCloseOffsetCompensation(int, int, Ev event, void*, int, int) {
+    if (Help(event, CloseHelp) || event != Ev::Commit)
+        return 0;
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
+    SetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET, false);
+    return 0;
+}

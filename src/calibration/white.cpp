@@ -1,0 +1,255 @@
+// White calibration: the factors of CalibrationPage, read, sent, computed
+// from 100 data frames or by the sensor itself.
+#include "calibration/calibration.h"
+#include "calibration/commands.h"
+#include "comm/com232.h"
+#include "comm/operation.h"
+#include "comm/protocol.h"
+#include "live/live.h"
+#include "params/params.h"
+#include "platform/serial.h"
+#include "shell/shell.h"
+#include "ui/ids.h"
+
+#include <cstring>
+#include <string>
+
+uint16_t CalibrationFactors[3] = {NeutralFactor, NeutralFactor, NeutralFactor};
+uint16_t OffsetValues[3];
+
+namespace {
+
+const char* const SendCFHelp =
+    "Calibration factors for RED,GREEN and BLUE will be send to the EEPROM of the sensor.";
+const char* const GetCFHelp =
+    "Calibration factors for RED,GREEN and BLUE will be read from the sensor.";
+const char* const CalcCFHelp = "Calculate the calibration factors for RED, GREEN and BLUE. ";
+const char* const SelfCalHelp =
+    " Sensor calculates the calibration factors for RED, GREEN and BLUE. ";
+const char* const FactorHelp = "Edit Box for the calibration factor.\nDefault value is 1024. "
+                               "\nMinimum value is 0. \nMaximum value is 4096.";
+const char* const SetValueHelp = "Choose the setvalue for RED,GREEN and BLUE. ";
+const char* const MaxDeltaHelp = "Choose the maximum DELTA value of RED,GREEN and BLUE. ";
+const char* const BarsRawHelp = "Displays the RAW values of RED, GREEN and BLUE.";
+const char* const RawDeltaHelp =
+    "Displays the DELTA of the RAW values: the peak to peak value \nbetween the lowest and the "
+    "highest of RED, GREEN and BLUE.";
+const char* const BarsHelp = "Displays the calibrated values of RED, GREEN and BLUE. \nFormula: "
+                             "CALIBRATED DATA = (RAW DATA * CF) / 1024 ";
+
+const char* const WhiteTargetText =
+    "Make sure, that the sensor shines on a WHITE target! \nSelect a proper POWER value that the "
+    "RAW DATAS are within the dynamic range.  \nRepeat as long as the intensity for the RAW "
+    "DATAS is NOT OK.";
+const char* const DeltaTooHighText =
+    "The maximum delta of the raw data values RED,GREEN and BLUE is to high. \nCalibration is "
+    "not possible. \nVerify, that the sensor shines on a WHITE target! \nIncrease MAXIMUM DELTA "
+    "OF RAW DATAS! ";
+const char* const OutOfRangeText =
+    "One of the calibration factor is out of range. \nCalibration is not possible. \nVerify, "
+    "that the senor shines on a WHITE target! \nChoose a proper POWER value. ";
+const char* const PassedText = "Calibration successful! \nCalibration factors were sent to the "
+                               "EEPROM of the sensor. \nGO mode will be activated. ";
+
+constexpr int FlashRed = 0xFF0000;
+constexpr int FlashGrey = 0xE0E0E0;
+constexpr int FlashEvery = 5;
+
+void ShowFactors() {
+    for (int c = 0; c < 3; ++c)
+        SetCtrlVal(CalibrationPage, CAL_CFRED + c, int(CalibrationFactors[c]));
+}
+
+// While the calculation takes its frames, the button flashes red and grey.
+void Flash(int frame) {
+    if (frame % FlashEvery == 0)
+        SetCtrlBackColor(CalibrationPage, CAL_CALCCF,
+                         frame / FlashEvery % 2 == 0 ? FlashRed : FlashGrey);
+}
+
+void ReportStoppedCalculation(int frame) {
+    MessagePopup("ATTENTION!", "Data frame " + std::to_string(frame + 1) + " of " +
+                                   std::to_string(CalibrationFrames) +
+                                   " was not received. \nThe calculation has been stopped; "
+                                   "\nno calibration factors were sent to the sensor.");
+}
+
+// Steps 2 to 6 of the calculation; false when the operator did not confirm.
+bool TakeFrames(RawAverages* averages, bool* frameLost) {
+    TransferActive = 0;
+    if (ConnectionKind == ConnRS232) {
+        FlushInQ(ComPort);
+        FlushOutQ(ComPort);
+    }
+    if (!ConfirmPopup("CONFIRM CALCULATION!",
+                      "Are you sure, that you have selected the right calibration parameters? ")) {
+        MessagePopup("INFO!", "Please insert the right values and press \n CALCULATE "
+                              "CALIBRATION FACTORS again.");
+        return false;
+    }
+    RawSums sums;
+    for (int frame = 0; frame < CalibrationFrames; ++frame) {
+        Flash(frame);
+        FillTxBuf(proto::OrderDataFrame, 0, 0);
+        if (DataExchange(proto::HeaderSize) != 1) {
+            // Averages over fewer frames would scale every factor up.
+            SetCtrlBackColor(CalibrationPage, CAL_CALCCF, FlashGrey);
+            ReportStoppedCalculation(frame);
+            *frameLost = true;
+            return false;
+        }
+        DecodeDataFrame(ReceiveBuffer + proto::HeaderSize, &MeasurementFrame);
+        SetPanelCalibData();
+        AddToSums(&sums, MeasurementFrame, RawDelta);
+    }
+    *averages = AveragesOf(sums);
+    return true;
+}
+
+bool ConfirmWhiteTarget() {
+    return ConfirmPopup("SEND POWER", WhiteTargetText) == 1;
+}
+
+// The calculation ends in the continuous transfer, the GO loop, whatever its
+// outcome, unless the link failed.
+int CalculateAndRun() {
+    if (CalcCF() == 1 && SendCF() == 1)
+        GetData();
+    return 1;
+}
+
+} // namespace
+
+int GetCF() {
+    FillTxBuf(proto::OrderReadCalib, 0, 0);
+    if (DataExchange(proto::HeaderSize) != 1)
+        return -1;
+    const uint8_t* payload = ReceiveBuffer + proto::HeaderSize;
+    for (int c = 0; c < 3; ++c) {
+        CalibrationFactors[c] = PayloadWord(payload, c);
+        OffsetValues[c] = PayloadWord(payload, 3 + c);
+        SetCtrlVal(OffsetPage, OFF_RED + c, int(OffsetValues[c]));
+    }
+    ShowFactors();
+    return 1;
+}
+
+void TakeCalibrationFromPanels() {
+    for (int c = 0; c < 3; ++c) {
+        CalibrationFactors[c] = uint16_t(BoxValue(CalibrationPage, CAL_CFRED + c));
+        OffsetValues[c] = uint16_t(BoxValue(OffsetPage, OFF_RED + c));
+    }
+}
+
+int SendCF() {
+    for (int c = 0; c < 3; ++c) {
+        CalibrationFactors[c] = uint16_t(BoxValue(CalibrationPage, CAL_CFRED + c));
+        PutPayloadWord(TxPayload, c, CalibrationFactors[c]);
+    }
+    FillTxBuf(proto::OrderWriteCalib, 0, 6);
+    if (DataExchange(proto::HeaderSize + 6) != 1)
+        return -1;
+    ReportRamPlausibility();
+    return 1;
+}
+
+int CalcCF() {
+    RawAverages averages{};
+    bool frameLost = false;
+    if (TakeFrames(&averages, &frameLost))
+        SetCF(averages);
+    return frameLost ? -1 : 1;
+}
+
+int SetCF(const RawAverages& averages) {
+    uint16_t setValue = uint16_t(BoxValue(CalibrationPage, CAL_SETVALUE));
+    uint16_t maxDelta = uint16_t(BoxValue(CalibrationPage, CAL_MAXDELTA));
+    switch (ComputeFactors(averages, setValue, maxDelta, CalibrationFactors)) {
+    case FactorResult::DeltaTooHigh:
+        MessagePopup("ATTENTION!", DeltaTooHighText);
+        return 0;
+    case FactorResult::OutOfRange:
+        MessagePopup("ATTENTION!", OutOfRangeText);
+        return 0;
+    case FactorResult::Passed:
+        break;
+    }
+    ShowFactors();
+    MessagePopup("CALIBRATION PASSED!", PassedText);
+    return 1;
+}
+
+int StartSelfCalibration() {
+    LinkOk = 1;
+    FillTxBuf(proto::OrderSelfCalib, 0, 0);
+    if (DataExchange(proto::HeaderSize) != 1 || LinkOk != 1)
+        return -1;
+    const uint8_t* payload = ReceiveBuffer + proto::HeaderSize;
+    for (int c = 0; c < 3; ++c)
+        CalibrationFactors[c] = PayloadWord(payload, c);
+    ShowFactors();
+    SetCtrlVal(CalibrationPage, CAL_SETVALUE, int(PayloadWord(payload, 3)));
+    SetCtrlVal(CalibrationPage, CAL_MAXDELTA, int(PayloadWord(payload, 4)));
+    MessagePopup("ATTENTION!", "Confirm calibration factors with SEND CF.");
+    return 1;
+}
+
+int CBF_ButtonSendCF(int, int, Ev event, void*, int, int) {
+    return GuardedCommand(event, SendCFHelp, "SEND CF", SendCF);
+}
+
+int CBF_ButtonGetCF(int, int, Ev event, void*, int, int) {
+    return GuardedCommand(event, GetCFHelp, "GET CF", GetCF);
+}
+
+// The factor exchanges depend on neither parameter set nor memory, and the
+// transfer that follows is the GO loop, which leaves both free.
+int CBF_ButtonCalcCF(int, int, Ev event, void*, int, int) {
+    if (Help(event, CalcCFHelp) || event != Ev::Commit)
+        return 0;
+    SensorOperation op("CALCULATE CALIBRATION FACTORS", SensorOperation::FreeSettings);
+    if (op && ConfirmWhiteTarget())
+        RunDimmed(CalculateAndRun);
+    return 0;
+}
+
+int CBF_ButtonStartSelfCalibration(int, int, Ev event, void*, int, int) {
+    if (Help(event, SelfCalHelp) || event != Ev::Commit)
+        return 0;
+    SensorOperation op("SELF CALIBRATION");
+    if (op && ConfirmWhiteTarget())
+        RunDimmed(StartSelfCalibration);
+    return 0;
+}
+
+int CBF_EditCFR(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, FactorHelp);
+}
+
+int CBF_EditCFG(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, FactorHelp);
+}
+
+int CBF_EditCFB(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, FactorHelp);
+}
+
+int CBF_EditSetValue(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, SetValueHelp);
+}
+
+int CBF_EditMaxDelta(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, MaxDeltaHelp);
+}
+
+int CBF_DispBarsRAW(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, BarsRawHelp);
+}
+
+int CBF_DispRawDelta(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, RawDeltaHelp);
+}
+
+int CBF_DispBars(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, BarsHelp);
+}

@@ -1,0 +1,284 @@
+// White calibration and offsets: the factor rules of SetCF, the calculation
+// against the virtual sensor (success, refusal, a lost frame), self
+// calibration, and offsets and factors over TCP and a pseudo-terminal.
+#include "calibration/calibration.h"
+#include "comm/com232.h"
+#include "live/live.h"
+#include "platform/ui.h"
+#include "shell/shell.h"
+#include "sim_process.h"
+#include "tool_fixture.h"
+#include "ui/ids.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Shown(int panel, int control) {
+    int value = 0;
+    GetCtrlVal(panel, control, &value);
+    return value;
+}
+
+void ShowTriple(int panel, int firstId, std::vector<int> values) {
+    for (int c = 0; c < 3; ++c)
+        SetCtrlVal(panel, firstId + c, values[size_t(c)]);
+}
+
+std::vector<int> ShownTriple(int panel, int firstId) {
+    return {Shown(panel, firstId), Shown(panel, firstId + 1), Shown(panel, firstId + 2)};
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
+}
+
+using Calibration = ToolFixture;
+
+struct FactorCase {
+    const char* name;
+    RawAverages averages;
+    int setValue, maxDelta;
+    const char* title;
+    const char* textStart;
+    std::vector<int> factors; // the boxes afterwards
+};
+
+TEST_F(Calibration, SetCFChecksDeltaAndRangeAndComputesFactors) {
+    const std::vector<int> before = {1111, 1222, 1333};
+    const char* const delta = "The maximum delta";
+    const char* const range = "One of the calibration factor is out of range";
+    const char* const passed = "Calibration successful!";
+    const FactorCase cases[] = {
+        {"delta equal to the maximum passes",
+         {1000, 1000, 1000, 200},
+         1000,
+         200,
+         "CALIBRATION PASSED!",
+         passed,
+         {1024, 1024, 1024}},
+        {"delta one above fails", {1000, 1000, 1000, 201}, 1000, 200, "ATTENTION!", delta, before},
+        {"average 0 counts as 1: set value 4",
+         {0, 0, 0, 0},
+         4,
+         0,
+         "CALIBRATION PASSED!",
+         passed,
+         {4096, 4096, 4096}},
+        {"average 0 counts as 1: set value 5", {0, 0, 0, 0}, 5, 0, "ATTENTION!", range, before},
+        {"factor 4096 passes",
+         {1000, 1000, 1000, 0},
+         4000,
+         0,
+         "CALIBRATION PASSED!",
+         passed,
+         {4096, 4096, 4096}},
+        {"factor 4097 fails", {1000, 1000, 1000, 0}, 4001, 0, "ATTENTION!", range, before},
+        {"averages 16 give 65536", {16, 16, 16, 0}, 1024, 0, "ATTENTION!", range, before},
+        {"worked example",
+         {1000, 1600, 2500, 0},
+         2000,
+         1000,
+         "CALIBRATION PASSED!",
+         passed,
+         {2048, 1280, 819}},
+    };
+    for (const FactorCase& c : cases) {
+        ShowTriple(CalibrationPage, CAL_CFRED, before);
+        SetCtrlVal(CalibrationPage, CAL_SETVALUE, c.setValue);
+        SetCtrlVal(CalibrationPage, CAL_MAXDELTA, c.maxDelta);
+        PopupLogClear();
+        SetCF(c.averages);
+        EXPECT_EQ(ShownTriple(CalibrationPage, CAL_CFRED), c.factors) << c.name;
+        ASSERT_EQ(PopupLog().size(), 1u) << c.name;
+        EXPECT_EQ(PopupLog()[0].title, c.title) << c.name;
+        EXPECT_TRUE(StartsWith(PopupLog()[0].text, c.textStart)) << c.name;
+    }
+}
+
+enum class Link { Tcp, Pty };
+
+class CalibrationLink : public ToolFixture, public ::testing::WithParamInterface<Link> {
+  protected:
+    static void SetUpTestSuite() { sensor_ = new SimProcess(); }
+    static void TearDownTestSuite() {
+        delete sensor_;
+        sensor_ = nullptr;
+    }
+    void SetUp() override {
+        ToolFixture::SetUp();
+        for (const char* command : {"fault clear", "plausibility on", "noise 0", "target white"})
+            ASSERT_EQ(sensor_->Command(command), "ok\n") << command;
+        if (GetParam() == Link::Tcp) {
+            ConnectionKind = ConnTCP;
+            ServerName = "127.0.0.1";
+            ServerPort = sensor_->tcpPort();
+            InitTCP_IP();
+        } else {
+            ConnectionKind = ConnRS232;
+            ComPort = uint16_t(sensor_->comNumber());
+            BaudIndex = 4;
+            InitRS232();
+        }
+        ASSERT_GE(OpenStatus, 0) << StatusText;
+        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CALIBRATION);
+        ShowTriple(OffsetPage, OFF_RED, {0, 0, 0});
+        ASSERT_EQ(SendOffset(), 1);
+        ShowTriple(CalibrationPage, CAL_CFRED, {1024, 1024, 1024});
+        ASSERT_EQ(SendCF(), 1);
+        sensor_->Command("log clear");
+        ClearStatusBox();
+        LinkOk = 1;
+    }
+    void Press(int panel, int control) { ASSERT_EQ(UserEvent(panel, control, Ev::Commit), 0); }
+    // STOP once `frames` more frames came in, from a timer of the event loop.
+    void StopAfter(uint32_t frames) {
+        uint32_t until = FrameCount + frames;
+        auto* timer = new QTimer();
+        timer->setInterval(1);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, until] {
+            if (FrameCount < until)
+                return;
+            UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+            timer->deleteLater();
+        });
+        timer->start();
+    }
+    static SimProcess* sensor_;
+};
+
+SimProcess* CalibrationLink::sensor_ = nullptr;
+
+TEST_P(CalibrationLink, OffsetsAreSentReadAndDetected) {
+    ShowTriple(OffsetPage, OFF_RED, {5, 6, 7});
+    CBF_ButtonSendOffset(OffsetPage, OFF_SEND, Ev::Commit, nullptr, 0, 0);
+    ShowTriple(OffsetPage, OFF_RED, {0, 0, 0});
+    ShowTriple(CalibrationPage, CAL_CFRED, {1, 1, 1});
+    CBF_ButtonGetOffset(OffsetPage, OFF_GET, Ev::Commit, nullptr, 0, 0);
+    EXPECT_EQ(ShownTriple(OffsetPage, OFF_RED), (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(ShownTriple(CalibrationPage, CAL_CFRED), (std::vector<int>{1024, 1024, 1024}))
+        << "one reply carries factors and offsets";
+
+    PopupAnswerConfirm(0);
+    CBF_ButtonCalcOffset(OffsetPage, OFF_CALC, Ev::Commit, nullptr, 0, 0);
+    PopupAnswerConfirm(1);
+    CBF_ButtonCalcOffset(OffsetPage, OFF_CALC, Ev::Commit, nullptr, 0, 0);
+    // The covered receiver's dark level at GAIN 5 (the sensor's default).
+    EXPECT_EQ(ShownTriple(OffsetPage, OFF_RED), (std::vector<int>{80, 72, 88}));
+    EXPECT_EQ(LoggedRequests(*sensor_),
+              (std::vector<LoggedRequest>{{101, 1, 6}, {102, 0, 0}, {100, 1, 0}, {102, 0, 0}}))
+        << "no answers nothing";
+    ASSERT_EQ(PopupLog().size(), 2u);
+    EXPECT_EQ(PopupLog()[0].title, "CALCULATE OFFSET");
+    EXPECT_EQ(StatusBoxText(), "");
+}
+
+TEST_P(CalibrationLink, SentValuesOutsideTheSensorsRangeAreReported) {
+    ShowTriple(OffsetPage, OFF_RED, {1500, 6, 7});
+    EXPECT_EQ(SendOffset(), 1);
+    EXPECT_NE(StatusBoxText().find("INFO!\n1 PARAMETER IN RAM DID NOT PASS PLAUSIBILITY CHECK AND "
+                                   "WERE SET TO DEFAULT VALUE!"),
+              std::string::npos)
+        << StatusBoxText();
+    EXPECT_EQ(LinkOk, 0);
+}
+
+TEST_P(CalibrationLink, FactorsAreSentReadAndChangeTheMeasurement) {
+    ShowTriple(CalibrationPage, CAL_CFRED, {2048, 1024, 512});
+    Press(CalibrationPage, CAL_SENDCF);
+    ShowTriple(CalibrationPage, CAL_CFRED, {0, 0, 0});
+    Press(CalibrationPage, CAL_GETCF);
+    EXPECT_EQ(ShownTriple(CalibrationPage, CAL_CFRED), (std::vector<int>{2048, 1024, 512}));
+    EXPECT_EQ(StatusBoxText(), "") << "no value failed the sensor's check";
+    ASSERT_EQ(RequestDataFrame(), 1);
+    const DataFrame& f = MeasurementFrame;
+    EXPECT_NEAR(f.Red, 2 * f.RawRed, 2);
+    EXPECT_NEAR(f.Blue, f.RawBlue / 2, 2);
+    EXPECT_FALSE(GetCtrlDimmed(CalibrationPage, CAL_SENDCF));
+}
+
+TEST_P(CalibrationLink, CalculationReachesTheSetValueAndGoesLive) {
+    SetCtrlVal(CalibrationPage, CAL_SETVALUE, 2000);
+    SetCtrlVal(CalibrationPage, CAL_MAXDELTA, 1000);
+    PopupAnswerConfirm(1);
+    PopupAnswerConfirm(1);
+    StopAfter(CalibrationFrames + 3);
+    Press(CalibrationPage, CAL_CALCCF);
+    std::vector<LoggedRequest> requests = LoggedRequests(*sensor_);
+    ASSERT_GT(requests.size(), size_t(CalibrationFrames + 1));
+    EXPECT_EQ(requests[CalibrationFrames], (LoggedRequest{101, 0, 6}));
+    EXPECT_EQ(requests[CalibrationFrames + 1].order, 8) << "the transfer follows";
+    ASSERT_EQ(PopupLog().back().title, "CALIBRATION PASSED!");
+    EXPECT_EQ(GetCtrlBackColor(CalibrationPage, CAL_CALCCF), 0xE0E0E0);
+    EXPECT_FALSE(GetCtrlDimmed(CalibrationPage, CAL_CALCCF));
+    ASSERT_EQ(RequestDataFrame(), 1);
+    for (int16_t calibrated : {MeasurementFrame.Red, MeasurementFrame.Green, MeasurementFrame.Blue})
+        EXPECT_NEAR(calibrated, 2000, 20);
+}
+
+TEST_P(CalibrationLink, AnsweringNoStillSendsTheBoxesAndStartsTheTransfer) {
+    ShowTriple(CalibrationPage, CAL_CFRED, {1111, 1222, 1333});
+    PopupAnswerConfirm(1);
+    PopupAnswerConfirm(0);
+    StopAfter(2);
+    Press(CalibrationPage, CAL_CALCCF);
+    std::vector<LoggedRequest> requests = LoggedRequests(*sensor_);
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(requests[0], (LoggedRequest{101, 0, 6}));
+    EXPECT_EQ(requests[1].order, 8);
+    ASSERT_EQ(PopupLog().size(), 3u);
+    EXPECT_EQ(PopupLog()[2].title, "INFO!");
+    ShowTriple(CalibrationPage, CAL_CFRED, {0, 0, 0});
+    ASSERT_EQ(GetCF(), 1);
+    EXPECT_EQ(ShownTriple(CalibrationPage, CAL_CFRED), (std::vector<int>{1111, 1222, 1333}));
+}
+
+TEST_P(CalibrationLink, ALostFrameStopsTheCalculationAndSendsNothing) {
+    ShowTriple(CalibrationPage, CAL_CFRED, {1111, 1222, 1333});
+    SetCtrlVal(CalibrationPage, CAL_SETVALUE, 2000);
+    SetCtrlVal(CalibrationPage, CAL_MAXDELTA, 4000);
+    sensor_->Command("fault 8 datacrc 1");
+    sensor_->Command("log clear");
+    PopupAnswerConfirm(1);
+    PopupAnswerConfirm(1);
+    Press(CalibrationPage, CAL_CALCCF);
+    EXPECT_EQ(LoggedRequests(*sensor_), (std::vector<LoggedRequest>{{8, 0, 0}}));
+    ASSERT_FALSE(PopupLog().empty());
+    EXPECT_EQ(PopupLog().back().title, "ATTENTION!");
+    EXPECT_TRUE(StartsWith(PopupLog().back().text, "Data frame 1 of 100 was not received."))
+        << PopupLog().back().text;
+    EXPECT_NE(StatusBoxText(), "") << "the link failure is reported as well";
+    EXPECT_EQ(ShownTriple(CalibrationPage, CAL_CFRED), (std::vector<int>{1111, 1222, 1333}));
+    EXPECT_EQ(TransferActive, 0);
+    EXPECT_EQ(GetCtrlBackColor(CalibrationPage, CAL_CALCCF), 0xE0E0E0);
+}
+
+TEST_P(CalibrationLink, SelfCalibrationFillsTheBoxesAndSendsNothing) {
+    SetCtrlVal(CalibrationPage, CAL_SETVALUE, 1);
+    SetCtrlVal(CalibrationPage, CAL_MAXDELTA, 1);
+    PopupAnswerConfirm(1);
+    Press(CalibrationPage, CAL_SELFCAL);
+    EXPECT_EQ(LoggedRequests(*sensor_), (std::vector<LoggedRequest>{{103, 0, 0}}));
+    EXPECT_EQ(Shown(CalibrationPage, CAL_SETVALUE), 2000);
+    EXPECT_EQ(Shown(CalibrationPage, CAL_MAXDELTA), 1000);
+    ASSERT_EQ(RequestDataFrame(), 1);
+    const DataFrame& f = MeasurementFrame;
+    std::vector<int> factors = ShownTriple(CalibrationPage, CAL_CFRED);
+    int raw[3] = {f.RawRed, f.RawGreen, f.RawBlue};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(raw[c] * factors[size_t(c)] / 1024, 2000, 20) << "channel " << c;
+    ASSERT_EQ(PopupLog().size(), 2u);
+    EXPECT_EQ(PopupLog()[1].text, "Confirm calibration factors with SEND CF.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, CalibrationLink, ::testing::Values(Link::Tcp, Link::Pty),
+                         [](const auto& p) {
+                             return std::string(p.param == Link::Tcp ? "Tcp" : "Pty");
+                         });
+
+} // namespace

@@ -1,0 +1,305 @@
+// The double-parameter assistant: the POWER bisection and the GAIN and
+// INTEGRAL stages against a scripted sensor, the manual assign check and the
+// correction ratios, and the whole assistant against the virtual sensor.
+#include "calibration/calibration.h"
+#include "comm/com232.h"
+#include "comm/operation.h"
+#include "live/live.h"
+#include "params/params.h"
+#include "platform/ui.h"
+#include "scripted_peer.h"
+#include "shell/shell.h"
+#include "sim_process.h"
+#include "tool_fixture.h"
+#include "ui/ids.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A data frame reply whose six measured channels all read `value`.
+std::vector<uint8_t> FrameReading(int16_t value) {
+    std::vector<uint8_t> words(42, 0);
+    for (int field : {0, 1, 2, 11, 12, 13}) { // Red, Green, Blue, RawRed, RawGreen, RawBlue
+        words[size_t(2 * field)] = uint8_t(value);
+        words[size_t(2 * field + 1)] = uint8_t(uint16_t(value) >> 8);
+    }
+    return ResponseFrame(1, 0, words);
+}
+
+struct SentBlock {
+    int power, powerMode, gain, integral;
+    bool operator==(const SentBlock&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SentBlock& b) {
+    return out << "POWER " << b.power << " MODE " << b.powerMode << " GAIN " << b.gain
+               << " INTEGRAL " << b.integral;
+}
+
+// The parameter blocks (order 1, 52 bytes) among the requests.
+std::vector<SentBlock> SentBlocks(const std::vector<std::vector<uint8_t>>& requests) {
+    std::vector<SentBlock> blocks;
+    for (const auto& r : requests) {
+        if (r.size() != 8 + 52 || r[1] != 1)
+            continue;
+        auto word = [&r](int i) { return r[size_t(8 + 2 * i)] | r[size_t(9 + 2 * i)] << 8; };
+        blocks.push_back({word(0), word(1), word(15), word(16)});
+    }
+    return blocks;
+}
+
+int Cell(int table, int row, int col) {
+    int value = 0;
+    GetTableCellVal(DoubleParaPanel, table, row, col, &value);
+    return value;
+}
+
+double Correction(int col) {
+    double value = 0;
+    GetTableCellVal(DoubleParaPanel, DP_CORRTABLE, 1, col, &value);
+    return value;
+}
+
+// Enough for the longest search: 106 steps of three writes and a frame.
+constexpr size_t ScriptedTurns = 600;
+
+class Search : public ToolFixture {
+  protected:
+    void SetUp() override {
+        ToolFixture::SetUp();
+        SettleSeconds = 0;
+        ParaMemory = 1;
+        ParaSetIndex = 0;
+        ConnectionKind = ConnTCP;
+        ServerName = "127.0.0.1";
+    }
+    void TearDown() override {
+        DisconnectTransport();
+        if (peer_)
+            peer_->Stop();
+        ToolFixture::TearDown();
+    }
+    // A new sensor that answers every request with a frame reading `value`.
+    void Answer(int16_t value) {
+        DisconnectTransport();
+        if (peer_)
+            peer_->Stop();
+        peer_ = std::make_unique<ScriptedPeer>(ScriptedPeer::Tcp());
+        // Scripted turns, not a repeating one: only those are recorded.
+        peer_->Script(std::vector<PeerReply>(ScriptedTurns, {FrameReading(value)}));
+        ServerPort = peer_->port();
+        InitTCP_IP();
+        ASSERT_EQ(TcpConnected, 1);
+        LinkOk = 1;
+    }
+    std::vector<SentBlock> Blocks() const { return SentBlocks(peer_->Requests()); }
+    std::unique_ptr<ScriptedPeer> peer_;
+};
+
+TEST_F(Search, BisectionLowersAtTheTargetRaisesBelowItAndStopsAt1000) {
+    struct Case {
+        int16_t value;
+        std::vector<int> powers;
+    } cases[] = {
+        {3000, {512, 256, 128, 64, 32, 16, 8, 4, 2, 1}},
+        {2999, {512, 768, 896, 960, 992, 1000, 1000, 1000, 1000, 1000}},
+    };
+    for (const Case& c : cases) {
+        Answer(c.value);
+        ASSERT_EQ(RequestDataFrame(), 1);
+        EXPECT_EQ(AdjustPower(SearchTarget), 0);
+        std::vector<int> powers;
+        for (const SentBlock& b : Blocks())
+            powers.push_back(b.power);
+        EXPECT_EQ(powers, c.powers) << c.value;
+    }
+}
+
+TEST_F(Search, ABrightTargetGoesFromGain1StraightToThePowerSearch) {
+    Answer(3001);
+    EXPECT_EQ(SetSensorPower(SearchTarget), 0);
+    std::vector<SentBlock> blocks = Blocks();
+    ASSERT_EQ(blocks.size(), 11u);
+    EXPECT_EQ(blocks[0], (SentBlock{1000, 0, 1, 1}));
+    EXPECT_EQ(blocks[1], (SentBlock{512, 0, 1, 1}));
+    EXPECT_EQ(blocks[10], (SentBlock{1, 0, 1, 1}));
+    EXPECT_EQ(FetchPara(&ParaBlock::Power), 1) << "the found POWER stays on the page";
+}
+
+TEST_F(Search, ATargetThatStaysDarkEndsWithTheCancelMessage) {
+    Answer(3000);
+    PopupAnswerButton(1);
+    StartAssistant();
+    std::vector<SentBlock> blocks = Blocks();
+    ASSERT_EQ(blocks.size(), 8u + 98u);
+    EXPECT_EQ(blocks[7], (SentBlock{1000, 0, 8, 1}));
+    EXPECT_EQ(blocks.back(), (SentBlock{1000, 0, 8, 99}));
+    int cancels = 0;
+    for (const PopupRecord& p : PopupLog())
+        cancels += p.text.rfind("Parameterisation has been cancelled", 0) == 0;
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(PopupLog().back().title, "");
+}
+
+TEST_F(Search, StopCancelsTheSearchAtTheNextStep) {
+    Answer(100);
+    SettleSeconds = 0.05;
+    uint32_t firstFrame = FrameCount + 1;
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, firstFrame] {
+        if (FrameCount < firstFrame)
+            return;
+        UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+        timer->deleteLater();
+    });
+    timer->start(1);
+    EXPECT_EQ(SetSensorPower(SearchTarget), 1);
+    EXPECT_LE(Blocks().size(), 2u);
+}
+
+class Assign : public ToolFixture {
+  protected:
+    void SetUp() override {
+        ToolFixture::SetUp();
+        ShowChildPanelDisp(DoubleParaPanel);
+        SetCtrlVal(ParameterPage, PARA_POWER, 640);
+        SetCtrlVal(ParameterPage, PARA_GAIN, 3);
+        SetCtrlVal(ParameterPage, PARA_INTEGRAL, 7);
+        MeasurementFrame = {};
+        for (int row = 1; row <= 3; ++row)
+            for (int col = 1; col <= 3; ++col)
+                SetTableCellVal(DoubleParaPanel, DP_RGBTABLE, row, col, 0);
+    }
+    void TearDown() override {
+        ShowChildPanelDisp(DataPanel);
+        ToolFixture::TearDown();
+    }
+};
+
+TEST_F(Assign, RawValuesAbove3500AreRefused) {
+    MeasurementFrame.Red = 2900;
+    for (int16_t raw : {3500, 3501}) {
+        bool assigned = raw == 3500;
+        for (int col = 1; col <= 3; ++col) {
+            SetTableCellVal(DoubleParaPanel, DP_RGBTABLE, 1, col, 0);
+            SetTableCellVal(DoubleParaPanel, DP_PARATABLE, 1, col, 0);
+        }
+        MeasurementFrame.RawGreen = raw;
+        PopupLogClear();
+        UserEvent(DoubleParaPanel, DP_ASSIGN1, Ev::Commit);
+        EXPECT_EQ(Cell(DP_RGBTABLE, 1, 1), assigned ? 2900 : 0) << raw;
+        EXPECT_EQ(Cell(DP_PARATABLE, 1, 1), assigned ? 640 : 0) << raw;
+        EXPECT_EQ(Cell(DP_PARATABLE, 1, 2), assigned ? 3 : 0) << raw;
+        EXPECT_EQ(Cell(DP_PARATABLE, 1, 3), assigned ? 7 : 0) << raw;
+        ASSERT_EQ(PopupLog().size(), assigned ? 0u : 1u) << raw;
+    }
+    EXPECT_EQ(PopupLog()[0].text, "The highest value of the raw values must be arround 3000. "
+                                  "\nPlease adjust proper double parameter");
+}
+
+TEST_F(Assign, CorrectionValuesAreDarkSet2OverDarkSet1AndZeroLeavesOneAlone) {
+    SetTableCellVal(DoubleParaPanel, DP_CORRTABLE, 1, 3, 2.0);
+    MeasurementFrame.Red = 500;
+    MeasurementFrame.Green = 1000;
+    UserEvent(DoubleParaPanel, DP_ASSIGN2, Ev::Commit);
+    MeasurementFrame.Red = 1500;
+    MeasurementFrame.Green = 500;
+    MeasurementFrame.Blue = 700;
+    UserEvent(DoubleParaPanel, DP_ASSIGN3, Ev::Commit);
+    EXPECT_DOUBLE_EQ(Correction(1), 3.0);
+    EXPECT_DOUBLE_EQ(Correction(2), 0.5);
+    EXPECT_DOUBLE_EQ(Correction(3), 2.0) << "row 2 of BLUE is 0";
+    ASSERT_EQ(PopupLog().size(), 1u);
+    EXPECT_NE(PopupLog()[0].text.find("BLUE"), std::string::npos);
+    EXPECT_EQ(Cell(DP_PARATABLE, 2, 1), 640);
+}
+
+TEST_F(Assign, RefusedWhileAnotherOperationRuns) {
+    MeasurementFrame.Red = 1234;
+    SensorOperation running("GO", SensorOperation::FreeSettings);
+    CBF_ButtonAssign2(DoubleParaPanel, DP_ASSIGN2, Ev::Commit, nullptr, 0, 0);
+    EXPECT_EQ(Cell(DP_RGBTABLE, 2, 1), 0);
+}
+
+// The whole assistant against the virtual sensor: white, then black.
+class Assistant : public ToolFixture {
+  protected:
+    static void SetUpTestSuite() { sensor_ = new SimProcess(); }
+    static void TearDownTestSuite() {
+        delete sensor_;
+        sensor_ = nullptr;
+    }
+    static void DarkTargetOnSecondPrompt(const PopupRecord& popup) {
+        if (popup.text.rfind("Place the darker color", 0) == 0)
+            sensor_->Command("target black");
+    }
+    void SetUp() override {
+        ToolFixture::SetUp();
+        for (const char* command : {"noise 0", "target white"})
+            ASSERT_EQ(sensor_->Command(command), "ok\n");
+        ConnectionKind = ConnTCP;
+        ServerName = "127.0.0.1";
+        ServerPort = sensor_->tcpPort();
+        InitTCP_IP();
+        ASSERT_EQ(TcpConnected, 1);
+        ParaMemory = 1;
+        ParaSetIndex = 0;
+        ASSERT_EQ(GetPara(), 1);
+        SettleSeconds = 0.05;
+        ShowChildPanelDisp(DoubleParaPanel);
+    }
+    void TearDown() override {
+        ShowChildPanelDisp(DataPanel);
+        ToolFixture::TearDown();
+    }
+    static SimProcess* sensor_;
+};
+
+SimProcess* Assistant::sensor_ = nullptr;
+
+TEST_F(Assistant, FindsBothSetsAndLeavesTheSensorInDoubleMode) {
+    PopupScriptWatch(DarkTargetOnSecondPrompt);
+    PopupAnswerButton(1);
+    PopupAnswerButton(1);
+    // The states shown while the search sleeps between its steps.
+    std::set<std::string> states;
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, timer, [&states] {
+        std::string state;
+        GetCtrlVal(DoubleParaPanel, DP_STATE, &state);
+        states.insert(state);
+    });
+    timer->start(5);
+    ASSERT_EQ(UserEvent(DoubleParaPanel, DP_START, Ev::Commit), 0);
+    delete timer;
+    ASSERT_EQ(PopupLog().back().title, "Success!");
+    EXPECT_EQ(TransferActive, 0);
+    EXPECT_FALSE(GetCtrlDimmed(DoubleParaPanel, DP_START));
+    EXPECT_TRUE(states.count("GAIN stage: GAIN 1"));
+    EXPECT_TRUE(states.count("INTEGRAL stage: INTEGRAL 2")) << "black needs more than GAIN 8";
+
+    // The bright target's largest value just reaches 3000 with set 1.
+    EXPECT_NEAR(Cell(DP_RGBTABLE, 1, 1), 3000, 60);
+    EXPECT_NEAR(Cell(DP_RGBTABLE, 3, 1), 3000, 60);
+    ASSERT_EQ(GetPara(), 1);
+    EXPECT_EQ(FetchPara(&ParaBlock::PowerMode), PowerDouble);
+    EXPECT_EQ(FetchPara(&ParaBlock::DpPower1), Cell(DP_PARATABLE, 1, 1));
+    EXPECT_EQ(FetchPara(&ParaBlock::DpGain2), 8);
+
+    // Set 2 corrected reads the dark target as set 1 does.
+    ASSERT_EQ(GetDPData(), 1);
+    EXPECT_EQ(MeasurementFrame.DoubleParaSet, 1);
+    EXPECT_NEAR(MeasurementFrame.Red, Cell(DP_RGBTABLE, 2, 1), 0.05 * Cell(DP_RGBTABLE, 2, 1) + 3);
+    sensor_->Command("target white");
+    ASSERT_EQ(GetDPData(), 1);
+    EXPECT_EQ(MeasurementFrame.DoubleParaSet, 0);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// The password popup in front of the offset page, and the password as a
+// setting: kept only as a hash, changed from the command line.
+#include "shell/access.h"
+#include "shell/password.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "tool_fixture.h"
+#include "ui/ids.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Password : public ToolFixture {
+  protected:
+    void SetUp() override {
+        ToolFixture::SetUp();
+        dir_ = fs::temp_directory_path() / ("k4-password-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        savedPath_ = PanelSettingsPath;
+        savedHash_ = AccessPasswordHash;
+        PanelSettingsPath = (dir_ / "PanelSettings.cfg").string();
+        InitPasswordField();
+        SetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET, false);
+        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CALIBRATION);
+    }
+    void TearDown() override {
+        RemovePopup(PasswordPanel);
+        PanelSettingsPath = savedPath_;
+        AccessPasswordHash = savedHash_;
+        fs::remove_all(dir_);
+        ToolFixture::TearDown();
+    }
+    void OpenPopup() {
+        SetCtrlVal(PasswordPanel, PW_FIELD, "left over");
+        ASSERT_EQ(UserEvent(CalibrationPage, CAL_DECO, Ev::RightDoubleClick), 0);
+        ASSERT_TRUE(IsPanelVisible(PasswordPanel));
+        std::string field;
+        GetCtrlVal(PasswordPanel, PW_FIELD, &field);
+        ASSERT_EQ(field, "");
+    }
+    bool Accepted(const std::string& typed) {
+        OpenPopup();
+        PopupLogClear();
+        UserSetVal(PasswordPanel, PW_FIELD, typed);
+        return GetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET);
+    }
+    void CloseOffsetPage() {
+        ASSERT_EQ(UserEvent(OffsetPage, OFF_CLOSE, Ev::Commit), 0);
+        EXPECT_FALSE(GetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET));
+        EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_PARAMETER);
+        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CALIBRATION);
+    }
+    fs::path dir_;
+    std::string savedPath_, savedHash_;
+};
+
+TEST_F(Password, WrongEntriesKeepThePopupForAnotherTry) {
+    for (const char* typed : {"QUIBRA", "Quibra", "", "quibr", "quibra "}) {
+        EXPECT_FALSE(Accepted(typed)) << '"' << typed << '"';
+        EXPECT_TRUE(IsPanelVisible(PasswordPanel)) << typed;
+        ASSERT_EQ(PopupLog().size(), 1u) << typed;
+        EXPECT_EQ(PopupLog()[0].title, "ATTENTION!");
+        EXPECT_EQ(PopupLog()[0].text, "Wrong password. \nPlease try again.");
+        std::string field;
+        GetCtrlVal(PasswordPanel, PW_FIELD, &field);
+        EXPECT_EQ(field, "") << typed;
+    }
+}
+
+TEST_F(Password, TheDeliveredPasswordShowsTheOffsetPageAtOnce) {
+    ASSERT_TRUE(Accepted("quibra"));
+    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_OFFSET);
+    EXPECT_FALSE(IsPanelVisible(PasswordPanel));
+    EXPECT_TRUE(PopupLog().empty());
+    CloseOffsetPage();
+}
+
+TEST_F(Password, TheCloseBoxLeavesTheOffsetPageHidden) {
+    OpenPopup();
+    ASSERT_EQ(UserClosePanel(PasswordPanel), 0);
+    EXPECT_FALSE(IsPanelVisible(PasswordPanel));
+    EXPECT_FALSE(GetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET));
+}
+
+TEST_F(Password, AChangedPasswordReplacesTheOldOneAndOnlyItsHashIsStored) {
+    const std::string changed = "Kal1brier-Raum";
+    std::string why;
+    ASSERT_EQ(SetAccessPassword(changed, &why), 0) << why;
+    EXPECT_FALSE(Accepted("quibra"));
+    ASSERT_TRUE(Accepted(changed));
+    CloseOffsetPage();
+
+    // Closing the tool writes the settings anew; the hash stays.
+    StorePanelSettings();
+    AccessPasswordHash.clear();
+    LoadPanelSettings();
+    EXPECT_TRUE(Accepted(changed));
+    CloseOffsetPage();
+    std::string text = FileText(PanelSettingsPath);
+    EXPECT_NE(text.find("$argon2id$"), std::string::npos) << text;
+    for (const std::string& secret : {changed, std::string("quibra")})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+}
+
+TEST_F(Password, EmptyAndOverlongPasswordsAreNotStored) {
+    std::string why;
+    for (const std::string& refused : {std::string(), std::string(21, 'x')}) {
+        EXPECT_EQ(SetAccessPassword(refused, &why), -1);
+        EXPECT_FALSE(fs::exists(PanelSettingsPath));
+    }
+    EXPECT_EQ(SetAccessPassword(std::string(20, 'x'), &why), 0) << why;
+}
+
+// The documented way: the tool's --set-password writes the settings file
+// beside the executable.
+TEST_F(Password, TheCommandLineSetsThePasswordBesideTheExecutable) {
+    fs::copy_file(K4_TOOL_PATH, dir_ / "tool");
+    std::string command = "printf 'Neu-7\\n' | " + (dir_ / "tool").string() + " --set-password";
+    FILE* run = popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    char line[512] = {};
+    std::fgets(line, sizeof line, run);
+    ASSERT_EQ(pclose(run), 0) << line;
+    LoadPanelSettings();
+    EXPECT_TRUE(Accepted("Neu-7"));
+    CloseOffsetPage();
+    EXPECT_EQ(FileText(PanelSettingsPath).find("Neu-7"), std::string::npos);
+}
+
+} // namespace
