@@ -1,6 +1,7 @@
 #include "comm/connect.h"
 #include "comm/com232.h"
 #include "comm/identify.h"
+#include "comm/operation.h"
 #include "comm/protocol.h"
 #include "params/params.h"
 #include "platform/events.h"
@@ -95,6 +96,15 @@ void ListSerialPorts() {
     Append("\n");
 }
 
+// A connection setting changed while an operation runs goes back to the
+// value in force: the waits read it on every wake-up.
+template <typename T> bool RefusedWhileRunning(int control, const T& valueInForce) {
+    if (!SensorOperationRunning())
+        return false;
+    SetCtrlVal(ConnectionPage, control, valueInForce);
+    return true;
+}
+
 } // namespace
 
 void InitConnectPanel() {
@@ -130,6 +140,19 @@ void TryToConnect() {
         CheckComLine();
     else
         CloseOrOffline(NoConnectionText);
+}
+
+// After a failure the connection settings are free again for the next try.
+void ConnectionAttempt() {
+    SensorOperation operation("TRY TO CONNECT");
+    if (!operation)
+        return;
+    SetButtonsDimmed(0, 1);
+    TryToConnect();
+    if (LinkOk == 1)
+        SetButtonsDimmed(0, 0);
+    else
+        SetTransportControlsDimmed(false);
 }
 
 void CheckComLine() {
@@ -182,7 +205,7 @@ void Disconnect() {
     SetCtrlVal(MainPanel, MAIN_EEPROM, 0);
     ParaMemory = 3;
     SetCtrlDimmed(ConnectionPage, CONN_CONNECT, false);
-    SetCtrlDimmed(ConnectionPage, CONN_BAUD, false);
+    SetTransportControlsDimmed(false);
     SetCtrlDimmed(MainPanel, MAIN_SEND, false);
     SetCtrlDimmed(MainPanel, MAIN_GET, false);
     LinkOk = 0;
@@ -209,7 +232,8 @@ void ShowPanelId() {
 }
 
 int CBF_EditCommunicationProtocol(int, int, Ev event, void*, int, int) {
-    if (Help(event, "Select RS232 or TCP/IP Interface. ") || event != Ev::Commit)
+    if (Help(event, "Select RS232 or TCP/IP Interface. ") || event != Ev::Commit ||
+        RefusedWhileRunning(CONN_KIND, int(ConnectionKind)))
         return 0;
     InitConnectPanel();
     DimAllLinkButtons();
@@ -223,7 +247,8 @@ int CBF_ButtonFindComPorts(int, int, Ev event, void*, int, int) {
 }
 
 int CBF_EditSelectComPort(int, int, Ev event, void*, int, int) {
-    if (!Help(event, "Select a serial COM-PORT.") && event == Ev::Commit)
+    if (!Help(event, "Select a serial COM-PORT.") && event == Ev::Commit &&
+        !RefusedWhileRunning(CONN_COMPORT, int(ComPort)))
         DimAllLinkButtons();
     return 0;
 }
@@ -231,13 +256,14 @@ int CBF_EditSelectComPort(int, int, Ev event, void*, int, int) {
 int CBF_EditSelectBaudrate(int, int, Ev event, void*, int, int) {
     if (!Help(event, "Select the Baudrate for data transfer. \n\nAttention! Sensor and user "
                      "surface \nmust work with the same Baudrate. ") &&
-        event == Ev::Commit)
+        event == Ev::Commit && !RefusedWhileRunning(CONN_BAUD, int(BaudIndex)))
         DimLinkButtons({CONN_ACCEPT});
     return 0;
 }
 
 int CBF_StringIpAdress(int, int, Ev event, void*, int, int) {
-    if (Help(event, "Select a Server by name or IP address.") || event != Ev::Commit)
+    if (Help(event, "Select a Server by name or IP address.") || event != Ev::Commit ||
+        RefusedWhileRunning(CONN_SERVER, ServerName))
         return 0;
     DimLinkButtons({CONN_ACCEPT});
     UpdateServerList();
@@ -245,7 +271,8 @@ int CBF_StringIpAdress(int, int, Ev event, void*, int, int) {
 }
 
 int CBF_StringPortNumber(int, int, Ev event, void*, int, int) {
-    if (!Help(event, "Select a port number.") && event == Ev::Commit)
+    if (!Help(event, "Select a port number.") && event == Ev::Commit &&
+        !RefusedWhileRunning(CONN_PORTNUMBER, PortNumberText))
         DimLinkButtons({CONN_ACCEPT});
     return 0;
 }
@@ -253,15 +280,15 @@ int CBF_StringPortNumber(int, int, Ev event, void*, int, int) {
 int CBF_ButtonTryToConnect(int, int, Ev event, void*, int, int) {
     if (Help(event, "Try to connect sensor.") || event != Ev::Commit)
         return 0;
-    SetButtonsDimmed(0, 1);
-    TryToConnect();
-    if (LinkOk == 1)
-        SetButtonsDimmed(0, 0);
+    ConnectionAttempt();
     return 0;
 }
 
 int CBF_ButtonDisconnect(int, int, Ev event, void*, int, int) {
-    if (!Help(event, "Disconnect from sensor.!") && event == Ev::Commit)
+    if (Help(event, "Disconnect from sensor.!") || event != Ev::Commit)
+        return 0;
+    // Takes the transport away: never under a running operation.
+    if (SensorOperation operation("DISCONNECT"); operation)
         Disconnect();
     return 0;
 }
@@ -279,6 +306,9 @@ int CBF_ButtonChangeBaudrate(int, int, Ev event, void*, int, int) {
     if (Help(event, "Save selected Baudrate to sensor. \n\nConfirm new baudrate with EEPROM and "
                     "SEND.") ||
         event != Ev::Commit)
+        return 0;
+    SensorOperation operation("SET BAUD");
+    if (!operation)
         return 0;
     SetButtonsDimmed(0, 1);
     DimAllLinkButtons();

@@ -12,6 +12,8 @@ extern std::string PanelId;
 
 void InitConnectPanel();
 void TryToConnect();
+// TRY TO CONNECT under the one-operation guard, with its buttons dimmed.
+void ConnectionAttempt();
 void CheckComLine();
 void Disconnect();
 void ChangeBaudrate();

@@ -1,6 +1,7 @@
 // The GO loop, frame intake and the live displays of a data frame.
 #include "comm/com232.h"
 #include "comm/connect.h"
+#include "comm/operation.h"
 #include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
@@ -116,12 +117,15 @@ void GetData() {
     TransferActive = 1;
     while (TransferActive == 1) {
         if (SendPending == 1) {
+            SettingsLock lock;
             SendPara();
             if (TransferActive == 0)
                 break;
         }
-        if (GetPending == 1)
+        if (GetPending == 1) {
+            SettingsLock lock;
             GetPara();
+        }
         if (TransferActive == 0)
             break;
         if (RequestDataFrame() == 1) {

@@ -3,6 +3,7 @@
 // Each rule reads the controls it needs into ParameterRecord first.
 #include "params/rules.h"
 
+#include "comm/operation.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "params/teach_table.h"
@@ -214,15 +215,21 @@ void InitTrigger() {
     if (!teachable)
         ShowPara(&ParaBlock::ExternTeach, ExTeachOff);
     SetCtrlDimmed(ParameterPage, PARA_EXTEACH, !teachable);
-    bool para = trigger == TrigPara;
-    SetCtrlDimmed(MainPanel, MAIN_SET0, !para);
-    SetCtrlDimmed(MainPanel, MAIN_SET1, !para);
-    if (!para) {
-        SetCtrlVal(MainPanel, MAIN_SET0, 1);
-        SetCtrlVal(MainPanel, MAIN_SET1, 0);
-        ParaSetIndex = 0;
-    }
+    ShowParaSetChoice(SettingsLocked());
     SetLedTrigVis();
+}
+
+// Only TRIGGER = PARA offers set 1. A transfer under way keeps its set; the
+// choice follows TRIGGER again when the transfer has ended.
+void ShowParaSetChoice(bool locked) {
+    bool para = ParameterRecord.Trigger == TrigPara;
+    SetCtrlDimmed(MainPanel, MAIN_SET0, !para || locked);
+    SetCtrlDimmed(MainPanel, MAIN_SET1, !para || locked);
+    if (para || locked)
+        return;
+    SetCtrlVal(MainPanel, MAIN_SET0, 1);
+    SetCtrlVal(MainPanel, MAIN_SET1, 0);
+    ParaSetIndex = 0;
 }
 
 void InitColorGroups() {

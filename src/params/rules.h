@@ -12,6 +12,9 @@ void InitEvalMode();
 void InitCalcMode();
 void InitExteach();
 void InitTrigger();
+// Dims SET 0 / SET 1 unless TRIGGER is PARA and nothing is locked; unlocked,
+// a TRIGGER other than PARA selects set 0.
+void ShowParaSetChoice(bool locked);
 void InitColorGroups();
 void InitMaxVecNo();
 

@@ -2,6 +2,7 @@
 // labels of the teach pages and coordinate displays by mode.
 #include "params/teach_edit.h"
 
+#include "comm/operation.h"
 #include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
@@ -335,7 +336,8 @@ int CBF_ButtonTeachMeanVal(int, int, Ev event, void*, int, int) {
     if (Help(event, "Opens a panel to teach mean values. ") || event != Ev::Commit)
         return 0;
     OpenAssistant(TeachMeanPanel);
-    if (TransferActive != 0)
+    SensorOperation operation("MEAN VALUES");
+    if (!operation)
         return 0;
     SetButtonsDimmed(0, 1);
     InitGraphs();

@@ -9,6 +9,8 @@
 #include "shell/shell.h"
 #include "ui/ids.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 ParaBlock ParameterRecord;
@@ -182,41 +184,48 @@ void SetPanelValues() {
 }
 
 // Blocks already written stay written when a later one fails; the EEPROM is
-// written only after all three went through.
+// written only after all three went through. Set and memory are taken once,
+// so that all blocks go to the same place.
 int SendPara() {
     SendPending = 0;
+    const uint16_t set = ParaSetIndex, memory = ParaMemory;
     GetPanelValues();
     EncodeParaBlock(ParameterRecord, TxPayload);
-    if (WriteBlock(BlockArgument(ParaSetIndex, -1), ParaBlockBytes) != 1)
+    if (WriteBlock(BlockArgument(set, -1), ParaBlockBytes) != 1)
         return -1;
     for (int half = 0; half < 2; ++half) {
         EncodeTeachRows(TeachTable + half * TeachHalfRows, TeachHalfRows, TxPayload);
-        if (WriteBlock(BlockArgument(ParaSetIndex, half), TeachHalfBytes) != 1)
+        if (WriteBlock(BlockArgument(set, half), TeachHalfBytes) != 1)
             return -1;
     }
-    if (ParaMemory == MemoryEeprom)
+    if (memory == MemoryEeprom)
         return Request(proto::OrderStoreEeprom, 0, 0);
     return 1;
 }
 
-// The panels change only after all three blocks arrived, so a failed GET
-// leaves the edited set on the panels.
+// The working copy and the panels change only after all three blocks
+// arrived, so a failed GET leaves the edited set as it was.
 int GetPara() {
     GetPending = 0;
-    if (ParaMemory == MemoryEeprom) {
+    const uint16_t set = ParaSetIndex, memory = ParaMemory;
+    if (memory == MemoryEeprom) {
         if (Request(proto::OrderLoadEeprom, 0, 0) != 1)
             return -1;
         if (RespArg != 0)
             ReportEepromPlausibility();
     }
-    if (ReadBlock(BlockArgument(ParaSetIndex, -1)) != 1)
+    if (ReadBlock(BlockArgument(set, -1)) != 1)
         return -1;
-    DecodeParaBlock(ResponsePayload(), &ParameterRecord);
+    ParaBlock para{};
+    DecodeParaBlock(ResponsePayload(), &para);
+    TeachRow rows[TeachRows] = {};
     for (int half = 0; half < 2; ++half) {
-        if (ReadBlock(BlockArgument(ParaSetIndex, half)) != 1)
+        if (ReadBlock(BlockArgument(set, half)) != 1)
             return -1;
-        DecodeTeachRows(ResponsePayload(), TeachHalfRows, TeachTable + half * TeachHalfRows);
+        DecodeTeachRows(ResponsePayload(), TeachHalfRows, rows + half * TeachHalfRows);
     }
+    ParameterRecord = para;
+    std::copy(std::begin(rows), std::end(rows), TeachTable);
     SetPanelValues();
     InitPanelCtrlAttr();
     InitGraphs();

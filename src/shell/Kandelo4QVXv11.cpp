@@ -5,7 +5,9 @@
 #include "comm/operation.h"
 #include "live/live.h"
 #include "params/params.h"
+#include "params/rules.h"
 #include "params/teach_edit.h"
+#include "params/teach_table.h"
 #include "platform/events.h"
 #include "platform/serial.h"
 #include "platform/tcp.h"
@@ -19,6 +21,7 @@
 #include "ui/teach_ids.h"
 
 #include <initializer_list>
+#include <span>
 #include <string>
 
 int MainPanel, DataPanel, GraphPanel, TeachMeanPanel, TeachRecordPanel, ScopePanel, DoubleParaPanel,
@@ -50,6 +53,8 @@ const char* const SetHelp = "Select parameter set which should be transfered.";
 constexpr int RestoredHeight = 548;
 constexpr int RestoredWidth = 790;
 constexpr int MemoryFile = 3;
+const int MemoryControls[] = {MAIN_RAM, MAIN_EEPROM, MAIN_FILE};
+const int SetControls[] = {MAIN_SET0, MAIN_SET1};
 
 struct PanelLoad {
     int* handle;
@@ -87,7 +92,7 @@ void DimLinkButtons() {
 
 // Switches the changed toggle on and the others of its group off; returns
 // the position of the changed one in the group.
-int SelectOne(int panel, int control, std::initializer_list<int> group) {
+int SelectOne(int panel, int control, std::span<const int> group) {
     int position = 0, chosen = 0;
     for (int toggle : group) {
         SetCtrlVal(panel, toggle, toggle == control ? 1 : 0);
@@ -98,18 +103,35 @@ int SelectOne(int panel, int control, std::initializer_list<int> group) {
     return chosen;
 }
 
+// The connection settings the waits read; none may change while an
+// operation runs.
+const int TransportControls[] = {CONN_KIND, CONN_COMPORT, CONN_BAUD, CONN_SERVER, CONN_PORTNUMBER};
+
 // SEND and GET: a file transfer at once, a sensor transfer when nothing
-// runs, otherwise a request the GO loop serves at its next turn.
-void TransferCommand(int (*withFile)(), int (*withSensor)(), int16_t* pending) {
+// runs, a request the GO loop serves at its next turn while it runs;
+// refused during any other operation.
+void TransferCommand(const char* name, int (*withFile)(), int (*withSensor)(), int16_t* pending) {
     if (ParaMemory == MemoryFile) {
         withFile();
-    } else if (TransferActive == 0) {
+        return;
+    }
+    SensorOperation operation(name);
+    if (operation) {
         SetButtonsDimmed(0, 1);
         withSensor();
         SetButtonsDimmed(0, 0);
-    } else {
+    } else if (TransferActive == 1) {
         *pending = 1;
     }
+}
+
+// A selector that refuses a change while settings are locked shows the
+// value in force again.
+bool RefusedWhileLocked(int panel, int control, int valueInForce) {
+    if (!SettingsLocked())
+        return false;
+    SetCtrlVal(panel, control, valueInForce);
+    return true;
 }
 
 void PrepareConnectionPage() {
@@ -199,20 +221,23 @@ void InitAll() {
     DisplayPanel(MainPanel);
     GetConnectionSettingsFromFile();
     InitConnectPanel();
-    SetButtonsDimmed(0, 1);
-    TryToConnect();
-    if (LinkOk == 1)
-        SetButtonsDimmed(0, 0);
+    ConnectionAttempt();
 }
 
 void SetButtonsDimmed(int forGo, int dimmed) {
     bool dim = dimmed != 0;
-    if (forGo == 0)
+    if (forGo == 0) {
         for (int control : {MAIN_SEND, MAIN_GET, MAIN_RAM, MAIN_EEPROM, MAIN_FILE})
             SetCtrlDimmed(MainPanel, control, dim);
+        FetchPara(&ParaBlock::Trigger);
+        ShowParaSetChoice(dim);
+    }
     SetCtrlDimmed(MainPanel, MAIN_GO, dim);
     SetCtrlDimmed(TeachRecordPanel, TR_START, dim);
-    for (int control : {CONN_CONNECT, CONN_DISCONNECT, CONN_BAUD})
+    SetCtrlDimmed(TeachTablePage, TT_MEANASSIST, dim);
+    if (!dim)
+        InitTeachPanel();
+    for (int control : {CONN_CONNECT, CONN_DISCONNECT})
         SetCtrlDimmed(ConnectionPage, control, dim);
     for (int control : {REC_SELFILE, REC_MODE, REC_START, REC_STARTTRIG})
         SetCtrlDimmed(RecorderPage, control, dim);
@@ -224,6 +249,7 @@ void SetButtonsDimmed(int forGo, int dimmed) {
         SetCtrlDimmed(OffsetPage, control, dim);
     for (int control : {DP_START, DP_ASSIGN1, DP_ASSIGN2, DP_ASSIGN3})
         SetCtrlDimmed(DoubleParaPanel, control, dim);
+    SetTransportControlsDimmed(dim);
     // Only a successful identification enables these again.
     if (dim)
         for (int control : {CONN_CHANGEBAUD, CONN_HWINFO})
@@ -238,6 +264,11 @@ void RunSensorOperation(const char* name, void (*operation)()) {
     SetButtonsDimmed(0, 1);
     operation();
     SetButtonsDimmed(0, 0);
+}
+
+void SetTransportControlsDimmed(bool dimmed) {
+    for (int control : TransportControls)
+        SetCtrlDimmed(ConnectionPage, control, dimmed);
 }
 
 void ShowChildPanelDisp(int panel) {
@@ -281,18 +312,21 @@ int CBF_TabMain1(int, int, Ev event, void*, int, int newPage) {
 
 int CBF_ButtonSend(int, int, Ev event, void*, int, int) {
     if (!Help(event, SendHelp) && event == Ev::Commit)
-        TransferCommand(SendParaToFile, SendPara, &SendPending);
+        TransferCommand("SEND", SendParaToFile, SendPara, &SendPending);
     return 0;
 }
 
 int CBF_ButtonGet(int, int, Ev event, void*, int, int) {
     if (!Help(event, GetHelp) && event == Ev::Commit)
-        TransferCommand(ReadParaFromFile, GetPara, &GetPending);
+        TransferCommand("GET", ReadParaFromFile, GetPara, &GetPending);
     return 0;
 }
 
 int CBF_ButtonGo(int, int, Ev event, void*, int, int) {
     if (Help(event, GoHelp) || event != Ev::Commit)
+        return 0;
+    SensorOperation operation("GO", SensorOperation::FreeSettings);
+    if (!operation)
         return 0;
     SetButtonsDimmed(1, 1);
     GetPanelValues();
@@ -311,13 +345,17 @@ int CBF_ButtonStop(int, int, Ev event, void*, int, int) {
 }
 
 int CBF_SelectMem(int panel, int control, Ev event, void*, int, int) {
-    if (!Help(event, MemHelp) && event == Ev::ValueChanged)
-        ParaMemory = uint16_t(1 + SelectOne(panel, control, {MAIN_RAM, MAIN_EEPROM, MAIN_FILE}));
+    if (Help(event, MemHelp) || event != Ev::ValueChanged ||
+        RefusedWhileLocked(panel, control, control == MemoryControls[ParaMemory - 1]))
+        return 0;
+    ParaMemory = uint16_t(1 + SelectOne(panel, control, MemoryControls));
     return 0;
 }
 
 int CBF_SelectParaSet(int panel, int control, Ev event, void*, int, int) {
-    if (!Help(event, SetHelp) && event == Ev::ValueChanged)
-        ParaSetIndex = uint16_t(SelectOne(panel, control, {MAIN_SET0, MAIN_SET1}));
+    if (Help(event, SetHelp) || event != Ev::ValueChanged ||
+        RefusedWhileLocked(panel, control, control == SetControls[ParaSetIndex]))
+        return 0;
+    ParaSetIndex = uint16_t(SelectOne(panel, control, SetControls));
     return 0;
 }

@@ -27,10 +27,13 @@ void InitAll();
 void TakePageHandles();
 void DiscardAllPanels();
 
+// The visible side of the one-operation guard (comm/operation.h).
 void SetButtonsDimmed(int forGo, int dimmed);
 // Runs a sensor operation under the one-operation guard with the operation
 // controls dimmed; does nothing while another operation runs.
 void RunSensorOperation(const char* name, void (*operation)());
+// Connection kind, port, baud rate, server and port number.
+void SetTransportControlsDimmed(bool dimmed);
 void ShowChildPanelDisp(int panel);
 
 int CBF_MAINP(int panel, int control, Ev event, void* callbackData, int eventData1, int eventData2);

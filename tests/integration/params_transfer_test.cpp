@@ -198,19 +198,26 @@ TEST_P(ParaTransfer, GetReadsRamUnlessEepromIsSelected) {
     }
 }
 
-TEST_P(ParaTransfer, FailedGetLeavesThePanels) {
+// The last block fails after the parameter block and the first teach half
+// arrived: neither the panels nor the working copy take any of them.
+TEST_P(ParaTransfer, FailedGetLeavesThePanelsAndTheWorkingCopy) {
     ShowOnPanels(PlausibleSet(), PlausibleRows());
     ASSERT_EQ(SendPara(), 1);
     ParaBlock edited = PlausibleSet();
     edited.Power = 111;
-    ShowOnPanels(edited, PlausibleRows());
-    ASSERT_EQ(sensor_->Command("fault 2 delay 0"), "ok\n");
+    TeachRows rows = PlausibleRows();
+    rows.row[0].cell[0] = 4321;
+    ShowOnPanels(edited, rows);
+    ASSERT_EQ(sensor_->Command("fault 2 delay 0 2"), "ok\n");
     ASSERT_EQ(sensor_->Command("fault 2 datacrc"), "ok\n");
     EXPECT_EQ(GetPara(), -1);
-    EXPECT_EQ(LoggedRequests(*sensor_).size(), 5u);
+    EXPECT_EQ(LoggedRequests(*sensor_).size(), 6u);
     int power = 0;
     GetCtrlVal(ParameterPage, PARA_POWER, &power);
     EXPECT_EQ(power, 111);
+    EXPECT_EQ(ParameterRecord.Power, 111);
+    EXPECT_EQ(TeachTable[0].cell[0], 4321);
+    EXPECT_EQ(WireImage(TeachTable), WireImage(rows.row));
 }
 
 TEST_P(ParaTransfer, TeachTableComesBackUnchangedTopBitsIncluded) {
