@@ -70,6 +70,14 @@ const char* StatusCodeText(uint16_t code) {
     }
 }
 
+// Bytes beyond what fitted into ReceiveBuffer stay in the socket and would
+// be taken for the start of the next reply.
+void DiscardTcpInput() {
+    uint8_t scratch[512];
+    while (ClientTCPRead(TcpHandle, scratch, sizeof scratch, 0) > 0) {
+    }
+}
+
 } // namespace
 
 void FillTxBuf(int order, int argument, unsigned length) {
@@ -142,6 +150,7 @@ int DataExchange(int count) {
         FlushOutQ(ComPort);
         ComWrt(ComPort, TransmitBuffer, count);
     } else {
+        DiscardTcpInput();
         ReceivedCount = 0;
         ClientTCPWrite(TcpHandle, TransmitBuffer, count, TcpWriteTimeoutMs);
     }

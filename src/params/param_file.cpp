@@ -20,6 +20,7 @@ const char* const NoFileText = "No file was selected!";
 const char* const NotParameterFileText =
     "Selected file is not a parameter file! \nDo you want to proceed anyway?";
 const char* const NothingReadText = "No parameter where read!";
+const char* const TooLargeText = "Selected file is too large to read! \nNo parameter where read!";
 const char* const WriteFailedText = "Parameter file could not be written!";
 const char* const ParaReport =
     "Following parameter could not be read \nand where set to default value:\n\n";
@@ -183,13 +184,18 @@ int SendParaToFile() {
 }
 
 // The working copy is taken from the panels first: a refused load then
-// writes back to the panels exactly what they showed.
+// writes back to the panels exactly what they showed. A file beyond what
+// the reader takes is no parameter file anyone wrote; the panels stay.
 int ReadParaFromFile() {
     if (!ChooseFile(FileMode::Load, true))
         return -1;
-    GetPanelValues();
     IniHandle = Ini_New();
-    Ini_ReadFromFile(IniHandle, ParameterFilePath.c_str());
+    if (Ini_ReadFromFile(IniHandle, ParameterFilePath.c_str()) == IniErrTooLarge) {
+        DisposeIniHandle();
+        MessagePopup(Attention, TooLargeText);
+        return -1;
+    }
+    GetPanelValues();
     bool proceed = AcceptFileKind(FileType, NotParameterFileText);
     if (proceed) {
         AcquireParaFromIniHandle();

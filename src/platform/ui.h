@@ -106,6 +106,7 @@ struct CtrlDef {
     int pointSize = 0;
     bool bold = false;
     bool visible = true;
+    int maxLength = 0; // text fields: the characters a user can enter; 0 = no limit
 };
 
 struct PanelDef {
@@ -153,6 +154,11 @@ void GetPanelPos(int panel, int* top, int* left);
 void SetPanelSize(int panel, int height, int width);
 void GetPanelSize(int panel, int* height, int* width);
 void CenterPanelOnScreen(int panel);
+// Places a top-level panel as SetPanelPos and SetPanelSize would, but keeps
+// it on an available screen with a usable size: a size beyond the screen or
+// below 200 x 150 is cut or raised, and a place mostly off every screen is
+// moved onto the nearest one. A place and size that fit are kept exactly.
+void SetPanelPlaceOnScreen(int panel, int top, int left, int height, int width);
 // Zoom state of a top-level panel; set on a hidden panel, it applies when shown.
 enum : int { ZoomNormal = 0, ZoomMinimized = 1, ZoomMaximized = 2 };
 int GetPanelZoomState(int panel);

@@ -198,6 +198,8 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
             box->setInsertPolicy(QComboBox::NoInsert);
             box->setEditText(Q(def.text));
             QLineEdit* edit = box->lineEdit();
+            if (def.maxLength > 0)
+                edit->setMaxLength(def.maxLength);
             Hook(edit, &QLineEdit::editingFinished, panel, id, [edit](Control* ctrl) {
                 if (!edit->isModified())
                     return;
@@ -214,6 +216,8 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
     }
     case Ctl::String: {
         auto* e = new QLineEdit(Q(def.text), parent);
+        if (def.maxLength > 0)
+            e->setMaxLength(def.maxLength);
         Hook(e, &QLineEdit::editingFinished, panel, id, [e](Control* ctrl) {
             if (!e->isModified())
                 return;
@@ -283,6 +287,14 @@ void PlaceLabel(Control* c, QWidget* parent, const CtrlDef& def) {
         c->label->setGeometry(def.left + def.width + 4, def.top, 120, def.height);
     else
         c->label->setGeometry(def.left, def.top - 17, std::max(def.width, 120), 16);
+}
+
+// Screen readers and UI automation find a control by the label the
+// operator sees.
+void NameForAssistiveTools(Control* c, const std::string& name) {
+    c->widget->setAccessibleName(Q(name));
+    if (c->label)
+        c->label->setBuddy(c->widget);
 }
 
 void SetFont(QWidget* w, const CtrlDef& def) {
@@ -474,6 +486,7 @@ void CreateControl(Panel& p, const CtrlDef& def) {
     if (def.kind == Ctl::Tab)
         AddTabPages(p, c, def);
     PlaceLabel(c, p.widget, def);
+    NameForAssistiveTools(c, def.label.empty() ? def.text : def.label);
     if (!def.visible)
         SetCtrlVisible(p.handle, def.id, false);
     SetFont(c->widget, def);
@@ -683,6 +696,7 @@ void SetCtrlLabel(int panel, int ctrl, const std::string& label) {
         static_cast<QPushButton*>(c->widget)->setText(Q(label));
     else if (c->kind == Ctl::TextMsg)
         static_cast<QLabel*>(c->widget)->setText(Q(label));
+    NameForAssistiveTools(c, label);
 }
 
 std::string GetCtrlLabel(int panel, int ctrl) {

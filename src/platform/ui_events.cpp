@@ -49,10 +49,19 @@ bool OnMouse(Control* c, QObject* watched, QEvent* event) {
         FireCtrl(c, Ev::LeftClick, row, col);
         return false;
     }
+    const int panel = c->panel, id = c->id;
+    // A control that answers nothing leaves the right click to its panel.
+    if (!c->callback && c->kind != Ctl::Table) {
+        if (Panel* p = FindPanelQuiet(panel))
+            FirePanel(p, Ev::RightClick);
+        return true;
+    }
     // A table's own menu follows unless the callback swallowed the click.
     int swallowed = FireCtrl(c, Ev::RightClick, row, col);
-    if (c->kind == Ctl::Table && !swallowed)
-        ShowTableMenu(c, mouse->globalPosition().toPoint());
+    // The callback may have discarded the panel, and the control with it.
+    Control* still = LookupCtrl(panel, id);
+    if (still && still->kind == Ctl::Table && !swallowed)
+        ShowTableMenu(still, mouse->globalPosition().toPoint());
     return true;
 }
 

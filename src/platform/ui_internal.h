@@ -27,6 +27,7 @@ struct MenuItem {
 };
 
 struct TableState {
+    double min = 0, max = 0; // numeric cells; no limits unless max > min
     std::vector<MenuItem> menu;
     int nextItem = 1;
     bool builtInHidden[3] = {false, false, false};

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -23,8 +24,8 @@ Registry& Reg() {
     return registry;
 }
 
-// Panel windows turn the window system's close and a right double-click on
-// the background into panel events; closing itself is the callback's choice.
+// Panel windows turn the window system's close and a right click or right
+// double-click on the background into panel events; closing itself is the callback's choice.
 class PanelWidget : public QWidget {
   public:
     PanelWidget(QWidget* parent, int handle) : QWidget(parent), handle_(handle) {}
@@ -34,6 +35,12 @@ class PanelWidget : public QWidget {
         event->ignore();
         if (Panel* p = FindPanel(handle_))
             FirePanel(p, Ev::Close);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) {
+            if (Panel* p = FindPanel(handle_))
+                FirePanel(p, Ev::RightClick);
+        }
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() == Qt::RightButton) {
@@ -263,6 +270,54 @@ void CenterPanelOnScreen(int panel) {
     QRect frame = w->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     w->move(frame.topLeft());
+}
+
+namespace {
+
+constexpr int MinUsableWidth = 200;
+constexpr int MinUsableHeight = 150;
+
+// The screen that shows most of the rectangle; the primary one when none does.
+QScreen* ScreenShowing(const QRect& place) {
+    QScreen* best = QGuiApplication::primaryScreen();
+    int bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        QRect common = screen->availableGeometry().intersected(place);
+        int area = common.isEmpty() ? 0 : common.width() * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+// Kept when its top-left corner and at least half of it in each direction lie
+// on the screen.
+bool FitsOn(const QRect& area, const QRect& place) {
+    QRect common = area.intersected(place);
+    return area.contains(place.topLeft()) && common.width() * 2 >= place.width() &&
+           common.height() * 2 >= place.height();
+}
+
+} // namespace
+
+void SetPanelPlaceOnScreen(int panel, int top, int left, int height, int width) {
+    QWidget* w = TopWidget(panel);
+    if (!w)
+        return;
+    QScreen* screen = ScreenShowing(QRect(left, top, std::max(width, 1), std::max(height, 1)));
+    if (!screen) {
+        w->setGeometry(left, top, width, height);
+        return;
+    }
+    QRect area = screen->availableGeometry();
+    QRect place(left, top, std::clamp(width, std::min(MinUsableWidth, area.width()), area.width()),
+                std::clamp(height, std::min(MinUsableHeight, area.height()), area.height()));
+    if (!FitsOn(area, place))
+        place.moveTo(std::clamp(left, area.left(), area.right() + 1 - place.width()),
+                     std::clamp(top, area.top(), area.bottom() + 1 - place.height()));
+    w->setGeometry(place);
 }
 
 int GetPanelZoomState(int panel) {

@@ -48,13 +48,28 @@ template <typename F> void ForRange(QTableWidget* t, const CellRect& r, F action
                 action(item);
 }
 
-void SetCellValue(QTableWidget* t, int row, int col, const QVariant& value) {
+// A numeric value kept inside the table's limits, of the type it came in.
+QVariant WithinLimits(const Control* c, const QVariant& value) {
+    const TableState& s = *c->table;
+    if (s.max <= s.min)
+        return value;
+    double v = value.toDouble();
+    double clamped = std::clamp(v, s.min, s.max);
+    if (clamped == v)
+        return value;
+    return value.typeId() == QMetaType::Int ? QVariant(int(clamped)) : QVariant(clamped);
+}
+
+// Program writes are kept inside the limits as typed values are, so what a
+// cell shows is what is read from it.
+void SetCellValue(Control* c, int row, int col, const QVariant& value) {
+    QTableWidget* t = c ? TableOf(c) : nullptr;
     QTableWidgetItem* item = Cell(t, row, col);
     if (!item)
         return;
     QSignalBlocker block(t);
     if (IsNumeric(item))
-        item->setData(Qt::EditRole, value);
+        item->setData(Qt::EditRole, WithinLimits(c, value));
     else
         item->setText(value.toString());
 }
@@ -64,17 +79,15 @@ QVariant CellValue(int panel, int ctrl, int row, int col) {
     return item ? item->data(Qt::EditRole) : QVariant();
 }
 
-// A value the user typed, kept inside the column limits.
-void ClampUserEdit(Control* c, QTableWidgetItem* item, double min, double max) {
-    if (!IsNumeric(item) || max <= min)
+// A value the user typed, kept inside the limits.
+void ClampUserEdit(Control* c, QTableWidgetItem* item) {
+    if (!IsNumeric(item))
         return;
-    double v = item->data(Qt::EditRole).toDouble();
-    double clamped = std::clamp(v, min, max);
-    if (clamped != v) {
+    QVariant typed = item->data(Qt::EditRole);
+    QVariant kept = WithinLimits(c, typed);
+    if (kept != typed) {
         QSignalBlocker block(c->widget);
-        item->setData(Qt::EditRole, item->data(Qt::EditRole).typeId() == QMetaType::Int
-                                        ? QVariant(int(clamped))
-                                        : QVariant(clamped));
+        item->setData(Qt::EditRole, kept);
     }
 }
 
@@ -99,7 +112,7 @@ void PasteAtCurrent(Control* c) {
         for (int j = 0; j < cells.size(); ++j) {
             QTableWidgetItem* item = Cell(t, row + i, col + j);
             if (item)
-                SetCellValue(t, row + i, col + j,
+                SetCellValue(c, row + i, col + j,
                              IsNumeric(item) ? QVariant(cells[j].toInt()) : QVariant(cells[j]));
         }
     }
@@ -172,16 +185,16 @@ void CreateTable(Control* c, const CtrlDef& def) {
             t->setItem(row, int(i), item);
         }
     }
+    c->table->min = def.min;
+    c->table->max = def.max;
     const int panel = c->panel, id = c->id;
-    const double min = def.min, max = def.max;
-    QObject::connect(t, &QTableWidget::itemChanged, t,
-                     [panel, id, min, max](QTableWidgetItem* item) {
-                         Control* ctrl = LookupCtrl(panel, id);
-                         if (!ctrl)
-                             return;
-                         ClampUserEdit(ctrl, item, min, max);
-                         FireCtrl(ctrl, Ev::Commit, item->row() + 1, item->column() + 1);
-                     });
+    QObject::connect(t, &QTableWidget::itemChanged, t, [panel, id](QTableWidgetItem* item) {
+        Control* ctrl = LookupCtrl(panel, id);
+        if (!ctrl)
+            return;
+        ClampUserEdit(ctrl, item);
+        FireCtrl(ctrl, Ev::Commit, item->row() + 1, item->column() + 1);
+    });
 }
 
 QWidget* ViewportOf(Control* c) {
@@ -219,15 +232,15 @@ void ShowTableMenu(Control* c, const QPoint& globalPos) {
 // --- cells ------------------------------------------------------------------------
 
 void SetTableCellVal(int panel, int ctrl, int row, int col, int value) {
-    SetCellValue(Table(panel, ctrl), row, col, value);
+    SetCellValue(FindCtrlOf(panel, ctrl, Ctl::Table), row, col, value);
 }
 
 void SetTableCellVal(int panel, int ctrl, int row, int col, double value) {
-    SetCellValue(Table(panel, ctrl), row, col, value);
+    SetCellValue(FindCtrlOf(panel, ctrl, Ctl::Table), row, col, value);
 }
 
 void SetTableCellVal(int panel, int ctrl, int row, int col, const std::string& value) {
-    SetCellValue(Table(panel, ctrl), row, col, Q(value));
+    SetCellValue(FindCtrlOf(panel, ctrl, Ctl::Table), row, col, Q(value));
 }
 
 void GetTableCellVal(int panel, int ctrl, int row, int col, int* value) {
@@ -261,11 +274,11 @@ void SetTableCellType(int panel, int ctrl, const CellRect& range, CellType type)
 
 void SetTableCellRangeVals(int panel, int ctrl, const CellRect& range,
                            const std::vector<int>& values) {
-    QTableWidget* t = Table(panel, ctrl);
+    Control* c = FindCtrlOf(panel, ctrl, Ctl::Table);
     size_t next = 0;
     for (int row = range.top; row < range.top + range.height; ++row)
         for (int col = range.left; col < range.left + range.width && next < values.size(); ++col)
-            SetCellValue(t, row, col, values[next++]);
+            SetCellValue(c, row, col, values[next++]);
 }
 
 void GetTableCellRangeVals(int panel, int ctrl, const CellRect& range, std::vector<int>* values) {
@@ -279,8 +292,7 @@ void GetTableCellRangeVals(int panel, int ctrl, const CellRect& range, std::vect
 void SetTableCellRangeBackColor(int panel, int ctrl, const CellRect& range, int color) {
     QTableWidget* t = Table(panel, ctrl);
     QSignalBlocker block(t);
-    ForRange(t, range,
-             [color](QTableWidgetItem* item) { item->setBackground(ToQColor(color)); });
+    ForRange(t, range, [color](QTableWidgetItem* item) { item->setBackground(ToQColor(color)); });
 }
 
 int GetTableCellBackColor(int panel, int ctrl, int row, int col) {
@@ -291,8 +303,7 @@ int GetTableCellBackColor(int panel, int ctrl, int row, int col) {
 void SetTableCellRangeTextColor(int panel, int ctrl, const CellRect& range, int color) {
     QTableWidget* t = Table(panel, ctrl);
     QSignalBlocker block(t);
-    ForRange(t, range,
-             [color](QTableWidgetItem* item) { item->setForeground(ToQColor(color)); });
+    ForRange(t, range, [color](QTableWidgetItem* item) { item->setForeground(ToQColor(color)); });
 }
 
 int GetTableCellTextColor(int panel, int ctrl, int row, int col) {

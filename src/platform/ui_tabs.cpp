@@ -32,8 +32,10 @@ TabControl::TabControl(QWidget* parent, int tabsPerRow)
     grid_->setSpacing(1);
     bar_->setStyleSheet(TabStyle);
     stack_->setFrameShape(QFrame::StyledPanel);
-    QObject::connect(group_, &QButtonGroup::idClicked, this, [this](int index) {
-        if (index == stack_->currentIndex())
+    // A tab turned on by a click or by an assistive tool's toggle action;
+    // the program's own changes block the group's signals.
+    QObject::connect(group_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+        if (!checked || index == stack_->currentIndex())
             return;
         stack_->setCurrentIndex(index);
         if (onUserChange)
@@ -48,6 +50,7 @@ void TabControl::addPage(QWidget* page, const QString& label) {
     buttons_.push_back(button);
     visible_.push_back(true);
     stack_->addWidget(page);
+    QSignalBlocker block(group_);
     button->setChecked(stack_->currentIndex() == count() - 1);
     relayout();
 }
@@ -60,6 +63,7 @@ void TabControl::setCurrentIndex(int index) {
     if (index < 0 || index >= count())
         return;
     stack_->setCurrentIndex(index);
+    QSignalBlocker block(group_);
     buttons_[size_t(index)]->setChecked(true);
 }
 

@@ -120,8 +120,7 @@ void TakeWindowPlace() {
     GetInt(SectionPosition, KeyTop, &top);
     GetInt(SectionPosition, KeyWidth, &width);
     GetInt(SectionPosition, KeyHeight, &height);
-    SetPanelPos(MainPanel, top, left);
-    SetPanelSize(MainPanel, height, width);
+    SetPanelPlaceOnScreen(MainPanel, top, left, height, width);
 }
 
 void TakeDirectories() {

@@ -75,7 +75,8 @@ PanelDef ConnectionPageDef() {
          .width = FullWidth - 172,
          .callback = CBF_StringPortNumber,
          .text = "5000",
-         .visible = false},
+         .visible = false,
+         .maxLength = 32},
         CommandButton(CONN_CONNECT, "TRY TO CONNECT", ConnectTop, 8, 124, CBF_ButtonTryToConnect),
         CommandButton(CONN_DISCONNECT, "DISCONNECT", ConnectTop, 138, FullWidth - 130,
                       CBF_ButtonDisconnect),
@@ -96,7 +97,8 @@ PanelDef ConnectionPageDef() {
          .top = IdTop,
          .left = 8,
          .width = FullWidth,
-         .callback = CBF_EditID},
+         .callback = CBF_EditID,
+         .maxLength = 99},
     };
     page.controls.insert(page.controls.end(), controls.begin(), controls.end());
     return page;

@@ -2,6 +2,7 @@
 // scripted peer: reassembly, time-outs, CRC and status failures, and what a
 // failure does to the screen and the flags.
 #include "comm/com232.h"
+#include "platform/events.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "scripted_peer.h"
@@ -157,6 +158,20 @@ TEST_P(Exchange, HeaderFieldsKeptAfterRejectedHeader) {
     EXPECT_EQ(Exchange8(), -1);
     EXPECT_EQ(RespArg, 0x1234);
     EXPECT_EQ(RespLength, 4);
+}
+
+// More than ReceiveBuffer holds arrives after a reply; the next exchange
+// must read its own reply, not the rest of the former one.
+TEST_P(Exchange, BytesLeftOverFromAReplyAreDroppedBeforeTheNextRequest) {
+    Bytes first = ResponseFrame(1, 0x1111, Payload(4));
+    first.insert(first.end(), 3000, 0x33);
+    peer_->Script({{first}, {ResponseFrame(1, 0x2222, Payload(4))}});
+    Connect();
+    ASSERT_EQ(Exchange8(), 1);
+    for (double until = Timer() + 0.5; Timer() < until;)
+        WaitForEvents(until);
+    EXPECT_EQ(Exchange8(), 1) << StatusText;
+    EXPECT_EQ(RespArg, 0x2222);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, Exchange, ::testing::Values(Link::Tcp, Link::Pty),

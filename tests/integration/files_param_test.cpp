@@ -3,6 +3,7 @@
 // the FILE TYPE: and SCOPE VERSION: questions and their refusals.
 #include "../unit/files_param_layout.h"
 #include "params/params.h"
+#include "platform/ini.h"
 #include "platform/ui.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
@@ -243,6 +244,23 @@ TEST_F(ParaFile, EmptyFileWavedThroughLoadsTheDefaults) {
         EXPECT_EQ(row.cell[0], 1);
         EXPECT_EQ(row.hold, 10);
     }
+}
+
+TEST_F(ParaFile, FileBeyondTheReadersCapIsReportedAndLeavesThePanels) {
+    std::string path = In("Huge.ini");
+    std::string text = files::ParameterFile(files::PanelSet());
+    text.resize(IniMaxInputBytes + 1, ';');
+    WriteBytes(path, text);
+    Set shown = OtherSet();
+    ShowOnPanels(shown);
+    PopupAnswerPath(path, FileSelectExisting);
+    ASSERT_EQ(Press(MAIN_GET), 0);
+    EXPECT_EQ(Popups(),
+              (std::vector<Popup>{Dialog,
+                                  {PopupKind::Message, "ATTENTION!",
+                                   "Selected file is too large to read! \nNo parameter where "
+                                   "read!"}}));
+    ExpectSame(FromPanels(), shown);
 }
 
 TEST_F(ParaFile, FailedWriteIsReported) {

@@ -13,6 +13,8 @@
 #include "tool_fixture.h"
 #include "ui/ids.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -347,6 +349,28 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [] {
                      EXPECT_EQ(WindowPlace(), (Place{40, 10, 548, 790}));
+                 }},
+        LoadCase{"PlaceOffEveryScreen",
+                 [](std::string file) {
+                     file = Replace(file, Number("MAINPANEL LEFT", 30),
+                                    Number("MAINPANEL LEFT", 5000));
+                     return Replace(file, Number("MAINPANEL TOP", 60),
+                                    Number("MAINPANEL TOP", -4000));
+                 },
+                 [] {
+                     QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+                     EXPECT_EQ(WindowPlace(), (Place{a.top(), a.right() + 1 - 800, 500, 800}));
+                 }},
+        LoadCase{"SizeBeyondTheScreenAndBelowZero",
+                 [](std::string file) {
+                     file = Replace(file, Number("MAINPANEL WIDTH", 800),
+                                    Number("MAINPANEL WIDTH", 100000));
+                     return Replace(file, Number("MAINPANEL HEIGHT", 500),
+                                    Number("MAINPANEL HEIGHT", -5));
+                 },
+                 [] {
+                     QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+                     EXPECT_EQ(WindowPlace(), (Place{60, 30, 150, a.width()}));
                  }},
         LoadCase{"FullscreenMissing",
                  [](std::string file) { return Remove(file, Number("MAINPANEL FULLSCREEN", 0)); },

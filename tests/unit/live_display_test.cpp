@@ -10,6 +10,9 @@
 #include "tool_fixture.h"
 #include "ui/ids.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -385,15 +388,32 @@ TEST_F(LiveDisplay, GraphPanelShowsTheChosenSignalAndAddsAPointPerFrameToOnePlot
     EXPECT_EQ(GetGraphPointCount(GraphPanel, GP_GRAPH6), 0) << "a fresh plot";
 }
 
+QWidget* WindowOf(int panel) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle().toStdString() == GetPanelTitle(panel))
+            return w;
+    return nullptr;
+}
+
+// A right click by mouse on the background or on the big number hides the
+// big display, as does closing its window.
 TEST_F(LiveDisplay, BigDisplaysOpenByDoubleClickAndHideByRightClick) {
     for (auto [display, big] :
          {std::pair{DATA_COLNO, &ColBigPanel}, {DATA_GROUP, &GroupBigPanel}}) {
         SetCtrlVisible(DataPanel, display, true);
-        for (int round = 0; round < 2; ++round) {
+        for (int round = 0; round < 3; ++round) {
             ASSERT_EQ(UserEvent(DataPanel, display, Ev::LeftDoubleClick), 0);
             EXPECT_TRUE(IsPanelVisible(*big));
-            UserPanelEvent(*big, round == 0 ? Ev::RightClick : Ev::Close);
-            EXPECT_FALSE(IsPanelVisible(*big));
+            QWidget* window = WindowOf(*big);
+            ASSERT_NE(window, nullptr);
+            QPoint middle = window->rect().center();
+            if (round == 0)
+                QTest::mouseClick(window, Qt::RightButton, {}, QPoint(4, 4));
+            else if (round == 1)
+                QTest::mouseClick(window->childAt(middle), Qt::RightButton);
+            else
+                window->close();
+            EXPECT_FALSE(IsPanelVisible(*big)) << "round " << round;
         }
     }
 }

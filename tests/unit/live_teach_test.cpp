@@ -223,6 +223,9 @@ TEST_P(SelectionCommands, WorkOnTheNumericCellsOfTheSelection) {
     std::vector<int> values;
     GetTableCellRangeVals(TeachTablePage, TT_TABLE, c.selection, &values);
     EXPECT_EQ(values, c.written);
+    GetPanelValues();
+    EXPECT_EQ(int(TeachTable[c.selection.top - 1].cell[c.selection.left - 1]), values[0])
+        << "what the grid shows is what is sent";
     if (c.item != ResetSel) {
         ASSERT_EQ(PopupLog().size(), 1u);
         EXPECT_EQ(PopupLog()[0].title, "VALUE!");
@@ -239,6 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SelectionCase{"set_to", SetTo, " 42", {2, 1, 2, 2}, 3, {42, 42, 42, 42}},
         SelectionCase{"set_to_no_integer", SetTo, "x9", {2, 1, 1, 2}, 3, {3, 3}},
+        SelectionCase{"set_to_below_range", SetTo, "-5", {2, 1, 1, 2}, 3, {0, 0}},
+        SelectionCase{"set_to_above_range", SetTo, "70000", {2, 1, 1, 2}, 3, {65535, 65535}},
         SelectionCase{"increment_row", Increment, "5", {1, 1, 1, 4}, 10, {10, 15, 20, 25}},
         SelectionCase{"increment_block", Increment, "5", {1, 1, 2, 2}, 10, {10, 15, 20, 25}},
         SelectionCase{"increment_wraps", Increment, "5", {1, 1, 1, 3}, 65530, {65530, 65535, 4}},

@@ -4,6 +4,10 @@
 #include "platform/events.h"
 #include "platform/ui.h"
 
+#include <QApplication>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +21,7 @@ enum {
     PageA = 2,
     PageB = 3,
     OtherPanelNumber = 4,
+    DoomedPanelNumber = 5,
 };
 
 enum {
@@ -56,6 +61,13 @@ int Record(int, int control, Ev event, void*, int data1, int data2) {
 std::vector<int>& MenuCalls() {
     static std::vector<int> calls;
     return calls;
+}
+
+// A right click on the doomed panel's table discards the panel.
+int DiscardOnRightClick(int panel, int, Ev event, void*, int, int) {
+    if (event == Ev::RightClick)
+        DiscardPanel(panel);
+    return 0;
 }
 
 void MenuRecord(int, int, int item, void*) {
@@ -152,7 +164,16 @@ std::vector<PanelDef> TestDefs() {
     return {main,
             {.number = PageA, .title = "A"},
             {.number = PageB, .title = "B"},
-            {.number = OtherPanelNumber, .title = "other"}};
+            {.number = OtherPanelNumber, .title = "other"},
+            {.number = DoomedPanelNumber,
+             .title = "doomed",
+             .controls = {{.id = C_TABLE,
+                           .kind = Ctl::Table,
+                           .width = 200,
+                           .height = 100,
+                           .callback = DiscardOnRightClick,
+                           .columns = {{"N1"}},
+                           .rows = 2}}}};
 }
 
 class UiTest : public ::testing::Test {
@@ -462,6 +483,34 @@ TEST_F(UiTest, PanelsLoadDiscardAndKeepGeometry) {
     EXPECT_TRUE(IsPanelVisible(other));
     DiscardPanel(other);
     EXPECT_FALSE(IsPanelVisible(other));
+}
+
+// The table's menu would follow a right click its callback did not swallow;
+// a callback that discarded the panel leaves no control to show it for.
+TEST_F(UiTest, RightClickCallbackMayDiscardItsPanel) {
+    int doomed = LoadPanel(0, DoomedPanelNumber);
+    ASSERT_GT(doomed, 0);
+    DisplayPanel(doomed);
+    QTableWidget* table = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == "doomed" && w->isVisible())
+            table = w->findChild<QTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    bool menuShown = false;
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&menuShown] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            menuShown = true;
+            menu->close();
+        }
+    });
+    closer.start(300);
+    QTest::mouseClick(table->viewport(), Qt::RightButton, {},
+                      table->visualItemRect(table->item(0, 0)).center());
+    QTest::qWait(500);
+    EXPECT_FALSE(menuShown);
+    EXPECT_EQ(GetPanelTitle(doomed), "") << "the panel is gone";
 }
 
 TEST_F(UiTest, RuntimeTextMessageGetsItsOwnId) {

@@ -1,0 +1,100 @@
+// The tool's controls as assistive tools and UI automation see them: found
+// by the label the operator reads, tabs chosen through their accessible
+// action, and text fields that keep their lengths while typing.
+#include "platform/ui.h"
+#include "shell/shell.h"
+#include "tool_fixture.h"
+#include "ui/ids.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+QWidget* MainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == "KANDELO4 QVX Scope V1.1")
+            return w;
+    return nullptr;
+}
+
+// The widgets of a panel an assistive tool reports under that name (the
+// toolkit layer tags each control's widgets with their panel).
+std::vector<QWidget*> Named(int panel, const QString& name) {
+    std::vector<QWidget*> found;
+    for (QWidget* w : MainWindow()->findChildren<QWidget*>()) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (w->property("k4panel").toInt() == panel && a && a->text(QAccessible::Name) == name)
+            found.push_back(w);
+    }
+    return found;
+}
+
+class Access : public ToolFixture {};
+
+TEST_F(Access, ControlsAreNamedByTheirLabels) {
+    ASSERT_NE(MainWindow(), nullptr);
+    struct Case {
+        int* panel;
+        const char* name;
+        const char* kind;
+    } cases[] = {{&ConnectionPage, "COM PORT", "QSpinBox"},
+                 {&ConnectionPage, "STATUS", "QPlainTextEdit"},
+                 {&ConnectionPage, "BAUDRATE", "QComboBox"},
+                 {&ConnectionPage, "SERVER", "QComboBox"},
+                 {&ConnectionPage, "PORT", "QLineEdit"},
+                 {&ConnectionPage, "SENSOR IDENTIFICATION", "QLineEdit"},
+                 {&ConnectionPage, "TRY TO CONNECT", "QPushButton"},
+                 {&DataPanel, "COM PORT", "QLineEdit"},
+                 {&MainPanel, "SEND", "QPushButton"}};
+    for (const Case& c : cases) {
+        std::vector<QWidget*> found = Named(*c.panel, c.name);
+        ASSERT_EQ(found.size(), 1u) << c.name;
+        EXPECT_TRUE(found[0]->inherits(c.kind)) << c.name;
+    }
+}
+
+TEST_F(Access, TabChosenThroughItsAccessibleActionSwitchesThePage) {
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
+    DisplayPanel(MainPanel);
+    std::vector<QWidget*> tab = Named(MainPanel, "CONNECT");
+    ASSERT_EQ(tab.size(), 1u);
+    QAccessibleActionInterface* actions =
+        QAccessible::queryAccessibleInterface(tab[0])->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_FALSE(actions->actionNames().isEmpty());
+    actions->doAction(actions->actionNames().first());
+    QTest::qWait(300); // a press action clicks after a short animation
+    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_CONNECTION);
+    EXPECT_TRUE(IsPanelVisible(ConnectionPage));
+}
+
+TEST_F(Access, TextFieldsKeepTheirLengthsWhileTyping) {
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
+    SetCtrlVisible(ConnectionPage, CONN_PORTNUMBER, true);
+    struct Case {
+        const char* name;
+        int control;
+        size_t length;
+    } cases[] = {{"SENSOR IDENTIFICATION", CONN_PANELID, 99}, {"PORT", CONN_PORTNUMBER, 32}};
+    for (const Case& c : cases) {
+        std::vector<QWidget*> field = Named(ConnectionPage, c.name);
+        ASSERT_EQ(field.size(), 1u) << c.name;
+        auto* edit = qobject_cast<QLineEdit*>(field[0]);
+        ASSERT_NE(edit, nullptr) << c.name;
+        edit->clear();
+        QTest::keyClicks(edit, QString(int(c.length) + 20, QChar('7')));
+        std::string text;
+        GetCtrlVal(ConnectionPage, c.control, &text);
+        EXPECT_EQ(text, std::string(c.length, '7')) << c.name;
+    }
+    SetCtrlVisible(ConnectionPage, CONN_PORTNUMBER, false);
+}
+
+} // namespace
