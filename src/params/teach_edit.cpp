@@ -182,8 +182,9 @@ void CBF_GridCttTeachTolOn(int, int, int, void*) {
     SetToleranceOff(0);
 }
 
+// MEAN VALUES runs the GO loop: it is offered only when GO is.
 void ShowTeachControls(bool shown) {
-    SetCtrlDimmed(TeachTablePage, TT_MEANASSIST, !shown);
+    SetCtrlDimmed(TeachTablePage, TT_MEANASSIST, !shown || GetCtrlDimmed(MainPanel, MAIN_GO));
     SetCtrlDimmed(TeachTablePage, TT_GRAPHASSIST, !shown);
     SetCtrlVisible(TeachTablePage, TT_NO, shown);
     SetCtrlVisible(TeachTablePage, TT_AUTOINC, shown);

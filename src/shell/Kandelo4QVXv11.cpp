@@ -234,9 +234,7 @@ void SetButtonsDimmed(int forGo, int dimmed) {
     }
     SetCtrlDimmed(MainPanel, MAIN_GO, dim);
     SetCtrlDimmed(TeachRecordPanel, TR_START, dim);
-    SetCtrlDimmed(TeachTablePage, TT_MEANASSIST, dim);
-    if (!dim)
-        InitTeachPanel();
+    InitTeachPanel(); // MEAN VALUES follows GO
     for (int control : {CONN_CONNECT, CONN_DISCONNECT})
         SetCtrlDimmed(ConnectionPage, control, dim);
     for (int control : {REC_SELFILE, REC_MODE, REC_START, REC_STARTTRIG})

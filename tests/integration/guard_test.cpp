@@ -112,6 +112,12 @@ class Guard : public SimSuite {
             if (std::string(s.name) != running)
                 Fire(s);
         EXPECT_STREQ(RunningSensorOperation(), running);
+        const std::pair<int*, int> visibleSide[] = {{&MainPanel, MAIN_GO},
+                                                    {&TeachTablePage, TT_MEANASSIST},
+                                                    {&ConnectionPage, CONN_CONNECT},
+                                                    {&ConnectionPage, CONN_KIND}};
+        for (auto [panel, control] : visibleSide)
+            EXPECT_TRUE(GetCtrlDimmed(*panel, control)) << "dimmed while " << running;
         EXPECT_EQ(LoggedRequests(*sensor_).size(), before) << "a request in between";
 
         int kind = ConnectionKind;

@@ -1,6 +1,9 @@
 // The main window as the operator drives it, offscreen: the dimming rule,
 // the tab-change rules, the child panel area, SEND/GET during GO, the
 // selectors, help popups and the window's own events.
+#include "comm/operation.h"
+#include "params/params.h"
+#include "params/rules.h"
 #include "platform/ui.h"
 #include "shell/shell.h"
 #include "tool_fixture.h"
@@ -21,16 +24,23 @@ struct Ref {
     const char* name;
 };
 
-// SEND, GET and the memory toggles stay usable while GO runs.
+// SEND, GET, the memory and the set toggles stay usable while GO runs.
 const std::vector<Ref> NotForGo = {{&MainPanel, MAIN_SEND, "SEND"},
                                    {&MainPanel, MAIN_GET, "GET"},
                                    {&MainPanel, MAIN_RAM, "RAM"},
                                    {&MainPanel, MAIN_EEPROM, "EEPROM"},
-                                   {&MainPanel, MAIN_FILE, "FILE"}};
+                                   {&MainPanel, MAIN_FILE, "FILE"},
+                                   {&MainPanel, MAIN_SET0, "SET 0"},
+                                   {&MainPanel, MAIN_SET1, "SET 1"}};
 const std::vector<Ref> Always = {{&MainPanel, MAIN_GO, "GO"},
+                                 {&TeachTablePage, TT_MEANASSIST, "MEAN VALUES"},
                                  {&ConnectionPage, CONN_CONNECT, "TRY TO CONNECT"},
                                  {&ConnectionPage, CONN_DISCONNECT, "DISCONNECT"},
-                                 {&ConnectionPage, CONN_BAUD, "BAUDRATE"}};
+                                 {&ConnectionPage, CONN_KIND, "INTERFACE"},
+                                 {&ConnectionPage, CONN_COMPORT, "COM PORT"},
+                                 {&ConnectionPage, CONN_BAUD, "BAUDRATE"},
+                                 {&ConnectionPage, CONN_SERVER, "SERVER"},
+                                 {&ConnectionPage, CONN_PORTNUMBER, "PORT"}};
 // Only a successful identification enables these again.
 const std::vector<Ref> DimOnly = {{&ConnectionPage, CONN_CHANGEBAUD, "CHANGE BAUD"},
                                   {&ConnectionPage, CONN_HWINFO, "HW INFO"}};
@@ -68,6 +78,8 @@ class ShellTest : public ToolFixture {
         SendPending = 0;
         GetPending = 0;
         ParaMemory = 1;
+        SetCtrlVal(ParameterPage, PARA_TRIGGER, TrigPara); // both sets on offer
+        InitTrigger();
         PanelSettingsPath = ::testing::TempDir() + "shell_test_PanelSettings.cfg";
         SetActiveTabPage(MainPanel, MAIN_TAB, 1);
         ShowChildPanelDisp(DataPanel);
@@ -198,6 +210,7 @@ class DuringGo : public ShellTest, public ::testing::WithParamInterface<PendingC
 
 TEST_P(DuringGo, SensorTransfersWaitForTheLoopAndFileTransfersDoNot) {
     const PendingCase& c = GetParam();
+    SensorOperation go("GO", SensorOperation::FreeSettings);
     SetButtonsDimmed(1, 1);
     TransferActive = 1;
     ParaMemory = uint16_t(c.memory);

@@ -24,15 +24,27 @@ QWidget* MainWindow() {
     return nullptr;
 }
 
-// The widgets of a panel an assistive tool reports under that name (the
-// toolkit layer tags each control's widgets with their panel).
+// What an assistive tool announces for a widget: its name, or the label it
+// is labelled by (combo boxes on Linux are named by their current text).
+bool Announced(QWidget* w, const QString& name) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    if (!a)
+        return false;
+    if (a->text(QAccessible::Name) == name)
+        return true;
+    for (const auto& [label, relation] : a->relations(QAccessible::Label))
+        if (label->text(QAccessible::Name) == name)
+            return true;
+    return false;
+}
+
+// The widgets of a panel announced under that name (the toolkit layer tags
+// each control's widgets with their panel).
 std::vector<QWidget*> Named(int panel, const QString& name) {
     std::vector<QWidget*> found;
-    for (QWidget* w : MainWindow()->findChildren<QWidget*>()) {
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-        if (w->property("k4panel").toInt() == panel && a && a->text(QAccessible::Name) == name)
+    for (QWidget* w : MainWindow()->findChildren<QWidget*>())
+        if (w->property("k4panel").toInt() == panel && Announced(w, name))
             found.push_back(w);
-    }
     return found;
 }
 
