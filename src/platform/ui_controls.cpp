@@ -480,7 +480,6 @@ void CreateControl(Panel& p, const CtrlDef& def) {
     else if (def.kind == Ctl::Graph || def.kind == Ctl::StripChart)
         CreateGraph(c, def);
     c->widget->setParent(p.widget);
-    c->widget->setAccessibleName(Q(def.label.empty() ? def.text : def.label));
     c->widget->setGeometry(def.left, def.top, def.width, def.height);
     c->widget->setAccessibleName(Q(def.label.empty() ? def.text : def.label));
     if (def.kind == Ctl::Tab)
@@ -493,7 +492,6 @@ void CreateControl(Panel& p, const CtrlDef& def) {
     ApplyColors(c);
     if (def.kind == Ctl::ColorNumeric)
         PaintColorPatch(c);
-    c->widget->setAccessibleName(Q(def.label.empty() ? def.text : def.label));
     WatchEvents(c, c->widget);
     InstallShortcut(c);
 }

@@ -201,8 +201,7 @@ TEST_P(Guard, NoSecondOperationStartsWhileOneWaits) {
         } else {
             EXPECT_EQ(FrameCount, frames + 1);
             EXPECT_GT(MeasurementFrame.Red, MeasurementFrame.Green) << "the red target";
-            int shown =
-                Shown(name == "GO" ? DataPanel : TeachMeanPanel, name == "GO" ? DATA_RED : TM_RED);
+            int shown = name == "GO" ? Shown(DataPanel, DATA_RED) : Shown(TeachMeanPanel, TM_RED);
             EXPECT_EQ(shown, MeasurementFrame.Red);
         }
         SendPending = GetPending = 0;
