@@ -25,13 +25,11 @@ struct Ref {
 };
 
 // SEND, GET, the memory and the set toggles stay usable while GO runs.
-const std::vector<Ref> NotForGo = {{&MainPanel, MAIN_SEND, "SEND"},
-                                   {&MainPanel, MAIN_GET, "GET"},
-                                   {&MainPanel, MAIN_RAM, "RAM"},
-                                   {&MainPanel, MAIN_EEPROM, "EEPROM"},
-                                   {&MainPanel, MAIN_FILE, "FILE"},
-                                   {&MainPanel, MAIN_SET0, "SET 0"},
-                                   {&MainPanel, MAIN_SET1, "SET 1"}};
+const std::vector<Ref> NotForGo = {
+    {&MainPanel, MAIN_SEND, "SEND"}, {&MainPanel, MAIN_GET, "GET"},
+    {&MainPanel, MAIN_RAM, "RAM"},   {&MainPanel, MAIN_EEPROM, "EEPROM"},
+    {&MainPanel, MAIN_FILE, "FILE"}, {&MainPanel, MAIN_SET0, "SET 0"},
+    {&MainPanel, MAIN_SET1, "SET 1"}};
 const std::vector<Ref> Always = {{&MainPanel, MAIN_GO, "GO"},
                                  {&TeachTablePage, TT_MEANASSIST, "MEAN VALUES"},
                                  {&ConnectionPage, CONN_CONNECT, "TRY TO CONNECT"},
