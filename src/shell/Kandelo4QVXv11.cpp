@@ -10,6 +10,7 @@
 #include "platform/serial.h"
 #include "platform/tcp.h"
 #include "recorder/recorder.h"
+#include "scope/scope.h"
 #include "shell/logo.h"
 #include "shell/password.h"
 #include "shell/settings.h"
@@ -188,6 +189,7 @@ void InitAll() {
     InitDoubleParaTables();
     InitPasswordField();
     InitLiveDisplays();
+    InitScopePage();
     ShowLogo();
     GetPanelValues();
     PrepareConnectionPage();
@@ -212,6 +214,8 @@ void SetButtonsDimmed(int forGo, int dimmed) {
             SetCtrlDimmed(MainPanel, control, dim);
     SetCtrlDimmed(MainPanel, MAIN_GO, dim);
     SetCtrlDimmed(TeachRecordPanel, TR_START, dim);
+    for (int control : {SCOPE_GETCYCLE, SCOPE_SCAN, SCOPE_BREAK})
+        SetCtrlDimmed(ScopePage, control, dim);
     for (int control : {CONN_CONNECT, CONN_DISCONNECT, CONN_BAUD})
         SetCtrlDimmed(ConnectionPage, control, dim);
     for (int control : {REC_SELFILE, REC_MODE, REC_START, REC_STARTTRIG})
