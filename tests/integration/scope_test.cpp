@@ -32,26 +32,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <utility>
 
 namespace {
 
 const std::string BadData = "ATTENTION! \nRECEIVED DATA FRAME IS INCORRECT!";
-
-using Request = std::pair<int, int>; // order, argument
-
-std::vector<Request> LoggedRequests(SimProcess& sim) {
-    std::vector<Request> requests;
-    std::string log = sim.Command("log");
-    for (size_t start = 0, end; (end = log.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-        double time = 0;
-        int order = 0, argument = 0;
-        if (std::sscanf(log.c_str() + start, "%lf order=%d arg=%d", &time, &order, &argument) == 3)
-            requests.push_back({order, argument});
-    }
-    return requests;
-}
 
 std::string Shown(int panel, int control) {
     std::string text;
@@ -110,8 +94,6 @@ class ScopeScreen : public ToolFixture {
 
 // ---- against the virtual sensor ---------------------------------------------------
 
-enum class Link { Tcp, Serial };
-
 class ScopeScan : public ScopeScreen, public ::testing::WithParamInterface<Link> {
   protected:
     void SetUp() override {
@@ -121,17 +103,8 @@ class ScopeScan : public ScopeScreen, public ::testing::WithParamInterface<Link>
         sim_.Command("log clear");
     }
     void Connect(Link link) {
-        ConnectionKind = link == Link::Tcp ? ConnTCP : ConnRS232;
-        if (link == Link::Tcp) {
-            ServerName = "127.0.0.1";
-            ServerPort = sim_.tcpPort();
-            InitTCP_IP();
-            ASSERT_EQ(TcpConnected, 1);
-        } else {
-            ComPort = uint16_t(sim_.comNumber());
-            InitRS232();
-            ASSERT_GE(OpenStatus, 0);
-        }
+        ConnectToSim(sim_, link);
+        ASSERT_GE(OpenStatus, 0);
         ASSERT_EQ(StatusBoxText(), "");
     }
     SimProcess sim_;
@@ -141,7 +114,7 @@ TEST_P(ScopeScan, SingleShotRecordArrivesAndIsPlotted) {
     sim_.Command("target 700 400 100");
     SetScan(0, 0, 0, 1);
     ASSERT_EQ(Press(SCOPE_SCAN), 0);
-    EXPECT_EQ(LoggedRequests(sim_), (std::vector<Request>{{110, 1}})) << StatusBoxText();
+    EXPECT_EQ(LoggedRequests(sim_), (std::vector<LoggedRequest>{{110, 1, 10}})) << StatusBoxText();
     for (int i = 0; i < ScopeSamples; ++i) {
         ASSERT_GT(ScopeData[0][i], ScopeData[1][i]) << i;
         ASSERT_GT(ScopeData[1][i], ScopeData[2][i]) << i;
@@ -196,7 +169,7 @@ TEST_P(ScopeScan, BreakDuringTheWaitStopsTheSensorAndPlotsNothing) {
     ASSERT_EQ(Press(SCOPE_SCAN), 0);
     EXPECT_EQ(breakResult, 0) << "BREAK is enabled while the scan waits";
     EXPECT_EQ(cycleButton, -1) << "GET CYCLE TIME is dimmed while the scan waits";
-    EXPECT_EQ(LoggedRequests(sim_), (std::vector<Request>{{110, 1}, {110, 0}}))
+    EXPECT_EQ(LoggedRequests(sim_), (std::vector<LoggedRequest>{{110, 1, 10}, {110, 0, 0}}))
         << "the cycle-time request was refused by the guard";
     EXPECT_EQ(ScanActive, 0);
     EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_GRAPH), 0);
@@ -206,10 +179,7 @@ TEST_P(ScopeScan, BreakDuringTheWaitStopsTheSensorAndPlotsNothing) {
     EXPECT_EQ(StatusBoxText(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, ScopeScan, ::testing::Values(Link::Tcp, Link::Serial),
-                         [](const ::testing::TestParamInfo<Link>& link) {
-                             return link.param == Link::Tcp ? "Tcp" : "Serial";
-                         });
+INSTANTIATE_TEST_SUITE_P(Links, ScopeScan, ::testing::Values(Link::Tcp, Link::Pty), LinkName);
 
 class ScopeTcp : public ScopeScan {};
 class ScopeSerial : public ScopeScan {};
@@ -241,7 +211,7 @@ TEST_P(ScopeSerial, DamagedPacketKeepsOnlyItsTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, ScopeTcp, ::testing::Values(Link::Tcp));
-INSTANTIATE_TEST_SUITE_P(Link, ScopeSerial, ::testing::Values(Link::Serial));
+INSTANTIATE_TEST_SUITE_P(Link, ScopeSerial, ::testing::Values(Link::Pty));
 
 // ---- cycle time and cursors against a scripted peer ----------------------------------
 

@@ -37,8 +37,9 @@ TEST(ScopeRecord, UnrollingStartsAtTheEntryBeforeTheTrigger) {
             ASSERT_EQ(samples[i], 1000 + (c.firstEntry + i) % 128)
                 << "mode " << c.mode << " pre " << c.preTrigger << " sample " << i;
         }
-        if (c.mode != 0)
+        if (c.mode != 0) {
             EXPECT_EQ(samples[c.preTrigger], 1000 + c.triggerIndex) << "trigger at x = pre";
+        }
     }
 }
 
