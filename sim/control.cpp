@@ -53,9 +53,12 @@ std::string FaultCommand(Sim& s, const std::vector<std::string>& w) {
         return "ok\n";
     }
     double order = -1, value = 0, count = 1;
-    if (w.size() < 3 || w.size() > 5 || (w[1] != "any" && !ToNumber(w[1], order)) || order < -1 ||
-        order > 255)
-        return Error("usage: fault ORDER|any KIND [VALUE] [COUNT] | fault clear");
+    if (w.size() >= 2 && w[1] == "stream")
+        order = StreamFaults;
+    else if (w.size() >= 2 && w[1] != "any" && (!ToNumber(w[1], order) || order < 0 || order > 255))
+        order = -3;
+    if (w.size() < 3 || w.size() > 5 || order < StreamFaults)
+        return Error("usage: fault ORDER|any|stream KIND [VALUE] [COUNT] | fault clear");
     for (const FaultName& f : FaultNames) {
         if (w[2] != f.name)
             continue;
@@ -126,8 +129,9 @@ std::string SimHelpText() {
            "  target R G B         target reflectance per channel in 1/1000 (0..1000)\n"
            "  in0 on|off           set the trigger input IN0 (stops the scene)\n"
            "  scene on|off|step    run or stop the conveyor demo; step brings the next part\n"
-           "  fault ORDER|any KIND [VALUE] [COUNT]\n"
-           "                       next COUNT (default 1, 0 = until cleared) replies to ORDER:\n"
+           "  fault ORDER|any|stream KIND [VALUE] [COUNT]\n"
+           "                       next COUNT (default 1, 0 = until cleared) replies to ORDER,\n"
+           "                       or frames the sensor sends on its own (stream):\n"
            "                       noanswer, hdrcrc, datacrc, status [CODE=1], delay [S=5],\n"
            "                       truncate [BYTES=4], garbage [BYTES=5], close\n"
            "  fault clear          drop all faults\n"

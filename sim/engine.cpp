@@ -279,7 +279,8 @@ Reply Dispatch(Sim& s, const Request& q) {
 const Fault* TakeFault(Sim& s, int order, Fault& taken) {
     for (size_t i = 0; i < s.faults.size(); ++i) {
         Fault& f = s.faults[i];
-        if (f.order != -1 && f.order != order)
+        bool matches = f.order == -1 ? order != StreamFaults : f.order == order;
+        if (!matches)
             continue;
         taken = f;
         if (f.remaining > 0 && --f.remaining == 0)
@@ -346,6 +347,20 @@ void SendReply(Sim& s, const Request& q, Reply r, double now) {
         fault ? ApplyFault(s, *fault, std::move(bytes)) : Mangled{std::move(bytes), 0, false};
     QueueBytes(s, std::move(m.bytes), now, proto::HeaderSize + q.length, m.delay, m.close);
 }
+
+} // namespace
+
+void QueueStreamFrame(Sim& s, std::string bytes) {
+    Fault f;
+    const Fault* fault = TakeFault(s, StreamFaults, f);
+    if (fault && fault->kind == FaultKind::NoAnswer)
+        return;
+    Mangled m =
+        fault ? ApplyFault(s, *fault, std::move(bytes)) : Mangled{std::move(bytes), 0, false};
+    QueueBytes(s, std::move(m.bytes), s.now, 0, m.delay, m.close);
+}
+
+namespace {
 
 void Record(Sim& s, const FrameHeader& h, bool crcOk, double now) {
     s.log.push_back({now, h.kind, h.argument, h.length, crcOk});

@@ -25,6 +25,9 @@ std::string MakeFrame(uint8_t kind, uint16_t argument, const uint8_t* payload, i
 void QueueBytes(Sim& s, std::string bytes, double base, int requestLength, double delay,
                 bool closeAfter);
 
+// Queues a frame the sensor sends on its own, damaged when a stream fault is due.
+void QueueStreamFrame(Sim& s, std::string bytes);
+
 // Scene, IN0 edges and the scope up to now.
 void AdvanceLive(Sim& s, double now);
 double NextLiveEvent(const Sim& s, double now);

@@ -112,7 +112,7 @@ void ExternalTeach(Sim& s, bool rising) {
 void SendTriggeredFrame(Sim& s) {
     uint8_t frame[proto::DataFrameLength];
     SimDataFrame(s, frame);
-    QueueBytes(s, MakeFrame(proto::OrderAutoSend, 0, frame, sizeof frame), s.now, 0, 0, false);
+    QueueStreamFrame(s, MakeFrame(proto::OrderAutoSend, 0, frame, sizeof frame));
 }
 
 // ---- scene -------------------------------------------------------------------------
@@ -176,7 +176,7 @@ void SendScopeRecord(Sim& s) {
         for (int i = 0; i < ScopeSamples; ++i)
             PutU16(payload + 2 * i, s.scope.ring[trace][i]);
         PutU16(payload + 2 * ScopeSamples, index);
-        QueueBytes(s, MakeFrame(proto::OrderScope, 0, payload, sizeof payload), s.now, 0, 0, false);
+        QueueStreamFrame(s, MakeFrame(proto::OrderScope, 0, payload, sizeof payload));
     }
     s.scope.armed = false;
 }

@@ -35,8 +35,11 @@ enum class FaultKind {
     Close
 };
 
+// Faults of frames the sensor sends on its own (automatic sending, scope packets).
+constexpr int StreamFaults = -2;
+
 struct Fault {
-    int order; // -1: any order
+    int order; // -1: the reply to any order; StreamFaults: the next streamed frames
     FaultKind kind;
     double value;
     int remaining; // 0: until cleared

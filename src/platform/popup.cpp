@@ -1,4 +1,5 @@
 #include "platform/popup.h"
+#include "platform/report.h"
 #include "platform/ui.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <deque>
@@ -180,6 +183,25 @@ int ColorSelectPopup(const std::string& title, int initial, int* color) {
     return 1;
 }
 
+int PrintDialogPopup(std::string* printerName) {
+    if (PopupScriptActive()) {
+        Record(PopupKind::Print, "Print", {});
+        const Answer* a = TakeAnswer(PopupKind::Print);
+        if (!a)
+            return 0;
+        *printerName = a->text;
+        return 1;
+    }
+    QPrinter printer;
+    QPrintDialog dialog(&printer, DialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    *printerName = printer.outputFormat() == QPrinter::PdfFormat
+                       ? PdfPrinterName(printer.outputFileName().toStdString())
+                       : printer.printerName().toStdString();
+    return 1;
+}
+
 void PopupScriptStart() {
     Script& s = TheScript();
     s.active = true;
@@ -218,6 +240,10 @@ void PopupAnswerPath(const std::string& path, int result) {
 
 void PopupAnswerColor(int color) {
     TheScript().answers.push_back({PopupKind::ColorSelect, color, {}});
+}
+
+void PopupAnswerPrinter(const std::string& printerName) {
+    TheScript().answers.push_back({PopupKind::Print, 1, printerName});
 }
 
 int PopupAnswersLeft() {

@@ -26,9 +26,13 @@ int FileSelectPopup(const std::string& defaultDir, const std::string& defaultNam
 // chooser starts at initial.
 int ColorSelectPopup(const std::string& title, int initial, int* color);
 
+// The standard print dialog, used only to choose a printer: 1 with the chosen
+// printer's name (see platform/report.h), 0 when cancelled.
+int PrintDialogPopup(std::string* printerName);
+
 // --- script mode -----------------------------------------------------------
 
-enum class PopupKind { Message, Confirm, Prompt, Generic, FileSelect, ColorSelect };
+enum class PopupKind { Message, Confirm, Prompt, Generic, FileSelect, ColorSelect, Print };
 
 struct PopupRecord {
     PopupKind kind;
@@ -45,13 +49,14 @@ bool PopupScriptActive();
 
 // Answers wait in one queue. A popup takes the head only if it is of its kind;
 // otherwise, or when the queue is empty, it returns its cancel result:
-// confirm 0, prompt negative, generic the escape button, file selection and
-// colour selection 0.
+// confirm 0, prompt negative, generic the escape button, file selection,
+// colour selection and the print dialog 0.
 void PopupAnswerButton(int button);
 void PopupAnswerConfirm(int yes);
 void PopupAnswerText(const std::string& text);
 void PopupAnswerPath(const std::string& path, int result);
 void PopupAnswerColor(int color);
+void PopupAnswerPrinter(const std::string& printerName);
 int PopupAnswersLeft();
 
 // Called with every popup as it is recorded, before it takes its answer:

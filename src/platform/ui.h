@@ -20,6 +20,7 @@ enum class Ev {
     KeyPress, // eventData1 = the toolkit's key code
     GotFocus,
     LostFocus,
+    Zoom, // a graph's axes were zoomed by the user
 };
 
 // Control and panel callbacks alike (control is 0 for panel events).
@@ -37,7 +38,7 @@ enum class Ctl {
     Ring,        // choice of items with values
     String,      // one-line text field
     ComboString, // editable text with a drop-down list of entries
-    TextBox,     // multi-line text; setting a value appends
+    TextBox,     // multi-line text; setting a value appends; typed into when editable
     TextMsg,     // static label
     Led,         // value 0/1 shown as lamp
     Slide,       // slider within min..max
@@ -99,6 +100,8 @@ struct CtrlDef {
     double xMin = 0, xMax = 100, yMin = 0, yMax = 100;
     int cursors = 0;
     bool cursorsSnap = false;
+    bool zoomable = false; // graphs: <Ctrl>+left drag zooms into the dragged rectangle
+    bool editable = false; // text boxes: the user types into it
     Key shortcut = Key::None;
     std::string text{};
     int textColor = DefaultColor;
@@ -217,6 +220,8 @@ void SetCtrlRange(int panel, int ctrl, double min, double max);
 // Turns a text field into a password field: at most maxLength characters,
 // each shown as mask; it commits only when Enter is pressed.
 void MakePasswordCtrl(int panel, int ctrl, int maxLength, char mask);
+// Digits after the point of a floating-point number control or display.
+void SetCtrlPrecision(int panel, int ctrl, int digits);
 
 // Creates a text message on the panel at run time; returns its control id.
 int NewTextMsg(int panel, const std::string& text, int top, int left, int pointSize, int backColor,

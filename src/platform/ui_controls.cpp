@@ -228,7 +228,7 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
     }
     case Ctl::TextBox: {
         auto* t = new QPlainTextEdit(Q(def.text), parent);
-        t->setReadOnly(true);
+        t->setReadOnly(!def.editable);
         return t;
     }
     case Ctl::TextMsg:
@@ -805,6 +805,19 @@ void MakePasswordCtrl(int panel, int ctrl, int maxLength, char mask) {
     QObject::disconnect(edit, &QLineEdit::editingFinished, nullptr, nullptr);
     Hook(edit, &QLineEdit::returnPressed, panel, ctrl,
          [](Control* field) { FireValueChange(field); });
+}
+
+void SetCtrlPrecision(int panel, int ctrl, int digits) {
+    Control* c = FindCtrl(panel, ctrl);
+    if (!c || c->numType != NumType::Double)
+        return;
+    double value = GetNumber(c);
+    c->precision = digits;
+    if (auto* d = qobject_cast<QDoubleSpinBox*>(c->widget)) {
+        QSignalBlocker block(d);
+        d->setDecimals(digits);
+    }
+    SetNumber(c, value);
 }
 
 int NewTextMsg(int panel, const std::string& text, int top, int left, int pointSize, int backColor,

@@ -274,6 +274,28 @@ int NearestCursor(const GraphState& g, double pixelX) {
     return nearest;
 }
 
+// On a zoomable graph <Ctrl>+left drag draws the zoom rectangle instead of
+// moving a cursor; the mode is chosen at each press, before the drag begins.
+bool StartsZoom(Control* c, QMouseEvent* e) {
+    bool zoom = c->graph->zoomable && (e->modifiers() & Qt::ControlModifier);
+    c->graph->plot->setSelectionRectMode(zoom ? QCP::srmCustom : QCP::srmNone);
+    return zoom;
+}
+
+void HookZoom(Control* c) {
+    QCustomPlot* plot = c->graph->plot;
+    const int panel = c->panel, id = c->id;
+    QObject::connect(plot->selectionRect(), &QCPSelectionRect::accepted, plot,
+                     [plot, panel, id](const QRect& rect, QMouseEvent*) {
+                         Control* ctrl = LookupCtrl(panel, id);
+                         if (!ctrl || rect.width() < 2 || rect.height() < 2)
+                             return;
+                         plot->axisRect()->zoom(QRectF(rect));
+                         MarkDirty(ctrl);
+                         FireCtrl(ctrl, Ev::Zoom);
+                     });
+}
+
 // Dragging a cursor with the left button; the release commits the position.
 void HookCursorMouse(Control* c) {
     QCustomPlot* plot = c->graph->plot;
@@ -288,7 +310,8 @@ void HookCursorMouse(Control* c) {
     };
     QObject::connect(plot, &QCustomPlot::mousePress, plot, [panel, id, drag](QMouseEvent* e) {
         Control* ctrl = LookupCtrl(panel, id);
-        if (!ctrl || e->button() != Qt::LeftButton || ctrl->graph->cursors.empty())
+        if (!ctrl || e->button() != Qt::LeftButton || StartsZoom(ctrl, e) ||
+            ctrl->graph->cursors.empty())
             return;
         ctrl->graph->dragging = NearestCursor(*ctrl->graph, e->position().x()) + 1;
         drag(e);
@@ -337,8 +360,11 @@ void CreateGraph(Control* c, const CtrlDef& def) {
             g.traceColors.push_back(color);
         }
     }
+    g.zoomable = def.zoomable;
     AddCursors(c, def);
     HookCursorMouse(c);
+    if (def.zoomable)
+        HookZoom(c);
 }
 
 int PlotPoint(int panel, int ctrl, double x, double y, int color) {

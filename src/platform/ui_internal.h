@@ -53,6 +53,7 @@ struct GraphState {
     int nextPlot = 1;
     std::vector<GraphCursor> cursors;
     bool snap = false;
+    bool zoomable = false;
     int dragging = 0; // cursor being moved by the mouse, from 1
     Scaling xMode = Scaling::Manual, yMode = Scaling::Manual;
     // strip charts: one bounded history per trace

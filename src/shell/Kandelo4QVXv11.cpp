@@ -12,6 +12,7 @@
 #include "platform/serial.h"
 #include "platform/tcp.h"
 #include "recorder/recorder.h"
+#include "scope/scope.h"
 #include "shell/logo.h"
 #include "shell/password.h"
 #include "shell/settings.h"
@@ -210,6 +211,7 @@ void InitAll() {
     InitDoubleParaTables();
     InitPasswordField();
     InitLiveDisplays();
+    InitScopePage();
     ShowLogo();
     GetPanelValues();
     PrepareConnectionPage();
@@ -235,6 +237,8 @@ void SetButtonsDimmed(int forGo, int dimmed) {
     SetCtrlDimmed(MainPanel, MAIN_GO, dim);
     SetCtrlDimmed(TeachRecordPanel, TR_START, dim);
     InitTeachPanel(); // MEAN VALUES follows GO
+    for (int control : {SCOPE_GETCYCLE, SCOPE_SCAN, SCOPE_BREAK})
+        SetCtrlDimmed(ScopePage, control, dim);
     for (int control : {CONN_CONNECT, CONN_DISCONNECT})
         SetCtrlDimmed(ConnectionPage, control, dim);
     for (int control : {REC_SELFILE, REC_MODE, REC_START, REC_STARTTRIG})

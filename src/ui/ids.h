@@ -352,3 +352,32 @@ enum : int {
     DP_CLOSE,
     DP_STATE,
 };
+
+// ScopePage: scan settings, cycle time, scan commands, print and comment
+enum : int {
+    SCOPE_TRIGMODE = 2,
+    SCOPE_TRIGLEVEL,
+    SCOPE_PRETRIG,
+    SCOPE_SCANRATE,
+    SCOPE_RECSIGNAL,
+    SCOPE_CYCLETIME,
+    SCOPE_SCANFREQ,
+    SCOPE_GETCYCLE,
+    SCOPE_SCAN,
+    SCOPE_BREAK,
+    SCOPE_PRINT,
+    SCOPE_COMMENT,
+};
+
+// ScopePanel: analog and digital graph, cursor deltas, signal, zoom, close
+enum : int {
+    SP_GRAPH = 2,
+    SP_DIGITAL,
+    SP_DELTAX,
+    SP_DELTAY,
+    SP_SIGNAL,
+    SP_SCANNING,
+    SP_ZOOM,
+    SP_CLOSE,
+    SP_LANE0, // lane names from the bottom lane up, six in all
+};

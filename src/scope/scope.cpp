@@ -1,0 +1,287 @@
+// Cycle time, the scan with its wait for the record, BREAK, and the
+// callbacks of ScopePage.
+#include "scope/scope.h"
+
+#include "comm/com232.h"
+#include "comm/frame.h"
+#include "comm/operation.h"
+#include "comm/protocol.h"
+#include "platform/events.h"
+#include "platform/serial.h"
+#include "shell/shell.h"
+#include "ui/ids.h"
+
+#include <cstring>
+
+uint16_t ScopeData[ScopeTraces][ScopeSamples];
+ScopeSettingsRec ScopeSettings;
+int16_t ScanActive;
+double ScopeTimeBase;
+
+namespace {
+
+constexpr int PacketLength = proto::HeaderSize + ScopePacketPayload; // 266
+constexpr int TcpRecordLength = proto::HeaderSize + ScopeTraces * PacketLength;
+// Serial bytes wake the event loop, but a line error does not: look again
+// at least this often.
+constexpr double ScanPollSeconds = 0.1;
+
+const char* const SerialErrorText = "TIMEOUT! \nCOMMUNICATION ERROR! \nCHECK POWER SUPPLY AND "
+                                    "COM SETTINGS. \nTRY TO CONNECT AGAIN!";
+const char* const BadHeaderText = "ATTENTION! \nRECEIVED HEADER FRAME IS INCORRECT!";
+const char* const BadDataText = "ATTENTION! \nRECEIVED DATA FRAME IS INCORRECT!";
+
+const char* const GetCycleHelp = "Get cycle time from sensor. \nDon't interrupt the sensor for 8 "
+                                 "seconds \nthen press the button.";
+const char* const ScanHelp = "Start data recording and display the result in the graph.";
+const char* const BreakHelp = "Break data recording.";
+const char* const TriggerModeHelp =
+    "Select the trigger mode of the data recording: \n"
+    "SINGLE SHOT: recording starts after pushing SCAN. \n"
+    "RISING EDGE: recording starts when the blue line goes higher than TRIGGER LEVEL. \n"
+    "FALLING EDGE: recording starts when the blue line goes lower than TRIGGER LEVEL. \n"
+    "INTERNAL C-No.0: recording starts when colour number 0 is detected. \n"
+    "EXTERNAL IN0: recording starts when IN0 goes high.";
+const char* const TriggerLevelHelp = "Record starts when blue line passes TRIGGER LEVEL.";
+const char* const PreTrigHelp = "Number of recorded values \nwhich are stored before trigger "
+                                "occured.";
+const char* const ScanRateHelp = "Record a value every SCAN RATE scan.";
+const char* const RecSignalHelp = "Select the signal which should be recorded.";
+const char* const ScanFreqHelp = "Sensor scanfrequency. \nDon't interrupt the sensor for 8 "
+                                 "seconds \nthen press the button.";
+
+// True while GetScopeData waits for the record: the one time BREAK runs
+// inside another operation.
+bool ScanWaiting = false;
+
+int32_t GetI32(const uint8_t* p) {
+    return int32_t(uint32_t(GetU16(p)) | uint32_t(GetU16(p + 2)) << 16);
+}
+
+int ReadPageValue(int control) {
+    int value = 0;
+    GetCtrlVal(ScopePage, control, &value);
+    return value;
+}
+
+void ReadScopeSettings() {
+    ScopeSettings.triggerLevel = uint16_t(ReadPageValue(SCOPE_TRIGLEVEL));
+    ScopeSettings.triggerMode = uint16_t(ReadPageValue(SCOPE_TRIGMODE));
+    ScopeSettings.preTrigger = uint16_t(ReadPageValue(SCOPE_PRETRIG));
+    ScopeSettings.scanRate = uint16_t(ReadPageValue(SCOPE_SCANRATE));
+    ScopeSettings.recordedSignal = uint16_t(ReadPageValue(SCOPE_RECSIGNAL));
+}
+
+void UnrollInto(int trace) {
+    UnrollScopePacket(ReceiveBuffer + proto::HeaderSize, ScopeSettings.triggerMode,
+                      ScopeSettings.preTrigger, ScopeData[trace]);
+}
+
+// The wait ends without a record once BREAK cleared ScanActive or the
+// program is ending.
+bool ScanCancelled() {
+    return ScanActive == 0 || QuitRequested();
+}
+
+int SerialFail() {
+    StatusText = SerialErrorText;
+    SetTimeout();
+    return -1;
+}
+
+// Waits until a packet header is queued at the port; no time limit.
+int WaitForSerialHeader() {
+    while (true) {
+        if (GetComStat(ComPort) != 0 || GetInQLen(ComPort) < 0)
+            return SerialFail();
+        if (ScanCancelled())
+            return -1;
+        if (GetInQLen(ComPort) >= proto::HeaderSize)
+            return 1;
+        WaitForEvents(Timer() + ScanPollSeconds);
+    }
+}
+
+// Each packet is checked on its own; a damaged one leaves its trace as it was.
+int ReceiveSerialRecord() {
+    for (int trace = 0; trace < ScopeTraces; ++trace) {
+        if (WaitForSerialHeader() < 0)
+            return -1;
+        ComRd(ComPort, ReceiveBuffer, proto::HeaderSize);
+        if (CheckHeaderCRC() == 1 && RespLength != 0 && GetDataFrame() == 1)
+            UnrollInto(trace);
+    }
+    return 1;
+}
+
+int TcpFail(const char* text) {
+    StatusText = text;
+    SetTimeout();
+    return -1;
+}
+
+// The reply to the request and the four packets arrive in ReceiveBuffer;
+// one damaged packet drops the whole record.
+int ReceiveTcpRecord() {
+    while (ReceivedCount < TcpRecordLength) {
+        // A closed connection has been reported; its bytes cannot come.
+        if (ScanCancelled() || TcpConnected == 0)
+            return -1;
+        WaitForEvents(Timer() + ScanPollSeconds);
+    }
+    uint16_t record[ScopeTraces][ScopeSamples];
+    for (int trace = 0; trace < ScopeTraces; ++trace) {
+        std::memmove(ReceiveBuffer, ReceiveBuffer + proto::HeaderSize + trace * PacketLength,
+                     PacketLength);
+        if (CheckHeaderCRC() != 1)
+            return -1;
+        if (RespLength == 0)
+            return TcpFail(BadHeaderText);
+        if (crc8Update(ReceiveBuffer, proto::HeaderSize, ScopePacketPayload, Crc8Table) !=
+            RespDataCrc)
+            return TcpFail(BadDataText);
+        UnrollScopePacket(ReceiveBuffer + proto::HeaderSize, ScopeSettings.triggerMode,
+                          ScopeSettings.preTrigger, record[trace]);
+    }
+    std::memcpy(ScopeData, record, sizeof ScopeData);
+    return 1;
+}
+
+void ShowCycleTime(double cycleMs) {
+    SetCtrlPrecision(ScopePage, SCOPE_CYCLETIME, CycleTimeDigits(cycleMs));
+    SetCtrlPrecision(ScopePage, SCOPE_SCANFREQ, FrequencyDigits(cycleMs));
+    SetCtrlVal(ScopePage, SCOPE_CYCLETIME, cycleMs);
+    SetCtrlVal(ScopePage, SCOPE_SCANFREQ, ScanFrequency(cycleMs));
+}
+
+void DimTriggerControls(int mode) {
+    SetCtrlDimmed(ScopePage, SCOPE_TRIGLEVEL,
+                  mode != TriggerRisingEdge && mode != TriggerFallingEdge);
+    SetCtrlDimmed(ScopePage, SCOPE_PRETRIG, mode == TriggerSingleShot);
+}
+
+int HelpOnly(Ev event, const char* text) {
+    Help(event, text);
+    return 0;
+}
+
+} // namespace
+
+void InitScopePage() {
+    DimTriggerControls(ReadPageValue(SCOPE_TRIGMODE));
+    SetGraphCursor(ScopePanel, SP_GRAPH, 1, ScopeSamples / 4, 0);
+    SetGraphCursor(ScopePanel, SP_GRAPH, 2, ScopeSamples * 3 / 4, 0);
+    initScopeGraph();
+}
+
+int GetCycleTime() {
+    FillTxBuf(proto::OrderCycleTime, 0, 0);
+    int result = DataExchange(proto::HeaderSize);
+    double cycleMs = 0;
+    if (result == 1 && RespLength >= 8)
+        cycleMs = CycleTimeMs(GetI32(ReceiveBuffer + proto::HeaderSize),
+                              GetI32(ReceiveBuffer + proto::HeaderSize + 4));
+    ShowCycleTime(cycleMs);
+    ScopeTimeBase = cycleMs;
+    return result;
+}
+
+int GetScopeData() {
+    ReadScopeSettings();
+    PutScopeSettings(ScopeSettings, TxPayload);
+    FillTxBuf(proto::OrderScope, 1, ScopeSettingsLength);
+    if (DataExchange(proto::HeaderSize + ScopeSettingsLength) != 1)
+        return -1;
+    SetCtrlDimmed(ScopePage, SCOPE_BREAK, false);
+    ScanActive = 1;
+    ScanWaiting = true;
+    int result = ConnectionKind == ConnTCP ? ReceiveTcpRecord() : ReceiveSerialRecord();
+    ScanWaiting = false;
+    if (result != 1)
+        return -1;
+    PlotScopeAnalog();
+    PlotScopeDigital();
+    return 1;
+}
+
+int BreakDataScan() {
+    FillTxBuf(proto::OrderScope, 0, 0);
+    int result = DataExchange(proto::HeaderSize);
+    ScanActive = 0;
+    return result;
+}
+
+int CBF_ButtonGetCycleTime(int, int, Ev event, void*, int, int) {
+    if (Help(event, GetCycleHelp) || event != Ev::Commit)
+        return 0;
+    SensorOperation op("GET CYCLE TIME");
+    if (!op)
+        return 0;
+    SetButtonsDimmed(0, 1);
+    GetCycleTime();
+    calcScopDeltaXY();
+    SetButtonsDimmed(0, 0);
+    return 0;
+}
+
+int CBF_ButtonScan(int, int, Ev event, void*, int, int) {
+    if (Help(event, ScanHelp) || event != Ev::Commit)
+        return 0;
+    SensorOperation op("SCAN");
+    if (!op)
+        return 0;
+    SetButtonsDimmed(0, 1);
+    initScopeGraph();
+    SetCtrlVisible(ScopePanel, SP_SCANNING, true);
+    ShowChildPanelDisp(ScopePanel);
+    GetScopeData();
+    SetCtrlVisible(ScopePanel, SP_SCANNING, false);
+    SetButtonsDimmed(0, 0);
+    return 0;
+}
+
+int CBF_ButtonBreakScan(int, int, Ev event, void*, int, int) {
+    if (Help(event, BreakHelp) || event != Ev::Commit)
+        return 0;
+    SensorOperation op("BREAK");
+    if (!op && !ScanWaiting)
+        return 0;
+    SetButtonsDimmed(0, 1);
+    BreakDataScan();
+    SetButtonsDimmed(0, 0);
+    return 0;
+}
+
+int CBF_EditTriggerMode(int, int, Ev event, void*, int, int) {
+    if (!Help(event, TriggerModeHelp) && event == Ev::Commit)
+        DimTriggerControls(ReadPageValue(SCOPE_TRIGMODE));
+    return 0;
+}
+
+int CBF_EditTriggerLevel(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, TriggerLevelHelp);
+}
+
+int CBF_EditPreTrigVal(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, PreTrigHelp);
+}
+
+int CBF_EditScanRate(int, int, Ev event, void*, int, int) {
+    if (!Help(event, ScanRateHelp) && event == Ev::Commit)
+        calcScopDeltaXY();
+    return 0;
+}
+
+int CBF_EditScopeRecSignal(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, RecSignalHelp);
+}
+
+int CBF_DispScanFreq(int, int, Ev event, void*, int, int) {
+    return HelpOnly(event, ScanFreqHelp);
+}
+
+int CBF_EditScopeComment(int panel, int control, Ev event, void*, int, int) {
+    if (event == Ev::RightDoubleClick)
+        ResetTextBox(panel, control, "");
+    return 0;
+}

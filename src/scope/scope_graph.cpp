@@ -1,0 +1,118 @@
+// The plots of ScopePanel: axes, traces, lanes, cursor deltas and the
+// panel's callbacks.
+#include "params/params.h"
+#include "scope/scope.h"
+#include "shell/shell.h"
+#include "ui/ids.h"
+
+namespace {
+
+constexpr int TraceColors[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+constexpr int LaneGrey = 0x808080;
+constexpr int LaneTeal = 0x008080;
+constexpr double AnalogTop = 4100;
+constexpr double WideAnalogTop = 10000; // s and M of the s i M modes
+constexpr int RecordedCoordinates = 1;
+
+const char* const GraphHelp =
+    "The graph shows the recorded signals: \nred, green and blue line. \n"
+    "Move the two cursors to measure: \nDELTA X shows the time between them [ms], \n"
+    "DELTA Y the difference of their levels [digit]. \n"
+    "Zoom in: <Ctrl>+Left Mouse Button (drag to select).\nZoom out: Press ZOOM 1:1.";
+const char* const SignalHelp = "Select a signal which should be displayed in the graph.";
+const char* const ZoomHelp = "Zoom in: <Ctrl>+Left Mouse Button (drag to select).\nZoom out: "
+                             "Press ZOOM 1:1.";
+const char* const DeltaXHelp = "Show delta X in [ms]. \nThe calculation is based on the cycle "
+                               "time shown\nin the display [ms] and the value of ScanRate.";
+const char* const DeltaYHelp = "Show delta Y in [digit].";
+const char* const CloseHelp = "Close PANEL and return to MAIN PANEL. ";
+
+void PlotTrace(int trace) {
+    double y[ScopeSamples];
+    for (int i = 0; i < ScopeSamples; ++i)
+        y[i] = ScopeData[trace][i];
+    PlotY(ScopePanel, SP_GRAPH, y, ScopeSamples, TraceColors[trace]);
+}
+
+} // namespace
+
+void initScopeGraph() {
+    uint16_t calcMode = FetchPara(&ParaBlock::CalculationMode);
+    int recorded = 0;
+    GetCtrlVal(ScopePage, SCOPE_RECSIGNAL, &recorded);
+    bool wide = recorded == RecordedCoordinates && (calcMode == 1 || calcMode == 3);
+    SetAxisScaling(ScopePanel, SP_GRAPH, Axis::X, Scaling::Manual, 0, ScopeSamples);
+    SetAxisScaling(ScopePanel, SP_GRAPH, Axis::Y, Scaling::Manual, 0,
+                   wide ? WideAnalogTop : AnalogTop);
+    calcScopDeltaXY();
+}
+
+void calcScopDeltaXY() {
+    int scanRate = 0;
+    GetCtrlVal(ScopePage, SCOPE_SCANRATE, &scanRate);
+    double x1, y1, x2, y2;
+    GetGraphCursor(ScopePanel, SP_GRAPH, 1, &x1, &y1);
+    GetGraphCursor(ScopePanel, SP_GRAPH, 2, &x2, &y2);
+    SetGraphCursor(ScopePanel, SP_DIGITAL, 1, x1, 0);
+    SetGraphCursor(ScopePanel, SP_DIGITAL, 2, x2, 0);
+    double deltaX = ScopeDeltaX(x1, x2, ScopeTimeBase, scanRate);
+    SetCtrlPrecision(ScopePanel, SP_DELTAX, DeltaXDigits(deltaX));
+    SetCtrlVal(ScopePanel, SP_DELTAX, deltaX);
+    SetCtrlVal(ScopePanel, SP_DELTAY, ScopeDeltaY(y1, y2));
+}
+
+void PlotScopeAnalog() {
+    int selection = 0;
+    GetCtrlVal(ScopePanel, SP_SIGNAL, &selection);
+    DeleteGraphPlot(ScopePanel, SP_GRAPH, -1);
+    for (int trace = 0; trace < 3; ++trace)
+        if (selection == 0 || selection == trace + 1)
+            PlotTrace(trace);
+}
+
+void PlotScopeDigital() {
+    double lanes[ScopeLanes][ScopeSamples];
+    DigitalLanes(ScopeData[3], lanes);
+    DeleteGraphPlot(ScopePanel, SP_DIGITAL, -1);
+    for (int lane = 0; lane < ScopeLanes; ++lane)
+        PlotY(ScopePanel, SP_DIGITAL, lanes[lane], ScopeSamples,
+              lane == ScopeLanes - 1 ? LaneTeal : LaneGrey);
+}
+
+int CBF_SCOPEP(int, int, Ev, void*, int, int) {
+    return 0;
+}
+
+int CBF_GraphScope(int, int, Ev event, void*, int, int) {
+    if (!Help(event, GraphHelp) && (event == Ev::ValueChanged || event == Ev::Zoom))
+        calcScopDeltaXY();
+    return 0;
+}
+
+int CBF_EditScopeSignal(int, int, Ev event, void*, int, int) {
+    if (!Help(event, SignalHelp) && event == Ev::Commit)
+        PlotScopeAnalog();
+    return 0;
+}
+
+int CBF_ButtonZoom11(int, int, Ev event, void*, int, int) {
+    if (!Help(event, ZoomHelp) && event == Ev::Commit)
+        initScopeGraph();
+    return 0;
+}
+
+int CBF_DispDeltaX(int, int, Ev event, void*, int, int) {
+    Help(event, DeltaXHelp);
+    return 0;
+}
+
+int CBF_DispDeltaY(int, int, Ev event, void*, int, int) {
+    Help(event, DeltaYHelp);
+    return 0;
+}
+
+int CBF_ButtonCloseSP(int, int, Ev event, void*, int, int) {
+    if (!Help(event, CloseHelp) && event == Ev::Commit)
+        ShowChildPanelDisp(DataPanel);
+    return 0;
+}

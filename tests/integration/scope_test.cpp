@@ -1,0 +1,460 @@
+// The scope against the virtual sensor over TCP and a pseudo-terminal: a
+// record that arrives is unrolled and plotted, BREAK ends the wait, damaged
+// packets; cycle time and cursor deltas against a scripted peer; the
+// printout to a PDF file and a cancelled print dialog.
+
+// First: Qt's headers define `forever`, a parameter name of the peer.
+#include "scripted_peer.h"
+
+#include "comm/com232.h"
+#include "comm/connect.h"
+#include "comm/operation.h"
+#include "platform/events.h"
+#include "platform/report.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+#include "platform/ui_internal.h"
+#include "scope/scope.h"
+#include "shell/shell.h"
+#include "sim_process.h"
+#include "tool_fixture.h"
+#include "ui/ids.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+const std::string BadData = "ATTENTION! \nRECEIVED DATA FRAME IS INCORRECT!";
+
+std::string Shown(int panel, int control) {
+    std::string text;
+    GetCtrlVal(panel, control, &text);
+    return text;
+}
+
+void SetScan(int mode, int level, int pre, int rate) {
+    SetCtrlVal(ScopePage, SCOPE_TRIGMODE, mode);
+    SetCtrlVal(ScopePage, SCOPE_TRIGLEVEL, level);
+    SetCtrlVal(ScopePage, SCOPE_PRETRIG, pre);
+    SetCtrlVal(ScopePage, SCOPE_SCANRATE, rate);
+    SetCtrlVal(ScopePage, SCOPE_RECSIGNAL, 0);
+}
+
+// Runs `step` on every turn of the event loop until it returns true.
+void During(std::function<bool()> step) {
+    auto* timer = new QTimer();
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
+        if (!step())
+            return;
+        timer->stop(); // deleted only once a top-level loop runs
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+// The scan request was accepted and the wait for the record runs.
+bool ScanWaits() {
+    return std::string(RunningSensorOperation()) == "SCAN" &&
+           !GetCtrlDimmed(ScopePage, SCOPE_BREAK);
+}
+
+void MarkScopeData(uint16_t value) {
+    for (auto& trace : ScopeData)
+        std::fill(std::begin(trace), std::end(trace), value);
+}
+
+bool AllEqual(const uint16_t* samples, uint16_t value) {
+    return std::all_of(samples, samples + ScopeSamples, [value](uint16_t s) { return s == value; });
+}
+
+class ScopeScreen : public ToolFixture {
+  protected:
+    void SetUp() override {
+        ToolFixture::SetUp();
+        UserSetTabPage(MainPanel, MAIN_TAB, TAB_SCOPE);
+        SetButtonsDimmed(0, 0);
+        SetCtrlVal(ScopePanel, SP_SIGNAL, 0);
+        DeleteGraphPlot(ScopePanel, SP_GRAPH, -1);
+        DeleteGraphPlot(ScopePanel, SP_DIGITAL, -1);
+    }
+    int Press(int control) { return UserEvent(ScopePage, control, Ev::Commit); }
+};
+
+// ---- against the virtual sensor ---------------------------------------------------
+
+class ScopeScan : public ScopeScreen, public ::testing::WithParamInterface<Link> {
+  protected:
+    void SetUp() override {
+        ScopeScreen::SetUp();
+        Connect(GetParam());
+        sim_.Command("noise 0");
+        sim_.Command("log clear");
+    }
+    void Connect(Link link) {
+        ConnectToSim(sim_, link);
+        ASSERT_GE(OpenStatus, 0);
+        ASSERT_EQ(StatusBoxText(), "");
+    }
+    SimProcess sim_;
+};
+
+TEST_P(ScopeScan, SingleShotRecordArrivesAndIsPlotted) {
+    sim_.Command("target 700 400 100");
+    SetScan(0, 0, 0, 1);
+    ASSERT_EQ(Press(SCOPE_SCAN), 0);
+    EXPECT_EQ(LoggedRequests(sim_), (std::vector<LoggedRequest>{{110, 1, 10}})) << StatusBoxText();
+    for (int i = 0; i < ScopeSamples; ++i) {
+        ASSERT_GT(ScopeData[0][i], ScopeData[1][i]) << i;
+        ASSERT_GT(ScopeData[1][i], ScopeData[2][i]) << i;
+    }
+    EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_GRAPH), 3);
+    EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_DIGITAL), 6);
+    EXPECT_TRUE(IsPanelVisible(ScopePanel));
+    EXPECT_FALSE(GetCtrlVisible(ScopePanel, SP_SCANNING));
+    EXPECT_FALSE(GetCtrlDimmed(ScopePage, SCOPE_SCAN));
+    EXPECT_EQ(ScanActive, 1) << "a complete record leaves the scan active until BREAK";
+    EXPECT_EQ(StatusBoxText(), "");
+}
+
+TEST_P(ScopeScan, RisingEdgePutsTheTriggerSampleAtThePreTriggerCount) {
+    constexpr int Pre = 20, Level = 1500;
+    sim_.Command("target black");
+    SetScan(1, Level, Pre, 10);
+    bool lit = false;
+    double since = -1;
+    During([&] {
+        if (!ScanWaits())
+            return false;
+        if (since < 0)
+            since = Timer();
+        if (Timer() - since < 0.3) // let the ring fill with the dark target first
+            return false;
+        lit = sim_.Command("target white").find("ok") != std::string::npos;
+        return true;
+    });
+    ASSERT_EQ(Press(SCOPE_SCAN), 0);
+    ASSERT_TRUE(lit);
+    const uint16_t* blue = ScopeData[2];
+    for (int i = 0; i < Pre; ++i)
+        EXPECT_LT(blue[i], Level) << "before the trigger, sample " << i;
+    EXPECT_GE(blue[Pre], Level) << "the trigger sample";
+    EXPECT_GE(blue[ScopeSamples - 1], Level);
+    EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_GRAPH), 3);
+}
+
+TEST_P(ScopeScan, BreakDuringTheWaitStopsTheSensorAndPlotsNothing) {
+    sim_.Command("target black");
+    SetScan(1, 4000, 10, 1); // a level the dark target never reaches
+    int breakResult = -2, cycleButton = -2;
+    During([&] {
+        if (!ScanWaits())
+            return false;
+        cycleButton = Press(SCOPE_GETCYCLE);
+        CBF_ButtonGetCycleTime(ScopePage, SCOPE_GETCYCLE, Ev::Commit, nullptr, 0, 0);
+        breakResult = Press(SCOPE_BREAK);
+        return true;
+    });
+    ASSERT_EQ(Press(SCOPE_SCAN), 0);
+    EXPECT_EQ(breakResult, 0) << "BREAK is enabled while the scan waits";
+    EXPECT_EQ(cycleButton, -1) << "GET CYCLE TIME is dimmed while the scan waits";
+    EXPECT_EQ(LoggedRequests(sim_), (std::vector<LoggedRequest>{{110, 1, 10}, {110, 0, 0}}))
+        << "the cycle-time request was refused by the guard";
+    EXPECT_EQ(ScanActive, 0);
+    EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_GRAPH), 0);
+    EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_DIGITAL), 0);
+    EXPECT_FALSE(GetCtrlDimmed(ScopePage, SCOPE_SCAN));
+    EXPECT_STREQ(RunningSensorOperation(), "");
+    EXPECT_EQ(StatusBoxText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ScopeScan, ::testing::Values(Link::Tcp, Link::Pty), LinkName);
+
+class ScopeTcp : public ScopeScan {};
+class ScopeSerial : public ScopeScan {};
+
+TEST_P(ScopeTcp, DamagedPacketDropsTheWholeRecord) {
+    MarkScopeData(7);
+    sim_.Command("fault stream datacrc 1");
+    SetScan(0, 0, 0, 1);
+    ASSERT_EQ(Press(SCOPE_SCAN), 0);
+    EXPECT_EQ(StatusBoxText(), BadData + "\n\n");
+    for (const auto& trace : ScopeData)
+        EXPECT_TRUE(AllEqual(trace, 7));
+    EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_GRAPH), 0);
+}
+
+TEST_P(ScopeSerial, DamagedPacketKeepsOnlyItsTrace) {
+    MarkScopeData(7);
+    sim_.Command("in0 on");
+    sim_.Command("fault stream datacrc 1"); // the red packet
+    SetScan(0, 0, 0, 1);
+    ASSERT_EQ(Press(SCOPE_SCAN), 0);
+    EXPECT_EQ(StatusBoxText(), BadData + "\n\n");
+    EXPECT_TRUE(AllEqual(ScopeData[0], 7)) << "the damaged red trace keeps its old data";
+    for (int trace = 1; trace < ScopeTraces; ++trace)
+        EXPECT_FALSE(AllEqual(ScopeData[trace], 7)) << trace;
+    for (int i = 0; i < ScopeSamples; ++i)
+        ASSERT_EQ(ScopeData[3][i] & 0x20, 0x20) << "IN0 high in bit 5, sample " << i;
+    EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_GRAPH), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, ScopeTcp, ::testing::Values(Link::Tcp));
+INSTANTIATE_TEST_SUITE_P(Link, ScopeSerial, ::testing::Values(Link::Pty));
+
+// ---- cycle time and cursors against a scripted peer ----------------------------------
+
+std::vector<uint8_t> CycleReply(int32_t a, int32_t b) {
+    std::vector<uint8_t> payload;
+    for (int32_t v : {a, b})
+        for (int i = 0; i < 4; ++i)
+            payload.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+    return ResponseFrame(105, 0, payload);
+}
+
+class ScopeCycle : public ScopeScreen {};
+
+TEST_F(ScopeCycle, CycleTimeFrequencyAndCursorDeltas) {
+    ScriptedPeer peer = ScriptedPeer::Tcp();
+    peer.Script(std::vector<PeerReply>{{CycleReply(1000, 100)}, {ResponseFrame(0, 1, {})}});
+    ConnectionKind = ConnTCP;
+    ServerName = "127.0.0.1";
+    ServerPort = peer.port();
+    InitTCP_IP();
+    ASSERT_EQ(TcpConnected, 1);
+    SetCtrlVal(ScopePage, SCOPE_SCANRATE, 1);
+    SetGraphCursor(ScopePanel, SP_GRAPH, 1, 10.4, 120.7);
+    SetGraphCursor(ScopePanel, SP_GRAPH, 2, 12.9, 100.2);
+
+    ASSERT_EQ(UserEvent(ScopePage, SCOPE_GETCYCLE, Ev::Commit), 0);
+    EXPECT_EQ(Shown(ScopePage, SCOPE_CYCLETIME), "1000.0");
+    EXPECT_EQ(Shown(ScopePage, SCOPE_SCANFREQ), "1.000");
+    EXPECT_DOUBLE_EQ(ScopeTimeBase, 1000) << "milliseconds per scan";
+    EXPECT_EQ(Shown(ScopePanel, SP_DELTAX), "2000") << "2 whole samples of 1000 ms";
+    EXPECT_EQ(Shown(ScopePanel, SP_DELTAY), "20");
+
+    ASSERT_EQ(UserMoveCursor(ScopePanel, SP_GRAPH, 2, 11.9, 4000), 0);
+    EXPECT_EQ(Shown(ScopePanel, SP_DELTAX), "1000.000");
+    EXPECT_EQ(Shown(ScopePanel, SP_DELTAY), "3880");
+    double x = 0, y = 0;
+    GetGraphCursor(ScopePanel, SP_DIGITAL, 2, &x, &y);
+    EXPECT_EQ(x, 11.9) << "the digital cursor follows";
+    EXPECT_EQ(y, 0);
+
+    ASSERT_EQ(UserEvent(ScopePage, SCOPE_GETCYCLE, Ev::Commit), 0); // status 1
+    EXPECT_EQ(Shown(ScopePage, SCOPE_CYCLETIME), "0.00");
+    EXPECT_EQ(Shown(ScopePage, SCOPE_SCANFREQ), "0");
+    EXPECT_EQ(Shown(ScopePanel, SP_DELTAX), "0.000000");
+    EXPECT_FALSE(GetCtrlDimmed(ScopePage, SCOPE_GETCYCLE));
+    peer.Stop();
+}
+
+// ---- page and panel controls -------------------------------------------------------------
+
+TEST_F(ScopeScreen, TriggerModeDimsLevelAndPreTrigger) {
+    const struct {
+        int mode;
+        bool levelDimmed, preDimmed;
+    } cases[] = {
+        {0, true, true}, {1, false, false}, {2, false, false}, {3, true, false}, {4, true, false}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(UserSetVal(ScopePage, SCOPE_TRIGMODE, c.mode), 0);
+        EXPECT_EQ(GetCtrlDimmed(ScopePage, SCOPE_TRIGLEVEL), c.levelDimmed) << c.mode;
+        EXPECT_EQ(GetCtrlDimmed(ScopePage, SCOPE_PRETRIG), c.preDimmed) << c.mode;
+    }
+}
+
+TEST_F(ScopeScreen, Zoom11RestoresTheAxesOfTheRecordedSignal) {
+    const struct {
+        int recorded, calcMode;
+        double yMax;
+    } cases[] = {{0, 1, 4100}, {1, 0, 4100}, {1, 1, 10000}, {1, 3, 10000}, {2, 3, 4100}};
+    for (const auto& c : cases) {
+        SetCtrlVal(ScopePage, SCOPE_RECSIGNAL, c.recorded);
+        SetCtrlVal(ParameterPage, PARA_CALCMODE, c.calcMode);
+        SetAxisScaling(ScopePanel, SP_GRAPH, Axis::X, Scaling::Manual, 10, 20);
+        SetAxisScaling(ScopePanel, SP_GRAPH, Axis::Y, Scaling::Manual, 100, 200);
+        ASSERT_EQ(UserEvent(ScopePanel, SP_ZOOM, Ev::Commit), 0);
+        Scaling mode;
+        double min, max;
+        GetAxisScaling(ScopePanel, SP_GRAPH, Axis::X, &mode, &min, &max);
+        EXPECT_EQ(min, 0);
+        EXPECT_EQ(max, 128);
+        GetAxisScaling(ScopePanel, SP_GRAPH, Axis::Y, &mode, &min, &max);
+        EXPECT_EQ(min, 0);
+        EXPECT_EQ(max, c.yMax) << c.recorded << " " << c.calcMode;
+    }
+    SetCtrlVal(ParameterPage, PARA_CALCMODE, 0);
+}
+
+TEST_F(ScopeScreen, CtrlDragZoomsTheAnalogGraphAndLeavesTheCursors) {
+    ASSERT_EQ(UserEvent(ScopePanel, SP_ZOOM, Ev::Commit), 0);
+    RefreshGraphsNow();
+    double x1 = 0, y1 = 0;
+    GetGraphCursor(ScopePanel, SP_GRAPH, 1, &x1, &y1);
+    QWidget* plot = FindCtrl(ScopePanel, SP_GRAPH)->widget;
+    QPoint from(plot->width() / 3, plot->height() / 3), to(plot->width() / 2, plot->height() / 2);
+    QTest::mousePress(plot, Qt::LeftButton, Qt::ControlModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), plot->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(plot, &move);
+    QTest::mouseRelease(plot, Qt::LeftButton, Qt::ControlModifier, to);
+    Scaling mode;
+    double min, max;
+    GetAxisScaling(ScopePanel, SP_GRAPH, Axis::X, &mode, &min, &max);
+    EXPECT_GT(min, 0);
+    EXPECT_LT(max - min, 64) << "a sixth of the width, zoomed in";
+    double x = 0, y = 0;
+    GetGraphCursor(ScopePanel, SP_GRAPH, 1, &x, &y);
+    EXPECT_EQ(x, x1) << "the drag drew the zoom rectangle, not the cursor";
+    ASSERT_EQ(UserEvent(ScopePanel, SP_ZOOM, Ev::Commit), 0);
+}
+
+TEST_F(ScopeScreen, HelpTexts) {
+    const struct {
+        int panel;
+        int control;
+        const char* text;
+    } cases[] = {
+        {ScopePage, SCOPE_GETCYCLE,
+         "Get cycle time from sensor. \nDon't interrupt the sensor for 8 seconds \nthen press "
+         "the button."},
+        {ScopePage, SCOPE_SCAN, "Start data recording and display the result in the graph."},
+        {ScopePage, SCOPE_BREAK, "Break data recording."},
+        {ScopePage, SCOPE_PRETRIG,
+         "Number of recorded values \nwhich are stored before trigger occured."},
+        {ScopePage, SCOPE_PRINT, "Print settings,scope graph and comment."},
+        {ScopePanel, SP_ZOOM,
+         "Zoom in: <Ctrl>+Left Mouse Button (drag to select).\nZoom out: Press ZOOM 1:1."},
+        {ScopePanel, SP_DELTAX,
+         "Show delta X in [ms]. \nThe calculation is based on the cycle time shown\nin the "
+         "display [ms] and the value of ScanRate."},
+        {ScopePanel, SP_CLOSE, "Close PANEL and return to MAIN PANEL. "},
+    };
+    for (const auto& c : cases) {
+        PopupLogClear();
+        ASSERT_EQ(UserEvent(c.panel, c.control, Ev::RightClick), 0);
+        ASSERT_EQ(PopupLog().size(), 1u) << c.control;
+        EXPECT_EQ(PopupLog()[0].title, "INFO!");
+        EXPECT_EQ(PopupLog()[0].text, c.text);
+    }
+    PopupLogClear();
+    ASSERT_EQ(UserEvent(ScopePanel, SP_GRAPH, Ev::RightClick), 0);
+    ASSERT_EQ(PopupLog().size(), 1u);
+    const std::string zoom = "Zoom in: <Ctrl>+Left Mouse Button (drag to select).\nZoom out: "
+                             "Press ZOOM 1:1.";
+    const std::string& graphHelp = PopupLog()[0].text;
+    EXPECT_EQ(graphHelp.substr(graphHelp.size() - zoom.size()), zoom);
+}
+
+// ---- printout ----------------------------------------------------------------------------
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The non-empty text lines of the PDF's pages, top to bottom.
+std::vector<std::string> PdfLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::string text = Output("pdftotext -layout '" + path + "' -");
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        std::string line = text.substr(start, end - start);
+        line.erase(0, line.find_first_not_of(" \f"));
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> DirEntries(const QTemporaryDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+class ScopePrint : public ScopeScreen {
+  protected:
+    void TearDown() override {
+        PanelId.clear();
+        ResetTextBox(ScopePage, SCOPE_COMMENT, "");
+        ScopeScreen::TearDown();
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(ScopePrint, PdfPageHoldsTheTitleBlockInOrderAndThePanelImage) {
+    const struct {
+        std::string panelId, comment;
+        std::vector<std::string> lines; // after the running page texts
+    } cases[] = {
+        {"LINE 7",
+         "line one\nline two",
+         {"Scope Screen Shot", "KANDELO4 QVX Scope V1.1", "PANEL ID: LINE 7",
+          "COMMENT:", "line one", "line two"}},
+        {"", "", {"Scope Screen Shot", "KANDELO4 QVX Scope V1.1"}},
+    };
+    for (const auto& c : cases) {
+        PanelId = c.panelId;
+        ResetTextBox(ScopePage, SCOPE_COMMENT, c.comment);
+        std::string pdf = dir_.filePath("scope.pdf").toStdString();
+        PopupLogClear();
+        PopupAnswerPrinter(PdfPrinterName(pdf));
+        ASSERT_EQ(Press(SCOPE_PRINT), 0);
+        ASSERT_EQ(PopupLog().size(), 2u);
+        EXPECT_EQ(PopupLog()[0].kind, PopupKind::Print);
+        EXPECT_EQ(PopupLog()[1].title, "Info!");
+        EXPECT_EQ(PopupLog()[1].text, "Print successful!");
+        EXPECT_EQ(DirEntries(dir_), std::vector<std::string>{"scope.pdf"});
+
+        std::vector<std::string> lines = PdfLines(pdf);
+        ASSERT_GE(lines.size(), c.lines.size() + 1) << "running texts, then the title block";
+        EXPECT_NE(lines[0].find("Page 1 of 1"), std::string::npos) << lines[0];
+        std::vector<std::string> body(lines.begin() + 1, lines.begin() + 1 + long(c.lines.size()));
+        EXPECT_EQ(body, c.lines);
+        std::string images = Output("pdfimages -list '" + pdf + "'");
+        EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 3) << "one image:\n" << images;
+        std::string info = Output("pdfinfo '" + pdf + "'");
+        size_t pages = info.find("Pages:");
+        ASSERT_NE(pages, std::string::npos) << info;
+        EXPECT_EQ(std::stoi(info.substr(pages + 6)), 1);
+    }
+}
+
+TEST_F(ScopePrint, CancelledDialogPrintsAndShowsNothing) {
+    ASSERT_EQ(Press(SCOPE_PRINT), 0);
+    ASSERT_EQ(PopupLog().size(), 1u);
+    EXPECT_EQ(PopupLog()[0].kind, PopupKind::Print);
+    EXPECT_TRUE(DirEntries(dir_).empty());
+}
+
+TEST_F(ScopePrint, FailedPrintSaysSo) {
+    PopupAnswerPrinter(PdfPrinterName(dir_.filePath("missing/scope.pdf").toStdString()));
+    ASSERT_EQ(Press(SCOPE_PRINT), 0);
+    ASSERT_EQ(PopupLog().size(), 2u);
+    EXPECT_EQ(PopupLog()[1].title, "Info!");
+    EXPECT_EQ(PopupLog()[1].text, "Print error ");
+    EXPECT_TRUE(DirEntries(dir_).empty());
+}
+
+} // namespace
