@@ -41,6 +41,7 @@ enum class Ctl {
     TextMsg,     // static label
     Led,         // value 0/1 shown as lamp
     Slide,       // slider within min..max
+    Bar,         // read-only bar showing a value within min..max
     Tab,         // tab control whose pages are panels
     Table,       // grid of cells with rows and columns
     Graph,       // x/y graph with plots and cursors
@@ -71,6 +72,16 @@ struct ColumnDef {
     std::string label{};
     CellType type = CellType::Numeric;
     int width = 60;
+    // Numeric columns above 0 hold decimal numbers, shown with at least one
+    // and at most this many digits after the point.
+    int decimals = 0;
+};
+
+// How a control or child panel follows its parent when the parent is larger
+// than its definition: the parts of the extra width and height by which it
+// moves and by which it grows. All zero: it stays as defined.
+struct Stretch {
+    double moveX = 0, growX = 0, moveY = 0, growY = 0;
 };
 
 // One control of a panel definition. Fields that a kind does not use stay at
@@ -93,12 +104,14 @@ struct CtrlDef {
     std::vector<TabPageDef> pages{};
     std::vector<ColumnDef> columns{};
     int rows = 0;
+    std::vector<std::string> rowLabels{}; // tables: the first rows' labels, else numbers
     int traces = 0;
     int pointsPerScreen = 100;
     std::vector<int> traceColors{};
     double xMin = 0, xMax = 100, yMin = 0, yMax = 100;
     int cursors = 0;
     bool cursorsSnap = false;
+    bool squarePlot = false; // graphs: a square plot area, so equal ranges scale alike
     Key shortcut = Key::None;
     std::string text{};
     int textColor = DefaultColor;
@@ -106,6 +119,7 @@ struct CtrlDef {
     int pointSize = 0;
     bool bold = false;
     bool visible = true;
+    Stretch stretch{};
 };
 
 struct PanelDef {
@@ -116,6 +130,7 @@ struct PanelDef {
     CtrlCallback callback = nullptr;
     std::vector<CtrlDef> controls{};
     int backColor = DefaultColor;
+    Stretch stretch{}; // child panels: within the parent panel
 };
 
 // Every control answers a right click with its help text; true when the event
@@ -316,6 +331,9 @@ std::vector<double> GetStripTrace(int panel, int ctrl, int trace);
 // Graph changes are drawn by one replot clock (at most 60 per second);
 // this draws the pending ones now.
 void RefreshGraphsNow();
+// Runs `draw` once on the next tick of the clock, just before the drawing:
+// data that changes with every frame enters the graphs at the drawing rate.
+void DrawOnNextTick(void (*draw)());
 bool GraphRedrawPending();
 // Draws the pending changes now if the clock's interval has passed since the
 // last drawing. A wait for the sensor calls it first, so drawing overlaps the

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -242,6 +243,13 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
         Hook(SliderOf(box), &QSlider::valueChanged, panel, id, valueChange);
         return box;
     }
+    case Ctl::Bar: {
+        auto* bar = new QProgressBar(parent);
+        bar->setRange(int(def.min), int(def.max));
+        bar->setValue(int(def.init));
+        bar->setTextVisible(false);
+        return bar;
+    }
     case Ctl::Tab: {
         auto* tabs = new TabControl(parent, def.width / TabWidth);
         tabs->onUserChange = [panel, id](int index) {
@@ -282,7 +290,8 @@ void PlaceLabel(Control* c, QWidget* parent, const CtrlDef& def) {
     if (def.kind == Ctl::Led)
         c->label->setGeometry(def.left + def.width + 4, def.top, 120, def.height);
     else
-        c->label->setGeometry(def.left, def.top - 17, std::max(def.width, 120), 16);
+        c->label->setGeometry(def.left, def.top - 17,
+                              std::max({def.width, 120, c->label->sizeHint().width()}), 16);
 }
 
 void SetFont(QWidget* w, const CtrlDef& def) {
@@ -317,6 +326,8 @@ double GetNumber(const Control* c) {
         return c->ledOn;
     case Ctl::Slide:
         return SliderOf(w)->value();
+    case Ctl::Bar:
+        return static_cast<QProgressBar*>(w)->value();
     case Ctl::Tab:
         return static_cast<TabControl*>(w)->currentIndex();
     case Ctl::ColorNumeric:
@@ -400,6 +411,9 @@ void SetNumber(Control* c, double v) {
     case Ctl::Slide:
         SliderOf(w)->setValue(int(std::lround(v)));
         break;
+    case Ctl::Bar:
+        static_cast<QProgressBar*>(w)->setValue(int(std::lround(v)));
+        break;
     case Ctl::Tab:
         SetActiveTabPage(c->panel, c->id, int(v));
         break;
@@ -469,7 +483,9 @@ void CreateControl(Panel& p, const CtrlDef& def) {
         CreateGraph(c, def);
     c->widget->setParent(p.widget);
     c->widget->setAccessibleName(Q(def.label.empty() ? def.text : def.label));
-    c->widget->setGeometry(def.left, def.top, def.width, def.height);
+    c->home = QRect(def.left, def.top, def.width, def.height);
+    c->stretch = def.stretch;
+    c->widget->setGeometry(c->home);
     c->widget->setAccessibleName(Q(def.label.empty() ? def.text : def.label));
     if (def.kind == Ctl::Tab)
         AddTabPages(p, c, def);
@@ -779,6 +795,8 @@ void SetCtrlRange(int panel, int ctrl, double min, double max) {
         i->setRange(int(min), int(max));
     else if (QSlider* s = c->kind == Ctl::Slide ? SliderOf(c->widget) : nullptr)
         s->setRange(int(min), int(max));
+    else if (auto* bar = qobject_cast<QProgressBar*>(c->widget))
+        bar->setRange(int(min), int(max));
 }
 
 void MakePasswordCtrl(int panel, int ctrl, int maxLength, char mask) {

@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <set>
 #include <vector>
@@ -86,12 +88,87 @@ class DotCloud : public QCPAbstractPlottable {
 };
 
 constexpr int ReplotIntervalMs = 16;
+constexpr int MaxTicks = 8;
+
+// A graph widget that chooses its tick spacing for the room its axes have,
+// keeps a square plot area when asked (a circle then stays round), draws for
+// the pixel ratio of its screen, and catches up with changes made while it
+// was hidden when it is shown.
+class GraphWidget : public QCustomPlot {
+  public:
+    GraphWidget(bool square, std::function<void()> onShow)
+        : square_(square), onShow_(std::move(onShow)) {}
+
+    // Axis labels and size decide the margins and tick counts.
+    void fitLayout() {
+        QFontMetrics ticks(xAxis->tickLabelFont()), labels(xAxis->labelFont());
+        const int number = ticks.horizontalAdvance("-00000"), line = ticks.height();
+        auto labelRoom = [&labels](QCPAxis* axis) {
+            return axis->label().isEmpty() ? 0 : labels.height() + axis->labelPadding();
+        };
+        int left = number + yAxis->tickLabelPadding() + labelRoom(yAxis) + 4;
+        int bottom = line + xAxis->tickLabelPadding() + labelRoom(xAxis) + 4;
+        int top = line / 2 + 2, right = number / 2 + 2;
+        int w = std::max(1, width() - left - right), h = std::max(1, height() - top - bottom);
+        if (square_) {
+            int side = std::min(w, h);
+            left += (w - side) / 2;
+            right += w - side - (w - side) / 2;
+            top += (h - side) / 2;
+            bottom += h - side - (h - side) / 2;
+            axisRect()->setAutoMargins(QCP::msNone);
+            axisRect()->setMargins(QMargins(left, top, right, bottom));
+            w = h = side;
+        }
+        // A tick label needs about twice its width across, three lines up.
+        xAxis->ticker()->setTickCount(std::clamp(w / (2 * number), 1, MaxTicks));
+        yAxis->ticker()->setTickCount(std::clamp(h / (3 * line), 1, MaxTicks));
+    }
+
+    void draw() {
+        hiddenChange_ = false;
+        if (!qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF()))
+            setBufferDevicePixelRatio(devicePixelRatioF());
+        replot();
+    }
+    void drawWhenShown() { hiddenChange_ = true; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        fitLayout();
+        QCustomPlot::resizeEvent(event);
+    }
+    void showEvent(QShowEvent* event) override {
+        QCustomPlot::showEvent(event);
+        if (hiddenChange_)
+            onShow_();
+    }
+
+  private:
+    bool square_;
+    bool hiddenChange_ = false;
+    std::function<void()> onShow_;
+};
+
+GraphWidget* WidgetOf(const GraphState& g) {
+    return static_cast<GraphWidget*>(g.plot);
+}
+
+void Draw(GraphState& g) {
+    if (g.xMode == Scaling::Auto)
+        g.plot->xAxis->rescale();
+    if (g.yMode == Scaling::Auto)
+        g.plot->yAxis->rescale();
+    WidgetOf(g)->draw();
+    g.dirty = false;
+}
 
 struct Clock {
     QTimer* timer = nullptr;
     double lastFlush = -1.0;
     std::set<std::pair<int, int>> dirty;    // (panel, control)
     std::set<std::pair<int, int>> displays; // numeric displays with a new value
+    std::vector<void (*)()> drawers;        // run once before the next drawing
 };
 
 Clock& TheClock() {
@@ -99,9 +176,16 @@ Clock& TheClock() {
     return clock;
 }
 
-void Flush() {
+// Hidden graphs are drawn when they are shown, unless everything is asked for.
+void Flush(bool evenHidden) {
     Clock& clock = TheClock();
     clock.lastFlush = Timer();
+    auto drawers = std::move(clock.drawers);
+    clock.drawers.clear();
+    for (auto draw : drawers)
+        draw();
+    // What the drawers changed is drawn below, not on another tick.
+    clock.timer->stop();
     auto displays = std::move(clock.displays);
     clock.displays.clear();
     for (auto [panel, id] : displays)
@@ -113,13 +197,10 @@ void Flush() {
         Control* c = LookupCtrl(panel, id);
         if (!c || !c->graph)
             continue;
-        GraphState& g = *c->graph;
-        if (g.xMode == Scaling::Auto)
-            g.plot->xAxis->rescale();
-        if (g.yMode == Scaling::Auto)
-            g.plot->yAxis->rescale();
-        g.plot->replot();
-        g.dirty = false;
+        if (evenHidden || c->graph->plot->isVisible())
+            Draw(*c->graph);
+        else
+            WidgetOf(*c->graph)->drawWhenShown();
     }
 }
 
@@ -129,7 +210,7 @@ void StartClock() {
     if (!clock.timer) {
         clock.timer = new QTimer();
         clock.timer->setSingleShot(true);
-        QObject::connect(clock.timer, &QTimer::timeout, clock.timer, Flush);
+        QObject::connect(clock.timer, &QTimer::timeout, clock.timer, [] { Flush(false); });
     }
     if (!clock.timer->isActive())
         clock.timer->start(ReplotIntervalMs);
@@ -318,7 +399,11 @@ void SetStripData(Control* c) {
 } // namespace
 
 void CreateGraph(Control* c, const CtrlDef& def) {
-    auto* plot = new QCustomPlot();
+    const int panel = c->panel, id = c->id;
+    auto* plot = new GraphWidget(def.squarePlot, [panel, id] {
+        if (Control* ctrl = LookupCtrl(panel, id))
+            Draw(*ctrl->graph);
+    });
     c->widget = plot;
     c->graph = std::make_unique<GraphState>();
     GraphState& g = *c->graph;
@@ -517,6 +602,7 @@ void GetAxisScaling(int panel, int ctrl, Axis axis, Scaling* mode, double* min, 
 void SetAxisLabel(int panel, int ctrl, Axis axis, const std::string& label) {
     if (Control* c = GraphCtrl(panel, ctrl)) {
         (axis == Axis::X ? c->graph->plot->xAxis : c->graph->plot->yAxis)->setLabel(Q(label));
+        WidgetOf(*c->graph)->fitLayout();
         MarkDirty(c);
     }
 }
@@ -587,10 +673,17 @@ void DrawOnClock(Control* c) {
     StartClock();
 }
 
+void DrawOnNextTick(void (*draw)()) {
+    auto& drawers = TheClock().drawers;
+    if (std::find(drawers.begin(), drawers.end(), draw) == drawers.end())
+        drawers.push_back(draw);
+    StartClock();
+}
+
 void RefreshGraphsNow() {
-    if (TheClock().timer)
-        TheClock().timer->stop();
-    Flush();
+    StartClock();
+    TheClock().timer->stop();
+    Flush(true);
 }
 
 void RedrawIfDue() {

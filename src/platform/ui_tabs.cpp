@@ -31,6 +31,7 @@ TabControl::TabControl(QWidget* parent, int tabsPerRow)
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(1);
     bar_->setStyleSheet(TabStyle);
+
     stack_->setFrameShape(QFrame::StyledPanel);
     QObject::connect(group_, &QButtonGroup::idClicked, this, [this](int index) {
         if (index == stack_->currentIndex())
@@ -44,6 +45,10 @@ TabControl::TabControl(QWidget* parent, int tabsPerRow)
 void TabControl::addPage(QWidget* page, const QString& label) {
     auto* button = new QPushButton(label, bar_);
     button->setCheckable(true);
+    // The chosen tab turns bold; a point less keeps long names inside their tab.
+    QFont font = button->font();
+    font.setPointSizeF(font.pointSizeF() - 1);
+    button->setFont(font);
     group_->addButton(button, count());
     buttons_.push_back(button);
     visible_.push_back(true);

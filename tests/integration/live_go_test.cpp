@@ -6,6 +6,7 @@
 #include "live/live.h"
 #include "params/params.h"
 #include "params/teach_edit.h"
+#include "platform/events.h"
 #include "platform/ui.h"
 #include "shell/shell.h"
 #include "sim_process.h"
@@ -105,6 +106,65 @@ TEST_F(LiveGo, FramesReachDisplaysHistoriesAndGraphs) {
     EXPECT_EQ(y, f.Y);
     EXPECT_GE(FramesSinceMark(), 5);
     EXPECT_EQ(StatusBoxText(), "");
+}
+
+struct ChartInView {
+    int page;
+    int* panel;
+    int chart;
+};
+
+class ChartsWhileGo : public LiveGo, public ::testing::WithParamInterface<ChartInView> {};
+
+// The chart of the page in view, read twice during one GO a few replot ticks
+// apart, shows new frames.
+TEST_P(ChartsWhileGo, TheChartInViewMovesWithTheFrames) {
+    const ChartInView c = GetParam();
+    sim_.Command("noise 20");
+    SetActiveTabPage(DataPanel, DATA_TAB, c.page);
+    std::vector<double> first, second;
+    double firstAt = -1;
+    uint32_t firstFrames = 0;
+    During([&] {
+        if (FramesSinceMark() < 5)
+            return false;
+        if (firstAt < 0) {
+            first = GetStripTrace(*c.panel, c.chart, 0);
+            firstAt = Timer();
+            firstFrames = FrameCount;
+            return false;
+        }
+        if (Timer() - firstAt < 0.2 || FrameCount - firstFrames < 20)
+            return false;
+        second = GetStripTrace(*c.panel, c.chart, 0);
+        UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+        return true;
+    });
+    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ChartsWhileGo,
+                         ::testing::Values(ChartInView{DATATAB_RGB, &DataRgbPage, RGB_CHART},
+                                           ChartInView{DATATAB_XYINT, &DataXyIntPage, XYI_YCHART},
+                                           ChartInView{DATATAB_3D, &Data3DPage, G3D_RGB}));
+
+TEST_F(LiveGo, TheFrameRateShowsWhileGoRunsAndZeroAfterStop) {
+    int shown = 0;
+    double start = -1;
+    During([&] {
+        if (start < 0)
+            start = Timer();
+        if (Timer() - start < 1.5)
+            return false;
+        shown = Shown(DataPanel, DATA_FRAMERATE);
+        UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+        return true;
+    });
+    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(Shown(DataPanel, DATA_FRAMERATE), 0);
 }
 
 TEST_F(LiveGo, SendAndGetRunBetweenTwoFramesAndTheLoopGoesOn) {
