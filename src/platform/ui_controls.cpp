@@ -291,7 +291,7 @@ void PlaceLabel(Control* c, QWidget* parent, const CtrlDef& def) {
         c->label->setGeometry(def.left + def.width + 4, def.top, 120, def.height);
     else
         c->label->setGeometry(def.left, def.top - 17,
-                              std::max({def.width, 120, c->label->sizeHint().width()}), 16);
+                              std::max(def.width, c->label->sizeHint().width()), 16);
 }
 
 void SetFont(QWidget* w, const CtrlDef& def) {

@@ -120,9 +120,9 @@ class GraphWidget : public QCustomPlot {
             axisRect()->setMargins(QMargins(left, top, right, bottom));
             w = h = side;
         }
-        // A tick label needs about twice its width across, three lines up.
-        xAxis->ticker()->setTickCount(std::clamp(w / (2 * number), 1, MaxTicks));
-        yAxis->ticker()->setTickCount(std::clamp(h / (3 * line), 1, MaxTicks));
+        // A tick label needs about twice its width across, one and a half lines up.
+        xAxis->ticker()->setTickCount(std::clamp(w / (2 * number), 2, MaxTicks));
+        yAxis->ticker()->setTickCount(std::clamp(h * 2 / (3 * line), 2, MaxTicks));
     }
 
     void draw() {
@@ -163,9 +163,15 @@ void Draw(GraphState& g) {
     g.dirty = false;
 }
 
+// Large graphs on a slow machine may take longer to draw than the clock's
+// interval; the interval then stretches so drawing keeps at most a fifth of
+// the time and the loop the rest.
+constexpr double DrawShare = 4;
+
 struct Clock {
     QTimer* timer = nullptr;
     double lastFlush = -1.0;
+    double interval = ReplotIntervalMs / 1000.0;
     std::set<std::pair<int, int>> dirty;    // (panel, control)
     std::set<std::pair<int, int>> displays; // numeric displays with a new value
     std::vector<void (*)()> drawers;        // run once before the next drawing
@@ -177,9 +183,17 @@ Clock& TheClock() {
 }
 
 // Hidden graphs are drawn when they are shown, unless everything is asked for.
+void DrawAll(bool evenHidden);
+
 void Flush(bool evenHidden) {
     Clock& clock = TheClock();
     clock.lastFlush = Timer();
+    DrawAll(evenHidden);
+    clock.interval = std::max(ReplotIntervalMs / 1000.0, DrawShare * (Timer() - clock.lastFlush));
+}
+
+void DrawAll(bool evenHidden) {
+    Clock& clock = TheClock();
     auto drawers = std::move(clock.drawers);
     clock.drawers.clear();
     for (auto draw : drawers)
@@ -213,7 +227,7 @@ void StartClock() {
         QObject::connect(clock.timer, &QTimer::timeout, clock.timer, [] { Flush(false); });
     }
     if (!clock.timer->isActive())
-        clock.timer->start(ReplotIntervalMs);
+        clock.timer->start(int(clock.interval * 1000));
 }
 
 void MarkDirty(Control* c) {
@@ -688,7 +702,7 @@ void RefreshGraphsNow() {
 
 void RedrawIfDue() {
     Clock& clock = TheClock();
-    if (GraphRedrawPending() && Timer() - clock.lastFlush >= ReplotIntervalMs / 1000.0)
+    if (GraphRedrawPending() && Timer() - clock.lastFlush >= clock.interval)
         RefreshGraphsNow();
 }
 

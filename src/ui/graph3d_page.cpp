@@ -6,7 +6,7 @@
 namespace {
 
 constexpr int Width = 232;
-constexpr int Height = 128;
+constexpr int Height = 123;
 constexpr int Top = 28;
 constexpr int Left = 8;
 constexpr int Right = Left + Width + 8;

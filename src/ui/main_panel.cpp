@@ -32,7 +32,8 @@ CtrlDef Command(int id, const char* label, int top, int column, CtrlCallback cal
             .height = 24,
             .callback = callback,
             .shortcut = key,
-            .bold = true};
+            .bold = true,
+            .stretch = {.moveX = 1}};
 }
 
 } // namespace

@@ -137,6 +137,28 @@ TEST_F(LiveScreens, EveryButtonAndLabelTextFitsItsControl) {
     }
 }
 
+// At the stored default size nothing is cut off at the edge of its panel.
+void ExpectEveryControlInsideItsPanel() {
+    ProcessSystemEvents();
+    for (QWidget* w : QApplication::allWidgets()) {
+        QWidget* panel = w->parentWidget();
+        if (!panel || panel->windowTitle().isEmpty() || !w->isVisible() || w->isWindow())
+            continue;
+        EXPECT_TRUE(panel->rect().contains(w->geometry()))
+            << panel->windowTitle().toStdString() << " " << w->metaObject()->className() << " "
+            << w->geometry().bottom() << "/" << panel->height() << " "
+            << w->geometry().right() << "/" << panel->width();
+    }
+}
+
+TEST_F(LiveScreens, EveryControlLiesInsideItsPanelAtTheDefaultSize) {
+    for (int page = 0; page < 4; ++page) {
+        SetActiveTabPage(DataPanel, DATA_TAB, page);
+        SetActiveTabPage(MainPanel, MAIN_TAB, page);
+        ExpectEveryControlInsideItsPanel();
+    }
+}
+
 TEST_F(LiveScreens, TheTeachTableShowsItsSevenColumnsWithoutScrolling) {
     SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
     ProcessSystemEvents();
