@@ -167,6 +167,7 @@ void Draw(GraphState& g) {
 // interval; the interval then stretches so drawing keeps at most a fifth of
 // the time and the loop the rest.
 constexpr double DrawShare = 4;
+constexpr double LongestInterval = 0.25;
 
 struct Clock {
     QTimer* timer = nullptr;
@@ -189,7 +190,9 @@ void Flush(bool evenHidden) {
     Clock& clock = TheClock();
     clock.lastFlush = Timer();
     DrawAll(evenHidden);
-    clock.interval = std::max(ReplotIntervalMs / 1000.0, DrawShare * (Timer() - clock.lastFlush));
+    if (!evenHidden)
+        clock.interval = std::clamp(DrawShare * (Timer() - clock.lastFlush),
+                                    ReplotIntervalMs / 1000.0, LongestInterval);
 }
 
 void DrawAll(bool evenHidden) {

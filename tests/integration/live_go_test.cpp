@@ -116,33 +116,29 @@ struct ChartInView {
 
 class ChartsWhileGo : public LiveGo, public ::testing::WithParamInterface<ChartInView> {};
 
-// The chart of the page in view, read twice during one GO a few replot ticks
-// apart, shows new frames.
+// The chart of the page in view, read once and then watched during the same
+// GO, takes new frames on a replot tick.
 TEST_P(ChartsWhileGo, TheChartInViewMovesWithTheFrames) {
     const ChartInView c = GetParam();
     sim_.Command("noise 20");
     SetActiveTabPage(DataPanel, DATA_TAB, c.page);
-    std::vector<double> first, second;
+    std::vector<double> first, last;
     double firstAt = -1;
-    uint32_t firstFrames = 0;
     During([&] {
         if (FramesSinceMark() < 5)
             return false;
+        last = GetStripTrace(*c.panel, c.chart, 0);
         if (firstAt < 0) {
-            first = GetStripTrace(*c.panel, c.chart, 0);
+            first = last;
             firstAt = Timer();
-            firstFrames = FrameCount;
-            return false;
         }
-        if (Timer() - firstAt < 0.2 || FrameCount - firstFrames < 20)
+        if (last == first && Timer() - firstAt < 5)
             return false;
-        second = GetStripTrace(*c.panel, c.chart, 0);
         UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
         return true;
     });
     ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
-    ASSERT_FALSE(second.empty());
-    EXPECT_NE(first, second);
+    EXPECT_NE(first, last) << "no new frames on the chart within 5 s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ChartsWhileGo,
