@@ -329,7 +329,7 @@ void SetTraceColor(int panel, int ctrl, int trace, int color);
 std::vector<double> GetStripTrace(int panel, int ctrl, int trace);
 
 // Graph changes are drawn by one replot clock (at most 60 per second, less
-// often when drawing is slow, so it keeps at most a fifth of the time);
+// often when drawing is slow, so it keeps at most a tenth of the time);
 // this draws the pending ones now.
 void RefreshGraphsNow();
 // Runs `draw` once on the next tick of the clock, just before the drawing:

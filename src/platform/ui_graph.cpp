@@ -164,9 +164,9 @@ void Draw(GraphState& g) {
 }
 
 // Large graphs on a slow machine may take longer to draw than the clock's
-// interval; the interval then stretches so drawing keeps at most a fifth of
+// interval; the interval then stretches so drawing keeps at most a tenth of
 // the time and the loop the rest.
-constexpr double DrawShare = 4;
+constexpr double DrawShare = 9;
 constexpr double LongestInterval = 0.25;
 
 struct Clock {
