@@ -5,9 +5,12 @@
 #include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
+#include "platform/events.h"
 #include "platform/ui.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
+
+#include <cmath>
 
 DataFrame MeasurementFrame;
 int16_t PreviousColor;
@@ -46,6 +49,26 @@ const char* const TrigHelp =
 const char* const TabHelp = "Select TAB-window.";
 
 int PatchColor = -1;
+
+// The GO loop's frames per second, shown about once a second.
+struct RateWindow {
+    double start = 0;
+    uint32_t frames = 0;
+};
+RateWindow Rate;
+constexpr double RateInterval = 1.0;
+
+void StartFrameRate() {
+    Rate = {Timer(), FrameCount};
+}
+
+void CountFrameRate() {
+    double elapsed = Timer() - Rate.start;
+    if (elapsed < RateInterval)
+        return;
+    SetCtrlVal(DataPanel, DATA_FRAMERATE, int(std::lround((FrameCount - Rate.frames) / elapsed)));
+    Rate = {Timer(), FrameCount};
+}
 
 // Three consecutive displays from firstId on.
 void ShowRgb(int panel, int firstId, int16_t red, int16_t green, int16_t blue) {
@@ -115,6 +138,7 @@ int RequestDataFrame() {
 // failure has cleared TransferActive through SetTimeout.
 void GetData() {
     TransferActive = 1;
+    StartFrameRate();
     while (TransferActive == 1) {
         if (SendPending == 1) {
             SettingsLock lock;
@@ -132,8 +156,10 @@ void GetData() {
             SetPanelCalibData();
             SetPanelData();
             ShowGraph();
+            CountFrameRate();
         }
     }
+    SetCtrlVal(DataPanel, DATA_FRAMERATE, 0);
     SyncStripCharts();
 }
 

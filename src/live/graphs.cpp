@@ -157,6 +157,11 @@ void SyncCharts(int page) {
     }
 }
 
+void SyncChartsInView() {
+    if (IsPanelVisible(DataPanel))
+        SyncCharts(GetActiveTabPage(DataPanel, DATA_TAB));
+}
+
 void SetChartYScaling(int panel, int control, Scaling mode, double top) {
     SetAxisScaling(panel, control, Axis::Y, mode, 0, top);
 }
@@ -223,12 +228,10 @@ void InitGraphInt2() {
     PlotRectangle(Data2DPage, G2D_INT, band.min, 0, band.max, BandHeight, color, color);
 }
 
-// Charts are drawn from the histories at most once per replot tick and only
-// on the page in view: a frame that comes while a redraw is pending enters
-// only the histories. Changing the page draws its charts.
+// Every frame is in the histories already; the charts of the page in view
+// take them once per replot tick. Changing the page draws its charts.
 void ShowGraph() {
-    if (!GraphRedrawPending() && IsPanelVisible(DataPanel))
-        SyncCharts(GetActiveTabPage(DataPanel, DATA_TAB));
+    DrawOnNextTick(SyncChartsInView);
     int previous = PreviousColor, color = MeasurementFrame.Color;
     if (CircleGreyMode == 1)
         RecolorDetectedCircles(previous, color);

@@ -1,10 +1,10 @@
 // Callbacks of the parameter controls: help texts on a right click, the
 // rules on a commit, and the external-teach dialog.
 #include "live/live.h"
-#include "platform/ui.h"
 #include "params/params.h"
 #include "params/rules.h"
 #include "params/teach_table.h"
+#include "platform/ui.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
 
@@ -101,7 +101,7 @@ void PromptColumn(const char* prompt, int column, int rows) {
 // operator gives for the active rows.
 void ExternTeachDialog() {
     if (FetchPara(&ParaBlock::ExternTeach) == ExTeachOff ||
-        !ConfirmPopup("RESET TABLE", "Do you want to reset teach table?"))
+        !ConfirmPopup("RESET TABLE", "Do you want to reset teach table?", ConfirmDefault::No))
         return;
     int rows = std::min<int>(FetchPara(&ParaBlock::MaxVecNo), TeachRows);
     uint16_t calcMode = FetchPara(&ParaBlock::CalculationMode);

@@ -293,7 +293,7 @@ int CBF_RadioInc(int, int, Ev event, void*, int, int) {
 
 int CBF_ButtonResetTable(int, int, Ev event, void*, int, int) {
     if (!Help(event, "Reset the TEACH TABLE. \nAll cells are set to 0.") && event == Ev::Commit &&
-        ConfirmPopup("ATTENTION!", ResetQuestion))
+        ConfirmPopup("ATTENTION!", ResetQuestion, ConfirmDefault::No))
         ResetTable();
     return 0;
 }
@@ -319,7 +319,7 @@ int CBF_EditResetHold(int, int, Ev event, void*, int, int) {
 
 int CBF_ButtonResetHoldTable(int, int, Ev event, void*, int, int) {
     if (Help(event, "Reset the HOLD TABLE. \nAll cells are set the value \nin the Edit Box.") ||
-        event != Ev::Commit || !ConfirmPopup("ATTENTION!", ResetQuestion))
+        event != Ev::Commit || !ConfirmPopup("ATTENTION!", ResetQuestion, ConfirmDefault::No))
         return 0;
     int value = 0;
     GetCtrlVal(GroupHoldPage, GH_HOLDRESETVAL, &value);

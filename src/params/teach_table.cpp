@@ -4,8 +4,8 @@
 
 #include "live/live.h"
 #include "params/displays.h"
-#include "platform/ui.h"
 #include "params/params.h"
+#include "platform/ui.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
 
@@ -93,7 +93,7 @@ int CBF_EditGridHold(int, int, Ev event, void*, int, int) {
 // Also clears the red marks of groups that were out of range.
 int CBF_ButtonResetGroupTable(int, int, Ev event, void*, int, int) {
     if (Help(event, "Reset the GROUP TABLE. \nAll cells are set to 0.") || event != Ev::Commit ||
-        !ConfirmPopup("ATTENTION!", ResetQuestion))
+        !ConfirmPopup("ATTENTION!", ResetQuestion, ConfirmDefault::No))
         return 0;
     CellRect groups{1, 1, TeachRows, 1};
     SetTableCellRangeVals(GroupHoldPage, GH_GROUPTABLE, groups, std::vector<int>(TeachRows, 0));

@@ -40,9 +40,10 @@ QString Q(const std::string& s) {
 }
 
 void Record(PopupKind kind, const std::string& title, const std::string& text,
-            const std::vector<std::string>& buttons = {}, const std::string& directory = {}) {
+            const std::vector<std::string>& buttons = {}, const std::string& directory = {},
+            int enterAnswer = 0) {
     Script& s = TheScript();
-    s.log.push_back({kind, title, text, buttons, directory});
+    s.log.push_back({kind, title, text, buttons, directory, enterAnswer});
     if (s.watcher)
         s.watcher(s.log.back());
 }
@@ -95,13 +96,18 @@ int MessagePopup(const std::string& title, const std::string& text) {
     return 0;
 }
 
-int ConfirmPopup(const std::string& title, const std::string& text) {
+int ConfirmPopup(const std::string& title, const std::string& text, ConfirmDefault enter) {
+    const bool yes = enter == ConfirmDefault::Yes;
     if (PopupScriptActive()) {
-        Record(PopupKind::Confirm, title, text);
+        Record(PopupKind::Confirm, title, text, {}, {}, yes ? 1 : 0);
         const Answer* a = TakeAnswer(PopupKind::Confirm);
         return a && a->number ? 1 : 0;
     }
-    return QMessageBox::question(DialogParent(), Q(title), Q(text)) == QMessageBox::Yes ? 1 : 0;
+    return QMessageBox::question(DialogParent(), Q(title), Q(text),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 yes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes
+               ? 1
+               : 0;
 }
 
 int PromptPopup(const std::string& title, const std::string& message, std::string* answer,

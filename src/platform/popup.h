@@ -5,8 +5,11 @@
 #include <vector>
 
 int MessagePopup(const std::string& title, const std::string& text);
+// The answer Enter gives; a question whose yes destroys data defaults to no.
+enum class ConfirmDefault { Yes, No };
 // 1 for yes, 0 for no.
-int ConfirmPopup(const std::string& title, const std::string& text);
+int ConfirmPopup(const std::string& title, const std::string& text,
+                 ConfirmDefault enter = ConfirmDefault::Yes);
 // 0 with the typed text in answer (at most maxLen characters), negative when cancelled.
 int PromptPopup(const std::string& title, const std::string& message, std::string* answer,
                 int maxLen);
@@ -40,6 +43,7 @@ struct PopupRecord {
     std::string text; // the message; the default file name for file selection
     std::vector<std::string> buttons;
     std::string directory; // the starting folder of file selection
+    int enterAnswer = 0;   // confirm: what Enter answers (1 yes, 0 no)
 };
 
 // Starts answering popups from the queue (and recording them); clears both.

@@ -42,6 +42,7 @@ enum class Ctl {
     TextMsg,     // static label
     Led,         // value 0/1 shown as lamp
     Slide,       // slider within min..max
+    Bar,         // read-only bar showing a value within min..max
     Tab,         // tab control whose pages are panels
     Table,       // grid of cells with rows and columns
     Graph,       // x/y graph with plots and cursors
@@ -72,6 +73,16 @@ struct ColumnDef {
     std::string label{};
     CellType type = CellType::Numeric;
     int width = 60;
+    // Numeric columns above 0 hold decimal numbers, shown with at least one
+    // and at most this many digits after the point.
+    int decimals = 0;
+};
+
+// How a control or child panel follows its parent when the parent is larger
+// than its definition: the parts of the extra width and height by which it
+// moves and by which it grows. All zero: it stays as defined.
+struct Stretch {
+    double moveX = 0, growX = 0, moveY = 0, growY = 0;
 };
 
 // One control of a panel definition. Fields that a kind does not use stay at
@@ -94,6 +105,7 @@ struct CtrlDef {
     std::vector<TabPageDef> pages{};
     std::vector<ColumnDef> columns{};
     int rows = 0;
+    std::vector<std::string> rowLabels{}; // tables: the first rows' labels, else numbers
     int traces = 0;
     int pointsPerScreen = 100;
     std::vector<int> traceColors{};
@@ -102,6 +114,7 @@ struct CtrlDef {
     bool cursorsSnap = false;
     bool zoomable = false; // graphs: <Ctrl>+left drag zooms into the dragged rectangle
     bool editable = false; // text boxes: the user types into it
+    bool squarePlot = false; // graphs: a square plot area, so equal ranges scale alike
     Key shortcut = Key::None;
     std::string text{};
     int textColor = DefaultColor;
@@ -110,6 +123,7 @@ struct CtrlDef {
     bool bold = false;
     bool visible = true;
     int maxLength = 0; // text fields: the characters a user can enter; 0 = no limit
+    Stretch stretch{};
 };
 
 struct PanelDef {
@@ -120,6 +134,7 @@ struct PanelDef {
     CtrlCallback callback = nullptr;
     std::vector<CtrlDef> controls{};
     int backColor = DefaultColor;
+    Stretch stretch{}; // child panels: within the parent panel
 };
 
 // Every control answers a right click with its help text; true when the event
@@ -324,9 +339,13 @@ void SetTraceColor(int panel, int ctrl, int trace, int color);
 // The points a trace holds now, oldest first.
 std::vector<double> GetStripTrace(int panel, int ctrl, int trace);
 
-// Graph changes are drawn by one replot clock (at most 60 per second);
+// Graph changes are drawn by one replot clock (at most 60 per second, less
+// often when drawing is slow, so it keeps at most a tenth of the time);
 // this draws the pending ones now.
 void RefreshGraphsNow();
+// Runs `draw` once on the next tick of the clock, just before the drawing:
+// data that changes with every frame enters the graphs at the drawing rate.
+void DrawOnNextTick(void (*draw)());
 bool GraphRedrawPending();
 // Draws the pending changes now if the clock's interval has passed since the
 // last drawing. A wait for the sensor calls it first, so drawing overlaps the

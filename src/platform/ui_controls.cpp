@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -246,6 +247,13 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
         Hook(SliderOf(box), &QSlider::valueChanged, panel, id, valueChange);
         return box;
     }
+    case Ctl::Bar: {
+        auto* bar = new QProgressBar(parent);
+        bar->setRange(int(def.min), int(def.max));
+        bar->setValue(int(def.init));
+        bar->setTextVisible(false);
+        return bar;
+    }
     case Ctl::Tab: {
         auto* tabs = new TabControl(parent, def.width / TabWidth);
         tabs->onUserChange = [panel, id](int index) {
@@ -286,7 +294,8 @@ void PlaceLabel(Control* c, QWidget* parent, const CtrlDef& def) {
     if (def.kind == Ctl::Led)
         c->label->setGeometry(def.left + def.width + 4, def.top, 120, def.height);
     else
-        c->label->setGeometry(def.left, def.top - 17, std::max(def.width, 120), 16);
+        c->label->setGeometry(def.left, def.top - 17,
+                              std::max(def.width, c->label->sizeHint().width()), 16);
 }
 
 // Screen readers and UI automation find a control by the label the
@@ -329,6 +338,8 @@ double GetNumber(const Control* c) {
         return c->ledOn;
     case Ctl::Slide:
         return SliderOf(w)->value();
+    case Ctl::Bar:
+        return static_cast<QProgressBar*>(w)->value();
     case Ctl::Tab:
         return static_cast<TabControl*>(w)->currentIndex();
     case Ctl::ColorNumeric:
@@ -412,6 +423,9 @@ void SetNumber(Control* c, double v) {
     case Ctl::Slide:
         SliderOf(w)->setValue(int(std::lround(v)));
         break;
+    case Ctl::Bar:
+        static_cast<QProgressBar*>(w)->setValue(int(std::lround(v)));
+        break;
     case Ctl::Tab:
         SetActiveTabPage(c->panel, c->id, int(v));
         break;
@@ -480,8 +494,9 @@ void CreateControl(Panel& p, const CtrlDef& def) {
     else if (def.kind == Ctl::Graph || def.kind == Ctl::StripChart)
         CreateGraph(c, def);
     c->widget->setParent(p.widget);
-    c->widget->setGeometry(def.left, def.top, def.width, def.height);
-    c->widget->setAccessibleName(Q(def.label.empty() ? def.text : def.label));
+    c->home = QRect(def.left, def.top, def.width, def.height);
+    c->stretch = def.stretch;
+    c->widget->setGeometry(c->home);
     if (def.kind == Ctl::Tab)
         AddTabPages(p, c, def);
     PlaceLabel(c, p.widget, def);
@@ -791,6 +806,8 @@ void SetCtrlRange(int panel, int ctrl, double min, double max) {
         i->setRange(int(min), int(max));
     else if (QSlider* s = c->kind == Ctl::Slide ? SliderOf(c->widget) : nullptr)
         s->setRange(int(min), int(max));
+    else if (auto* bar = qobject_cast<QProgressBar*>(c->widget))
+        bar->setRange(int(min), int(max));
 }
 
 void MakePasswordCtrl(int panel, int ctrl, int maxLength, char mask) {

@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <set>
 #include <vector>
@@ -86,12 +88,94 @@ class DotCloud : public QCPAbstractPlottable {
 };
 
 constexpr int ReplotIntervalMs = 16;
+constexpr int MaxTicks = 8;
+
+// A graph widget that chooses its tick spacing for the room its axes have,
+// keeps a square plot area when asked (a circle then stays round), draws for
+// the pixel ratio of its screen, and catches up with changes made while it
+// was hidden when it is shown.
+class GraphWidget : public QCustomPlot {
+  public:
+    GraphWidget(bool square, std::function<void()> onShow)
+        : square_(square), onShow_(std::move(onShow)) {}
+
+    // Axis labels and size decide the margins and tick counts.
+    void fitLayout() {
+        QFontMetrics ticks(xAxis->tickLabelFont()), labels(xAxis->labelFont());
+        const int number = ticks.horizontalAdvance("-00000"), line = ticks.height();
+        auto labelRoom = [&labels](QCPAxis* axis) {
+            return axis->label().isEmpty() ? 0 : labels.height() + axis->labelPadding();
+        };
+        int left = number + yAxis->tickLabelPadding() + labelRoom(yAxis) + 4;
+        int bottom = line + xAxis->tickLabelPadding() + labelRoom(xAxis) + 4;
+        int top = line / 2 + 2, right = number / 2 + 2;
+        int w = std::max(1, width() - left - right), h = std::max(1, height() - top - bottom);
+        if (square_) {
+            int side = std::min(w, h);
+            left += (w - side) / 2;
+            right += w - side - (w - side) / 2;
+            top += (h - side) / 2;
+            bottom += h - side - (h - side) / 2;
+            axisRect()->setAutoMargins(QCP::msNone);
+            axisRect()->setMargins(QMargins(left, top, right, bottom));
+            w = h = side;
+        }
+        // A tick label needs about twice its width across, one and a half lines up.
+        xAxis->ticker()->setTickCount(std::clamp(w / (2 * number), 2, MaxTicks));
+        yAxis->ticker()->setTickCount(std::clamp(h * 2 / (3 * line), 2, MaxTicks));
+    }
+
+    void draw() {
+        hiddenChange_ = false;
+        if (!qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF()))
+            setBufferDevicePixelRatio(devicePixelRatioF());
+        replot();
+    }
+    void drawWhenShown() { hiddenChange_ = true; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        fitLayout();
+        QCustomPlot::resizeEvent(event);
+    }
+    void showEvent(QShowEvent* event) override {
+        QCustomPlot::showEvent(event);
+        if (hiddenChange_)
+            onShow_();
+    }
+
+  private:
+    bool square_;
+    bool hiddenChange_ = false;
+    std::function<void()> onShow_;
+};
+
+GraphWidget* WidgetOf(const GraphState& g) {
+    return static_cast<GraphWidget*>(g.plot);
+}
+
+void Draw(GraphState& g) {
+    if (g.xMode == Scaling::Auto)
+        g.plot->xAxis->rescale();
+    if (g.yMode == Scaling::Auto)
+        g.plot->yAxis->rescale();
+    WidgetOf(g)->draw();
+    g.dirty = false;
+}
+
+// Large graphs on a slow machine may take longer to draw than the clock's
+// interval; the interval then stretches so drawing keeps at most a tenth of
+// the time and the loop the rest.
+constexpr double DrawShare = 9;
+constexpr double LongestInterval = 0.25;
 
 struct Clock {
     QTimer* timer = nullptr;
     double lastFlush = -1.0;
+    double interval = ReplotIntervalMs / 1000.0;
     std::set<std::pair<int, int>> dirty;    // (panel, control)
     std::set<std::pair<int, int>> displays; // numeric displays with a new value
+    std::vector<void (*)()> drawers;        // run once before the next drawing
 };
 
 Clock& TheClock() {
@@ -99,9 +183,26 @@ Clock& TheClock() {
     return clock;
 }
 
-void Flush() {
+// Hidden graphs are drawn when they are shown, unless everything is asked for.
+void DrawAll(bool evenHidden);
+
+void Flush(bool evenHidden) {
     Clock& clock = TheClock();
     clock.lastFlush = Timer();
+    DrawAll(evenHidden);
+    if (!evenHidden)
+        clock.interval = std::clamp(DrawShare * (Timer() - clock.lastFlush),
+                                    ReplotIntervalMs / 1000.0, LongestInterval);
+}
+
+void DrawAll(bool evenHidden) {
+    Clock& clock = TheClock();
+    auto drawers = std::move(clock.drawers);
+    clock.drawers.clear();
+    for (auto draw : drawers)
+        draw();
+    // What the drawers changed is drawn below, not on another tick.
+    clock.timer->stop();
     auto displays = std::move(clock.displays);
     clock.displays.clear();
     for (auto [panel, id] : displays)
@@ -113,13 +214,10 @@ void Flush() {
         Control* c = LookupCtrl(panel, id);
         if (!c || !c->graph)
             continue;
-        GraphState& g = *c->graph;
-        if (g.xMode == Scaling::Auto)
-            g.plot->xAxis->rescale();
-        if (g.yMode == Scaling::Auto)
-            g.plot->yAxis->rescale();
-        g.plot->replot();
-        g.dirty = false;
+        if (evenHidden || c->graph->plot->isVisible())
+            Draw(*c->graph);
+        else
+            WidgetOf(*c->graph)->drawWhenShown();
     }
 }
 
@@ -129,10 +227,10 @@ void StartClock() {
     if (!clock.timer) {
         clock.timer = new QTimer();
         clock.timer->setSingleShot(true);
-        QObject::connect(clock.timer, &QTimer::timeout, clock.timer, Flush);
+        QObject::connect(clock.timer, &QTimer::timeout, clock.timer, [] { Flush(false); });
     }
     if (!clock.timer->isActive())
-        clock.timer->start(ReplotIntervalMs);
+        clock.timer->start(int(clock.interval * 1000));
 }
 
 void MarkDirty(Control* c) {
@@ -341,7 +439,11 @@ void SetStripData(Control* c) {
 } // namespace
 
 void CreateGraph(Control* c, const CtrlDef& def) {
-    auto* plot = new QCustomPlot();
+    const int panel = c->panel, id = c->id;
+    auto* plot = new GraphWidget(def.squarePlot, [panel, id] {
+        if (Control* ctrl = LookupCtrl(panel, id))
+            Draw(*ctrl->graph);
+    });
     c->widget = plot;
     c->graph = std::make_unique<GraphState>();
     GraphState& g = *c->graph;
@@ -543,6 +645,7 @@ void GetAxisScaling(int panel, int ctrl, Axis axis, Scaling* mode, double* min, 
 void SetAxisLabel(int panel, int ctrl, Axis axis, const std::string& label) {
     if (Control* c = GraphCtrl(panel, ctrl)) {
         (axis == Axis::X ? c->graph->plot->xAxis : c->graph->plot->yAxis)->setLabel(Q(label));
+        WidgetOf(*c->graph)->fitLayout();
         MarkDirty(c);
     }
 }
@@ -613,15 +716,22 @@ void DrawOnClock(Control* c) {
     StartClock();
 }
 
+void DrawOnNextTick(void (*draw)()) {
+    auto& drawers = TheClock().drawers;
+    if (std::find(drawers.begin(), drawers.end(), draw) == drawers.end())
+        drawers.push_back(draw);
+    StartClock();
+}
+
 void RefreshGraphsNow() {
-    if (TheClock().timer)
-        TheClock().timer->stop();
-    Flush();
+    StartClock();
+    TheClock().timer->stop();
+    Flush(true);
 }
 
 void RedrawIfDue() {
     Clock& clock = TheClock();
-    if (GraphRedrawPending() && Timer() - clock.lastFlush >= ReplotIntervalMs / 1000.0)
+    if (GraphRedrawPending() && Timer() - clock.lastFlush >= clock.interval)
         RefreshGraphsNow();
 }
 

@@ -88,6 +88,8 @@ struct Control {
     Key shortcut = Key::None;
     std::unique_ptr<TableState> table;
     std::unique_ptr<GraphState> graph;
+    QRect home; // geometry of the definition
+    Stretch stretch;
     // Numeric displays: the value set last, drawn on the replot clock.
     QString displayText;
     bool displayPending = false;
@@ -104,6 +106,8 @@ struct Panel {
     void* callbackData = nullptr;
     std::map<int, std::unique_ptr<Control>> ctrls;
     std::vector<int> children;
+    QSize home; // size of the definition
+    Stretch stretch;
 };
 
 // Tab control whose tab buttons wrap into as many rows as its width needs.

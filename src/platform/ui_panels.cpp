@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyleFactory>
@@ -24,6 +25,34 @@ Registry& Reg() {
     return registry;
 }
 
+QRect Stretched(const QRect& home, const Stretch& s, int dx, int dy) {
+    return QRect(home.left() + int(s.moveX * dx), home.top() + int(s.moveY * dy),
+                 home.width() + int(s.growX * dx), home.height() + int(s.growY * dy));
+}
+
+bool Stretches(const Stretch& s) {
+    return s.moveX != 0 || s.growX != 0 || s.moveY != 0 || s.growY != 0;
+}
+
+// Controls and child panels take their share of the room the panel has
+// beyond its definition; a label keeps its place beside its control.
+void FollowPanelSize(Panel& p) {
+    const int dx = std::max(0, p.widget->width() - p.home.width());
+    const int dy = std::max(0, p.widget->height() - p.home.height());
+    for (const auto& [id, c] : p.ctrls) {
+        if (!Stretches(c->stretch))
+            continue;
+        QRect now = Stretched(c->home, c->stretch, dx, dy);
+        if (c->label)
+            c->label->move(c->label->pos() + now.topLeft() - c->widget->pos());
+        c->widget->setGeometry(now);
+    }
+    for (int handle : p.children)
+        if (Panel* child = FindPanelQuiet(handle); child && Stretches(child->stretch))
+            child->widget->resize(
+                Stretched(QRect(QPoint(), child->home), child->stretch, dx, dy).size());
+}
+
 // Panel windows turn the window system's close and a right click or right
 // double-click on the background into panel events; closing itself is the callback's choice.
 class PanelWidget : public QWidget {
@@ -31,6 +60,10 @@ class PanelWidget : public QWidget {
     PanelWidget(QWidget* parent, int handle) : QWidget(parent), handle_(handle) {}
 
   protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (Panel* p = FindPanelQuiet(handle_))
+            FollowPanelSize(*p);
+    }
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         if (Panel* p = FindPanel(handle_))
@@ -155,7 +188,9 @@ int LoadPanelInto(QWidget* parentWidget, int parent, int panelNumber, bool isPag
     panel->isPage = isPage;
     panel->callback = def->callback;
     panel->widget = new PanelWidget(parentWidget, panel->handle);
-    panel->widget->resize(def->width, def->height);
+    panel->home = QSize(def->width, def->height);
+    panel->stretch = def->stretch;
+    panel->widget->resize(panel->home);
     panel->widget->setWindowTitle(Q(def->title));
     if (def->backColor != DefaultColor) {
         QPalette pal = panel->widget->palette();

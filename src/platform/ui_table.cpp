@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -35,6 +37,32 @@ QTableWidgetItem* Cell(QTableWidget* t, int row, int col) {
     }
     return item;
 }
+
+// Cells of a decimal column: "1.0", "1.5625"; edited without rounding.
+class DecimalDelegate : public QStyledItemDelegate {
+  public:
+    DecimalDelegate(QObject* parent, int decimals, double min, double max)
+        : QStyledItemDelegate(parent), decimals_(decimals), min_(min), max_(max) {}
+
+    QString displayText(const QVariant& value, const QLocale&) const override {
+        QString text = QString::number(value.toDouble(), 'f', decimals_);
+        while (text.endsWith('0') && !text.endsWith(".0"))
+            text.chop(1);
+        return text;
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* editor = new QDoubleSpinBox(parent);
+        editor->setDecimals(decimals_);
+        editor->setRange(min_, max_);
+        editor->setFrame(false);
+        return editor;
+    }
+
+  private:
+    int decimals_;
+    double min_, max_;
+};
 
 bool IsNumeric(QTableWidgetItem* item) {
     return item->data(TypeRole).toInt() == int(CellType::Numeric);
@@ -103,6 +131,14 @@ void CopySelection(QTableWidget* t) {
     QApplication::clipboard()->setText(text);
 }
 
+QVariant PastedValue(QTableWidgetItem* item, const QString& text) {
+    if (!IsNumeric(item))
+        return text;
+    if (item->data(Qt::EditRole).typeId() == QMetaType::Double)
+        return text.toDouble();
+    return text.toInt();
+}
+
 void PasteAtCurrent(Control* c) {
     QTableWidget* t = TableOf(c);
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
@@ -112,8 +148,7 @@ void PasteAtCurrent(Control* c) {
         for (int j = 0; j < cells.size(); ++j) {
             QTableWidgetItem* item = Cell(t, row + i, col + j);
             if (item)
-                SetCellValue(c, row + i, col + j,
-                             IsNumeric(item) ? QVariant(cells[j].toInt()) : QVariant(cells[j]));
+                SetCellValue(c, row + i, col + j, PastedValue(item, cells[j]));
         }
     }
     FireCtrl(c, Ev::Commit, row, col);
@@ -172,16 +207,26 @@ void CreateTable(Control* c, const CtrlDef& def) {
     c->table = std::make_unique<TableState>();
     c->table->rowLabelColors.assign(size_t(def.rows) + 1, DefaultColor);
     t->verticalHeader()->setDefaultSectionSize(20);
+    for (size_t row = 0; row < def.rowLabels.size(); ++row)
+        t->setVerticalHeaderItem(int(row), new QTableWidgetItem(Q(def.rowLabels[row])));
     t->setContextMenuPolicy(Qt::NoContextMenu);
+    // A narrow column (a colour cell) keeps the width its definition gives.
+    for (const ColumnDef& column : def.columns)
+        t->horizontalHeader()->setMinimumSectionSize(
+            std::min(t->horizontalHeader()->minimumSectionSize(), column.width));
     for (size_t i = 0; i < def.columns.size(); ++i) {
         const ColumnDef& column = def.columns[i];
         t->setHorizontalHeaderItem(int(i), new QTableWidgetItem(Q(column.label)));
         t->setColumnWidth(int(i), column.width);
+        const bool decimal = column.type == CellType::Numeric && column.decimals > 0;
+        if (decimal)
+            t->setItemDelegateForColumn(int(i),
+                                        new DecimalDelegate(t, column.decimals, def.min, def.max));
         for (int row = 0; row < def.rows; ++row) {
             auto* item = new QTableWidgetItem();
             item->setData(TypeRole, int(column.type));
             if (column.type == CellType::Numeric)
-                item->setData(Qt::EditRole, 0);
+                item->setData(Qt::EditRole, decimal ? QVariant(0.0) : QVariant(0));
             t->setItem(row, int(i), item);
         }
     }

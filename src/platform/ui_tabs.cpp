@@ -31,6 +31,7 @@ TabControl::TabControl(QWidget* parent, int tabsPerRow)
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(1);
     bar_->setStyleSheet(TabStyle);
+
     stack_->setFrameShape(QFrame::StyledPanel);
     // A tab turned on by a click or by an assistive tool's toggle action;
     // the program's own changes block the group's signals.
@@ -46,6 +47,10 @@ TabControl::TabControl(QWidget* parent, int tabsPerRow)
 void TabControl::addPage(QWidget* page, const QString& label) {
     auto* button = new QPushButton(label, bar_);
     button->setCheckable(true);
+    // The chosen tab turns bold; a point less keeps long names inside their tab.
+    QFont font = button->font();
+    font.setPointSizeF(font.pointSizeF() - 1);
+    button->setFont(font);
     group_->addButton(button, count());
     buttons_.push_back(button);
     visible_.push_back(true);

@@ -100,7 +100,7 @@ void SelRecFile() {
         return;
     }
     if (result == FileSelectExisting) {
-        if (ConfirmPopup("ATTENTION!", ExistingText) != 1)
+        if (ConfirmPopup("ATTENTION!", ExistingText, ConfirmDefault::No) != 1)
             return;
         MessagePopup("ATTENTION!", MakeSureText);
     }

@@ -211,7 +211,8 @@ bool AcceptFileKind(const char* fileType, const char* otherTypeQuestion) {
     const char* const otherVersion =
         "Selected file and scope version do not match! \nDo you want to proceed anyway?";
     auto accepted = [](const char* key, const char* expected, const char* question) {
-        return GetGeneralInfoText(key) == expected || ConfirmPopup("ATTENTION!", question) == 1;
+        return GetGeneralInfoText(key) == expected ||
+               ConfirmPopup("ATTENTION!", question, ConfirmDefault::No) == 1;
     };
     return accepted(IniFileTypeKey, fileType, otherTypeQuestion) &&
            accepted(IniScopeVersionKey, ScopeVersionText, otherVersion);

@@ -198,7 +198,8 @@ int CBF_ButtonGetTableSettingsFromEE(int, int, Ev event, void*, int, int) {
 }
 
 int CBF_ButtonTableAttrReset(int, int, Ev event, void*, int, int) {
-    if (!Committed(event, "Set default row colors.") || !ConfirmPopup(Attention, ResetQuestion))
+    if (!Committed(event, "Set default row colors.") ||
+        !ConfirmPopup(Attention, ResetQuestion, ConfirmDefault::No))
         return 0;
     RowColors = DefaultRowColors;
     for (int r = 0; r < TableAttrRows; ++r)

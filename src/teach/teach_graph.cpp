@@ -204,7 +204,7 @@ int CBF_ButtonTP2Start(int, int, Ev event, void*, int, int) {
 
 int CBF_ButtonTP2Reset(int, int, Ev event, void*, int, int) {
     if (!Help(event, "Reset graphs and counter.") && event == Ev::Commit &&
-        ConfirmPopup("ATTENTION!", "Do you really want to reset the table?"))
+        ConfirmPopup("ATTENTION!", "Do you really want to reset the table?", ConfirmDefault::No))
         ResetRecording();
     return 0;
 }

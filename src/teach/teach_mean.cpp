@@ -170,7 +170,7 @@ int Command(Ev event, const char* help, void (*action)()) {
 void ResetTableAfterAsking() {
     SetCtrlBackColor(TeachMeanPanel, TM_RESETTABLE, ResetButtonAlarm);
     ProcessSystemEvents();
-    if (ConfirmPopup("ATTENTION!", ResetQuestion))
+    if (ConfirmPopup("ATTENTION!", ResetQuestion, ConfirmDefault::No))
         ResetTeachMeanPanelTable();
     SetCtrlBackColor(TeachMeanPanel, TM_RESETTABLE, ButtonGrey);
 }

@@ -17,7 +17,7 @@ std::vector<CtrlDef> RawBars() {
     std::vector<CtrlDef> bars;
     for (int channel = 0; channel < 3; ++channel)
         bars.push_back({.id = CAL_BARRED + channel,
-                        .kind = Ctl::Slide,
+                        .kind = Ctl::Bar,
                         .top = 60 + channel * 40,
                         .left = 80,
                         .width = PageWidth - 90,

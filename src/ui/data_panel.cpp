@@ -5,6 +5,12 @@
 
 namespace {
 
+// The sensor, its link and the frame rate of the running loop.
+constexpr int LinkTop = 46;
+constexpr int SensorWidth = 236;
+constexpr int LinkLeft = SensorWidth + 18;
+constexpr int RateLeft = 412;
+
 // Two rows of live values above the display pages.
 constexpr int RowA = 92;
 constexpr int RowB = 136;
@@ -48,30 +54,39 @@ std::vector<CtrlDef> OutputLeds() {
 PanelDef DataPanelDef() {
     PanelDef panel = NamedPanel(PANEL_DATA, "LIVE DATA", ChildHeight, ChildWidth);
     panel.callback = CBF_DATAP;
+    panel.stretch = Fill;
     std::vector<CtrlDef> controls = {
         {.id = DATA_SENSORLINE,
          .kind = Ctl::TextDisplay,
          .label = "SENSOR",
-         .top = 46,
+         .top = LinkTop,
          .left = 8,
-         .width = 300,
+         .width = SensorWidth,
          .height = 24,
          .callback = CBF_DispStatus,
          .bold = true},
         {.id = DATA_PORTDISP,
          .kind = Ctl::NumDisplay,
          .label = "COM PORT",
-         .top = 46,
-         .left = 318,
+         .top = LinkTop,
+         .left = LinkLeft,
          .width = 70,
          .init = 1},
         {.id = DATA_SERVERDISP,
          .kind = Ctl::TextDisplay,
          .label = "SERVER",
-         .top = 46,
-         .left = 318,
-         .width = ChildWidth - 326,
-         .visible = false},
+         .top = LinkTop,
+         .left = LinkLeft,
+         .width = RateLeft - LinkLeft - 8,
+         .visible = false,
+         .stretch = {.growX = 1}},
+        {.id = DATA_FRAMERATE,
+         .kind = Ctl::NumDisplay,
+         .label = "FRAMES/S",
+         .top = LinkTop,
+         .left = RateLeft,
+         .width = ChildWidth - RateLeft - 8,
+         .stretch = KeepRight},
         {.id = DATA_SHOWGRAPH,
          .kind = Ctl::Command,
          .label = "SHOW GRAPH",
@@ -79,7 +94,8 @@ PanelDef DataPanelDef() {
          .left = ChildWidth - 104,
          .width = 96,
          .height = 26,
-         .callback = CBF_ButtonShowGraph},
+         .callback = CBF_ButtonShowGraph,
+         .stretch = KeepRight},
         NumberDisplay(DATA_X, "X", RowA, Column(3), DisplayWidth, CBF_DispX),
         NumberDisplay(DATA_Y, "Y", RowA, Column(4), DisplayWidth, CBF_DispY),
         NumberDisplay(DATA_INT, "INT", RowA, Column(5), DisplayWidth, CBF_DispINT),
@@ -105,7 +121,8 @@ PanelDef DataPanelDef() {
          .height = ChildHeight - TabTop - 6,
          .callback = CBF_TabDataP1,
          .pages =
-             {{"RGB", PAGE_RGB}, {"X / Y / INT", PAGE_XYINT}, {"2D", PAGE_2D}, {"3D", PAGE_3D}}},
+             {{"RGB", PAGE_RGB}, {"X / Y / INT", PAGE_XYINT}, {"2D", PAGE_2D}, {"3D", PAGE_3D}},
+         .stretch = Fill},
     };
     AddControls(&panel, controls);
     AddControls(&panel, RgbDisplays(DATA_RED, RowA, Column(0), DisplayWidth, 0, Step, CBF_DispRGB));

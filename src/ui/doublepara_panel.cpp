@@ -11,11 +11,14 @@ constexpr int TableWidth = 234;
 constexpr int Right = 8 + TableWidth + 18;
 constexpr int RightWidth = ChildWidth - Right - 8;
 
+// Correction factors have 7 fraction bits: 1/128 needs 7 decimals.
+constexpr int CorrectionDecimals = 7;
+
 CtrlDef Grid(int id, const char* label, int top, int rows, CtrlCallback callback, double min,
-             double max, std::initializer_list<const char*> titles) {
+             double max, int decimals, std::initializer_list<const char*> titles) {
     std::vector<ColumnDef> columns;
     for (const char* title : titles)
-        columns.push_back({title, CellType::Numeric, 70});
+        columns.push_back({title, CellType::Numeric, 70, decimals});
     return {.id = id,
             .kind = Ctl::Table,
             .label = label,
@@ -49,12 +52,12 @@ PanelDef DoubleParaPanelDef() {
     PanelDef panel =
         NamedPanel(PANEL_DOUBLEPARA, "DOUBLE PARAMETER ASSISTANT", ChildHeight, ChildWidth);
     panel.callback = CBF_DBLPARAP;
-    panel.controls.push_back(Grid(DP_PARATABLE, "DOUBLE PARA", 60, 2, CBF_GridDblPara, 0, 65535,
+    panel.controls.push_back(Grid(DP_PARATABLE, "DOUBLE PARA", 60, 2, CBF_GridDblPara, 0, 65535, 0,
                                   {"POWER", "GAIN", "INTEGRAL"}));
     panel.controls.push_back(Grid(DP_CORRTABLE, "CORRECTION VALUE", 150, 1, CBF_GridDPCV, 0,
-                                  65535 / 128.0, {"RED", "GREEN", "BLUE"}));
+                                  65535 / 128.0, CorrectionDecimals, {"RED", "GREEN", "BLUE"}));
     panel.controls.push_back(Grid(DP_RGBTABLE, "RED, GREEN, BLUE", 216, 3, CBF_GridDPRGB, -32768,
-                                  32767, {"RED", "GREEN", "BLUE"}));
+                                  32767, 0, {"RED", "GREEN", "BLUE"}));
     // Live values for the two sets and the set the sensor works with.
     AddControls(&panel, RgbDisplays(DP_RED1, 60, Right, 64, 0, 70, nullptr));
     AddControls(&panel, RgbDisplays(DP_RED2, 104, Right, 64, 0, 70, nullptr));

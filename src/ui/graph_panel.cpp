@@ -28,6 +28,7 @@ std::vector<CtrlDef> SignalGraphs() {
                                     CBF_PanelGraphGraph, 100, 4096);
         graph.cursors = 0;
         graph.visible = signal == 0;
+        graph.stretch = Fill;
         graphs.push_back(graph);
     }
     return graphs;
@@ -39,7 +40,7 @@ std::vector<CtrlDef> SignalDisplays() {
         displays.push_back(NumberDisplay(GP_RED + signal, SignalNames[signal],
                                          GraphTop + 12 + signal * 44, Right, DisplayWidth,
                                          nullptr));
-    return displays;
+    return Stretching(displays, KeepRight);
 }
 
 } // namespace
@@ -47,6 +48,7 @@ std::vector<CtrlDef> SignalDisplays() {
 PanelDef GraphPanelDef() {
     PanelDef panel = NamedPanel(PANEL_GRAPH, "GRAPH", ChildHeight, ChildWidth);
     panel.callback = CBF_GRAPHP;
+    panel.stretch = Fill;
     AddControls(&panel, {{.id = GP_SIGNAL,
                           .kind = Ctl::Ring,
                           .label = "SIGNAL",
@@ -62,7 +64,8 @@ PanelDef GraphPanelDef() {
                           .left = Right,
                           .width = DisplayWidth,
                           .height = 28,
-                          .callback = CBF_ButtonGpClose}});
+                          .callback = CBF_ButtonGpClose,
+                          .stretch = {.moveX = 1, .moveY = 1}}});
     AddControls(&panel, SignalGraphs());
     AddControls(&panel, SignalDisplays());
     return panel;

@@ -1,3 +1,4 @@
+#include "params/record.h"
 #include "params/rules.h"
 #include "params/teach_edit.h"
 #include "params/teach_table.h"
@@ -6,27 +7,44 @@
 
 namespace {
 
-// The two grids side by side; column 2 of each shows the row colour.
+// The two grids side by side; column 2 of each shows the row colour. The
+// HOLD TABLE is the wider one: its first row is labelled HOLD FAIL. Below
+// the HOLD TABLE its reset value, below that the two reset buttons.
+constexpr int Gap = 6;
 constexpr int GridTop = 100;
-constexpr int GridHeight = PageHeight - GridTop - 40;
-constexpr int GridWidth = (PageWidth - 24) / 2;
-constexpr int Left = 8;
-constexpr int Right = Left + GridWidth + 8;
+constexpr int GridHeight = PageHeight - GridTop - 70;
+constexpr int ValueTop = GridTop + GridHeight + 6;
+constexpr int ButtonTop = ValueTop + 30;
+constexpr int GroupWidth = 100;
+constexpr int GroupButtonWidth = 112;
+constexpr int HoldWidth = PageWidth - GroupWidth - 3 * Gap;
+constexpr int Left = Gap;
+constexpr int Right = Left + GroupWidth + Gap;
 
-CtrlDef Grid(int id, const char* label, int left, const char* column, int rows,
-             CtrlCallback callback) {
+CtrlDef Grid(int id, const char* label, int left, int width, ColumnDef column, int rows,
+             CtrlCallback callback, std::vector<std::string> rowLabels = {}) {
     return {.id = id,
             .kind = Ctl::Table,
             .label = label,
             .top = GridTop,
             .left = left,
-            .width = GridWidth,
+            .width = width,
             .height = GridHeight,
             .callback = callback,
             .min = 0,
             .max = 65535,
-            .columns = {{column, CellType::Numeric, 50}, {"", CellType::String, 22}},
-            .rows = rows};
+            .columns = {column, {"", CellType::String, 16}},
+            .rows = rows,
+            .rowLabels = std::move(rowLabels)};
+}
+
+// Row 1 holds HOLD FAIL; teach row r follows in row r + 2, numbered as on
+// the TEACH TABLE.
+std::vector<std::string> HoldRowLabels() {
+    std::vector<std::string> labels = {"HOLD FAIL"};
+    for (int row = 1; row <= TeachRows; ++row)
+        labels.push_back(std::to_string(row));
+    return labels;
 }
 
 } // namespace
@@ -39,34 +57,36 @@ PanelDef GroupHoldPageDef() {
          .label = "COLOR GROUP",
          .top = 50,
          .left = Left,
-         .width = GridWidth,
+         .width = GroupWidth,
          .callback = CBF_EditColorGroups,
          .items = {{"OFF", 0}, {"ON", 1}}},
-        Grid(GH_GROUPTABLE, "GROUP TABLE", Left, "GROUP", 64, CBF_EditGridGroups),
-        Grid(GH_HOLDTABLE, "HOLD TABLE", Right, "HOLD", 65, CBF_EditGridHold),
-        {.id = GH_GROUPRESET,
-         .kind = Ctl::Command,
-         .label = "RESET GROUPS",
-         .top = GridTop + GridHeight + 6,
-         .left = Left,
-         .width = GridWidth,
-         .height = 26,
-         .callback = CBF_ButtonResetGroupTable},
+        Grid(GH_GROUPTABLE, "GROUP TABLE", Left, GroupWidth, {"GROUP", CellType::Numeric, 46},
+             TeachRows, CBF_EditGridGroups),
+        Grid(GH_HOLDTABLE, "HOLD TABLE", Right, HoldWidth, {"HOLD", CellType::Numeric, 44},
+             TeachRows + 1, CBF_EditGridHold, HoldRowLabels()),
         {.id = GH_HOLDRESETVAL,
          .kind = Ctl::Numeric,
          .label = "",
-         .top = GridTop + GridHeight + 6,
+         .top = ValueTop,
          .left = Right,
-         .width = GridWidth / 2 - 2,
+         .width = HoldWidth,
          .callback = CBF_EditResetHold,
          .min = 0,
          .max = 65535},
+        {.id = GH_GROUPRESET,
+         .kind = Ctl::Command,
+         .label = "RESET GROUPS",
+         .top = ButtonTop,
+         .left = Left,
+         .width = GroupButtonWidth,
+         .height = 26,
+         .callback = CBF_ButtonResetGroupTable},
         {.id = GH_HOLDRESET,
          .kind = Ctl::Command,
          .label = "RESET HOLDS",
-         .top = GridTop + GridHeight + 6,
-         .left = Right + GridWidth / 2 + 2,
-         .width = GridWidth / 2 - 2,
+         .top = ButtonTop,
+         .left = Left + GroupButtonWidth + Gap,
+         .width = PageWidth - GroupButtonWidth - 3 * Gap,
          .height = 26,
          .callback = CBF_ButtonResetHoldTable},
     };

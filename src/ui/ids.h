@@ -186,6 +186,7 @@ enum : int {
     DATA_OUT4,
     DATA_PATCH,
     DATA_SHOWGRAPH,
+    DATA_FRAMERATE,
 };
 
 // DataPanel's RGB page: chart, channel displays and the extremes

@@ -86,6 +86,23 @@ CtrlDef CursorGraph(int id, const char* label, int top, int left, int width, int
             .cursors = 1};
 }
 
+CtrlDef ColourView(int id, int top, int left, int width, int height, CtrlCallback callback) {
+    CtrlDef view = CursorGraph(id, "", top, left, width, height, callback, 4096, 4096);
+    view.squarePlot = true;
+    return view;
+}
+
+CtrlDef Stretching(CtrlDef def, Stretch stretch) {
+    def.stretch = stretch;
+    return def;
+}
+
+std::vector<CtrlDef> Stretching(std::vector<CtrlDef> defs, Stretch stretch) {
+    for (CtrlDef& def : defs)
+        def.stretch = stretch;
+    return defs;
+}
+
 void AddControls(PanelDef* panel, const std::vector<CtrlDef>& controls) {
     panel->controls.insert(panel->controls.end(), controls.begin(), controls.end());
 }

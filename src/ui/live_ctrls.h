@@ -25,6 +25,15 @@ CtrlDef CommandButton(int id, const char* label, int top, int left, int width,
 // Three numeric boxes side by side, one per colour channel, from firstId on.
 std::vector<CtrlDef> ChannelBoxes(int firstId, const char* const (&labels)[3], int top, double max,
                                   double init);
+// A colour plane with one cursor: square plot area, so circles stay round.
+CtrlDef ColourView(int id, int top, int left, int width, int height, CtrlCallback callback);
+// The definition with the way it follows a growing panel.
+CtrlDef Stretching(CtrlDef def, Stretch stretch);
+std::vector<CtrlDef> Stretching(std::vector<CtrlDef> defs, Stretch stretch);
+
+// Common ways to follow a growing panel.
+constexpr Stretch Fill{.growX = 1, .growY = 1};
+constexpr Stretch KeepRight{.moveX = 1};
 // Adds controls to a panel definition.
 void AddControls(PanelDef* panel, const std::vector<CtrlDef>& controls);
 // A top-level panel with the sensor identification and one value in large

@@ -6,7 +6,7 @@ namespace {
 
 constexpr int SelectorTop = 6;
 constexpr int SetTop = 34;
-constexpr int SelectorWidth = 62;
+constexpr int SelectorWidth = 68;
 constexpr int CommandLeft = 680;
 constexpr int CommandWidth = 50;
 
@@ -32,7 +32,8 @@ CtrlDef Command(int id, const char* label, int top, int column, CtrlCallback cal
             .height = 24,
             .callback = callback,
             .shortcut = key,
-            .bold = true};
+            .bold = true,
+            .stretch = {.moveX = 1}};
 }
 
 } // namespace
@@ -68,6 +69,7 @@ PanelDef MainPanelDef() {
                            {"CALIBRATE", PAGE_CALIBRATION},
                            {"ATTRIBUTES", PAGE_TABLEATTR},
                            {"SCOPE", PAGE_SCOPE},
-                           {"OFFSET", PAGE_OFFSET}}},
+                           {"OFFSET", PAGE_OFFSET}},
+                 .stretch = {.growY = 1}},
             }};
 }

@@ -16,7 +16,7 @@ constexpr int MainTabWidth = 274;
 constexpr int PageWidth = MainTabWidth - 4;
 constexpr int PageHeight = 396;
 constexpr int DataPageWidth = 484;
-constexpr int DataPageHeight = 340;
+constexpr int DataPageHeight = 284;
 
 // A panel whose only control so far is the label naming it.
 PanelDef NamedPanel(int number, const std::string& name, int height, int width);

@@ -10,6 +10,9 @@ constexpr int CountTop = 240;
 constexpr int TimeTop = 284;
 constexpr int ButtonTop = 326;
 constexpr int ButtonWidth = 120;
+// The start buttons share one place and take the room STOP leaves them.
+constexpr int StopWidth = 90;
+constexpr int StartWidth = PageWidth - 24 - StopWidth;
 constexpr int TimeStep = 64;
 
 // Controls of the other modes start hidden; the page starts in mode 0.
@@ -18,13 +21,14 @@ CtrlDef Hidden(CtrlDef def) {
     return def;
 }
 
-CtrlDef Button(int id, const char* label, int left, CtrlCallback callback) {
+CtrlDef Button(int id, const char* label, int left, CtrlCallback callback,
+               int width = ButtonWidth) {
     return {.id = id,
             .kind = Ctl::Command,
             .label = label,
             .top = ButtonTop,
             .left = left,
-            .width = ButtonWidth,
+            .width = width,
             .height = 30,
             .callback = callback,
             .bold = true};
@@ -108,10 +112,10 @@ PanelDef RecorderPageDef() {
          NumberDisplay(REC_RECORDED, "RECORDED", CountTop, 106, 74, CBF_DispRecordedValues),
          Hidden(NumberDisplay(REC_FRAMECOUNTER, "FRAME COUNTER", CountTop, 106, 74, nullptr)),
          NumberDisplay(REC_REMAINING, "REMAINING", CountTop, 188, 74, CBF_DispRemaining),
-         Button(REC_START, "START", 8, CBF_ButtonStartRecord),
-         Hidden(Button(REC_STARTTRIG, "START (triggered)", 8, CBF_ButtonStartTrigRec)),
-         Hidden(Button(REC_MANUAL, "MANUAL", 8, CBF_ButtonManualRecord)),
-         Button(REC_STOP, "STOP", PageWidth - 8 - ButtonWidth, CBF_ButtonStopRecord)});
+         Button(REC_START, "START", 8, CBF_ButtonStartRecord, StartWidth),
+         Hidden(Button(REC_STARTTRIG, "START (triggered)", 8, CBF_ButtonStartTrigRec, StartWidth)),
+         Hidden(Button(REC_MANUAL, "MANUAL", 8, CBF_ButtonManualRecord, StartWidth)),
+         Button(REC_STOP, "STOP", PageWidth - 8 - StopWidth, CBF_ButtonStopRecord, StopWidth)});
     AddControls(&page, RecordTimeDisplays());
     return page;
 }

@@ -27,10 +27,13 @@ std::vector<CtrlDef> Extremes(int firstId, int column, const char* label) {
 
 PanelDef RgbPageDef() {
     PanelDef page = NamedPanel(PAGE_RGB, "RGB", DataPageHeight, DataPageWidth);
-    AddControls(&page, {Chart(RGB_CHART, "", 30, 8, ChartWidth, ChartHeight,
-                              {RedTrace, GreenTrace, BlueTrace}, 4096, CBF_GraphRGB)});
-    AddControls(&page, RgbDisplays(RGB_RED, RowTop, Right, DisplayWidth, RowStep, 0, CBF_DispRGB));
-    AddControls(&page, Extremes(RGB_MINRED, 1, "MIN"));
-    AddControls(&page, Extremes(RGB_MAXRED, 2, "MAX"));
+    AddControls(&page, {Stretching(Chart(RGB_CHART, "", 30, 8, ChartWidth, ChartHeight,
+                                         {RedTrace, GreenTrace, BlueTrace}, 4096, CBF_GraphRGB),
+                                   Fill)});
+    AddControls(&page, Stretching(RgbDisplays(RGB_RED, RowTop, Right, DisplayWidth, RowStep, 0,
+                                              CBF_DispRGB),
+                                  KeepRight));
+    AddControls(&page, Stretching(Extremes(RGB_MINRED, 1, "MIN"), KeepRight));
+    AddControls(&page, Stretching(Extremes(RGB_MAXRED, 2, "MAX"), KeepRight));
     return page;
 }

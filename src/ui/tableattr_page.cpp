@@ -5,8 +5,10 @@
 
 namespace {
 
-constexpr int HalfWidth = (PageWidth - 20) / 2;
-constexpr int RightColumn = 12 + HalfWidth;
+// The right-hand buttons have the longer names.
+constexpr int LeftWidth = 114;
+constexpr int RightColumn = 12 + LeftWidth;
+constexpr int RightWidth = PageWidth - 8 - RightColumn;
 
 } // namespace
 
@@ -50,15 +52,15 @@ PanelDef TableAttributesPageDef() {
          .init = 0xFF0000},
         CommandButton(TA_SETROWCOLOR, "SET ROW COLOR", 255, 134, PageWidth - 142,
                       CBF_ButtonSetRowColor),
-        CommandButton(TA_SAVEFILE, "SAVE TO FILE", 288, 8, HalfWidth,
+        CommandButton(TA_SAVEFILE, "SAVE TO FILE", 288, 8, LeftWidth,
                       CBF_ButtonSaveTableSettingsToFile),
-        CommandButton(TA_READFILE, "READ FROM FILE", 288, RightColumn, HalfWidth,
+        CommandButton(TA_READFILE, "READ FROM FILE", 288, RightColumn, RightWidth,
                       CBF_ButtonGetTableSettingsFromFile),
-        CommandButton(TA_SAVESENSOR, "SAVE TO SENSOR", 318, 8, HalfWidth,
+        CommandButton(TA_SAVESENSOR, "SAVE TO SENSOR", 318, 8, LeftWidth,
                       CBF_ButtonSaveTableSettingsToEE),
-        CommandButton(TA_READSENSOR, "READ FROM SENSOR", 318, RightColumn, HalfWidth,
+        CommandButton(TA_READSENSOR, "READ FROM SENSOR", 318, RightColumn, RightWidth,
                       CBF_ButtonGetTableSettingsFromEE),
-        CommandButton(TA_RESET, "RESET", 352, 8, HalfWidth, CBF_ButtonTableAttrReset),
+        CommandButton(TA_RESET, "RESET", 352, 8, LeftWidth, CBF_ButtonTableAttrReset),
         NumberDisplay(TA_TEMP, "TEMPERATURE", 364, RightColumn, 70, CBF_DispTemp),
     };
     AddControls(&page, controls);

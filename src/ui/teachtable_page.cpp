@@ -8,15 +8,15 @@ namespace {
 constexpr int RowA = 46;
 constexpr int RowB = 80;
 constexpr int GridTop = 112;
-constexpr int ButtonWidth = 82;
 
-CtrlDef Button(int id, const char* label, int top, int column, CtrlCallback callback) {
+// Buttons side by side from the left edge, each as wide as its text needs.
+CtrlDef Button(int id, const char* label, int top, int left, int width, CtrlCallback callback) {
     return {.id = id,
             .kind = Ctl::Command,
             .label = label,
             .top = top,
-            .left = 8 + column * (ButtonWidth + 4),
-            .width = ButtonWidth,
+            .left = left,
+            .width = width,
             .height = 26,
             .callback = callback};
 }
@@ -27,10 +27,13 @@ CtrlDef Button(int id, const char* label, int top, int column, CtrlCallback call
 // titles of columns 1 to 6 follow CALCULATION MODE.
 PanelDef TeachTablePageDef() {
     PanelDef page = NamedPanel(PAGE_TEACHTABLE, "TEACH TABLE", PageHeight, PageWidth);
+    // Narrow enough that all seven show: four digits for the coordinates, three
+    // for the tolerances, one for DP.
     std::vector<ColumnDef> columns;
-    for (const char* title : {"X", "Y", "CTO", "INT", "ITO", "DP"})
-        columns.push_back({title, CellType::Numeric, 44});
-    columns.push_back({"", CellType::String, 20});
+    for (auto [title, width] :
+         {std::pair{"X", 38}, {"Y", 38}, {"CTO", 36}, {"INT", 38}, {"ITO", 36}, {"DP", 24}})
+        columns.push_back({title, CellType::Numeric, width});
+    columns.push_back({"", CellType::String, 16});
     page.controls.push_back({.id = TT_TABLE,
                              .kind = Ctl::Table,
                              .label = "",
@@ -68,9 +71,9 @@ PanelDef TeachTablePageDef() {
          .width = PageWidth - 156,
          .height = 26,
          .callback = CBF_ButtonTeachDataTo},
-        Button(TT_RESET, "RESET", RowB, 0, CBF_ButtonResetTable),
-        Button(TT_MEANASSIST, "MEAN VALUES", RowB, 1, CBF_ButtonTeachMeanVal),
-        Button(TT_GRAPHASSIST, "BY GRAPH", RowB, 2, CBF_ButtonTeachRecVal),
+        Button(TT_RESET, "RESET", RowB, 8, 64, CBF_ButtonResetTable),
+        Button(TT_MEANASSIST, "MEAN VALUES", RowB, 76, 102, CBF_ButtonTeachMeanVal),
+        Button(TT_GRAPHASSIST, "BY GRAPH", RowB, 182, PageWidth - 190, CBF_ButtonTeachRecVal),
     };
     page.controls.insert(page.controls.end(), controls.begin(), controls.end());
     return page;

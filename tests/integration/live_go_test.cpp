@@ -6,6 +6,7 @@
 #include "live/live.h"
 #include "params/params.h"
 #include "params/teach_edit.h"
+#include "platform/events.h"
 #include "platform/ui.h"
 #include "shell/shell.h"
 #include "sim_process.h"
@@ -105,6 +106,61 @@ TEST_F(LiveGo, FramesReachDisplaysHistoriesAndGraphs) {
     EXPECT_EQ(y, f.Y);
     EXPECT_GE(FramesSinceMark(), 5);
     EXPECT_EQ(StatusBoxText(), "");
+}
+
+struct ChartInView {
+    int page;
+    int* panel;
+    int chart;
+};
+
+class ChartsWhileGo : public LiveGo, public ::testing::WithParamInterface<ChartInView> {};
+
+// The chart of the page in view, read once and then watched during the same
+// GO, takes new frames on a replot tick.
+TEST_P(ChartsWhileGo, TheChartInViewMovesWithTheFrames) {
+    const ChartInView c = GetParam();
+    sim_.Command("noise 20");
+    SetActiveTabPage(DataPanel, DATA_TAB, c.page);
+    std::vector<double> first, last;
+    double firstAt = -1;
+    During([&] {
+        if (FramesSinceMark() < 5)
+            return false;
+        last = GetStripTrace(*c.panel, c.chart, 0);
+        if (firstAt < 0) {
+            first = last;
+            firstAt = Timer();
+        }
+        if (last == first && Timer() - firstAt < 5)
+            return false;
+        UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+        return true;
+    });
+    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    EXPECT_NE(first, last) << "no new frames on the chart within 5 s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ChartsWhileGo,
+                         ::testing::Values(ChartInView{DATATAB_RGB, &DataRgbPage, RGB_CHART},
+                                           ChartInView{DATATAB_XYINT, &DataXyIntPage, XYI_YCHART},
+                                           ChartInView{DATATAB_3D, &Data3DPage, G3D_RGB}));
+
+TEST_F(LiveGo, TheFrameRateShowsWhileGoRunsAndZeroAfterStop) {
+    int shown = 0;
+    double start = -1;
+    During([&] {
+        if (start < 0)
+            start = Timer();
+        if (Timer() - start < 1.5)
+            return false;
+        shown = Shown(DataPanel, DATA_FRAMERATE);
+        UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+        return true;
+    });
+    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(Shown(DataPanel, DATA_FRAMERATE), 0);
 }
 
 TEST_F(LiveGo, SendAndGetRunBetweenTwoFramesAndTheLoopGoesOn) {
