@@ -21,6 +21,7 @@ const char Usage[] =
     "  --seed N           seed of the measurement noise (default 1)\n"
     "  --no-scene         start with a fixed white target instead of the conveyor demo\n"
     "  --help             this text and the control commands\n"
+    "  --version          the version\n"
     "The ports and the pseudo-terminal in use are printed on standard output at start:\n"
     "  tcp 127.0.0.1:PORT / pty /dev/pts/K COM(300+K) / control 127.0.0.1:PORT\n\n";
 
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0) {
             std::printf("%s%s", Usage, sim::SimHelpText().c_str());
+            return 0;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("kandelo4-qvx-sim %s (virtual KANDELO4 QVX V1.1 sensor)\n", K4_VERSION);
             return 0;
         }
     sim::Config cfg;

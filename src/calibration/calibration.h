@@ -11,6 +11,8 @@
 extern uint16_t CalibrationFactors[3];
 extern uint16_t OffsetValues[3];
 
+// Order 102 into CalibrationFactors and OffsetValues; 1 or -1.
+int ReadCalibration();
 // Order 102: factors into CalibrationPage, offsets into OffsetPage.
 int GetCF();
 // The values the factor and offset boxes show now.

@@ -14,9 +14,6 @@
 #include <cstring>
 #include <string>
 
-uint16_t CalibrationFactors[3] = {NeutralFactor, NeutralFactor, NeutralFactor};
-uint16_t OffsetValues[3];
-
 namespace {
 
 const char* const SendCFHelp =
@@ -121,15 +118,10 @@ int CalculateAndRun() {
 } // namespace
 
 int GetCF() {
-    FillTxBuf(proto::OrderReadCalib, 0, 0);
-    if (DataExchange(proto::HeaderSize) != 1)
+    if (ReadCalibration() != 1)
         return -1;
-    const uint8_t* payload = ReceiveBuffer + proto::HeaderSize;
-    for (int c = 0; c < 3; ++c) {
-        CalibrationFactors[c] = PayloadWord(payload, c);
-        OffsetValues[c] = PayloadWord(payload, 3 + c);
+    for (int c = 0; c < 3; ++c)
         SetCtrlVal(OffsetPage, OFF_RED + c, int(OffsetValues[c]));
-    }
     ShowFactors();
     return 1;
 }

@@ -1,11 +1,9 @@
 #include "comm/com232.h"
 #include "comm/frame.h"
+#include "comm/identify.h"
 #include "comm/protocol.h"
 #include "platform/events.h"
 #include "platform/serial.h"
-#include "platform/ui.h"
-#include "shell/shell.h"
-#include "ui/ids.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,6 +30,8 @@ int ReceivedCount;
 int ComErrorStatus;
 std::string StatusText;
 int16_t LinkOk;
+int16_t TransferActive;
+LinkReporter LinkReport;
 
 namespace {
 
@@ -85,6 +85,29 @@ void FillTxBuf(int order, int argument, unsigned length) {
     uint16_t n = uint16_t(std::min<unsigned>(length & 0xFFFF, proto::MaxPayload));
     int total = BuildFrame(TxFrame, uint8_t(order & 0xFF), uint16_t(argument & 0xFFFF), n);
     std::memcpy(TransmitBuffer, TxFrame, size_t(std::min(total, int(sizeof TransmitBuffer))));
+}
+
+int ExchangeWithoutPayload(int order, int argument) {
+    FillTxBuf(order, argument, 0);
+    return DataExchange(proto::HeaderSize);
+}
+
+int ReadFirmwareId(std::string* firmwareId) {
+    if (ExchangeWithoutPayload(proto::OrderFirmwareId, 0) != 1)
+        return -1;
+    *firmwareId = FirmwareIdFromPayload(ReceiveBuffer + proto::HeaderSize, proto::FirmwareIdLength);
+    return 1;
+}
+
+int ReadNameSerial(std::string* name, uint16_t* serial) {
+    constexpr int SensorNameLimit = 255;
+    if (ExchangeWithoutPayload(proto::OrderNameSerial, 0) != 1)
+        return -1;
+    const uint8_t* text = ReceiveBuffer + proto::HeaderSize;
+    int length = std::min(int(RespLength), SensorNameLimit);
+    name->assign(text, std::find(text, text + length, 0));
+    *serial = RespArg;
+    return 1;
 }
 
 int CheckHeaderCRC() {
@@ -163,12 +186,23 @@ int DataExchange(int count) {
 void SetTimeout() {
     TransferActive = 0;
     LinkOk = 0;
-    SetCtrlVal(DataPanel, DATA_SENSORLINE, std::string("TIMEOUT!"));
-    SetCtrlVal(ConnectionPage, CONN_STATUSBOX, StatusText + "\n\n");
-    for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
-        SetCtrlDimmed(ConnectionPage, button, true);
-    SetActiveTabPage(MainPanel, MAIN_TAB, 0);
+    if (LinkReport.failure != nullptr)
+        LinkReport.failure();
 }
+
+void ShowNotice() {
+    if (LinkReport.notice != nullptr)
+        LinkReport.notice();
+}
+
+namespace {
+
+void ShowBusy(int on) {
+    if (LinkReport.busy != nullptr)
+        LinkReport.busy(on);
+}
+
+} // namespace
 
 void InitRS232() {
     TransferActive = 0;
@@ -189,10 +223,10 @@ void InitRS232() {
 void InitTCP_IP() {
     if (TcpConnected == 1)
         DisconnectFromTCPServer(TcpHandle);
-    SetWaitCursor(1);
+    ShowBusy(1);
     OpenStatus = ConnectToTCPServerEx(&TcpHandle, ServerPort, ServerName, ClientTCPCB, nullptr,
                                       TcpConnectTimeoutMs, 0);
-    SetWaitCursor(0);
+    ShowBusy(0);
     if (OpenStatus >= 0) {
         TcpConnected = 1;
         return;

@@ -22,7 +22,6 @@ namespace {
 const char* const NoConnectionText =
     "Could not establish connection! \nClose window or work in offline mode!";
 
-constexpr int SensorNameLimit = 255;
 constexpr int PortListCapacity = 255;
 
 void Append(const std::string& text) {
@@ -49,11 +48,6 @@ void CloseOrOffline(const std::string& text) {
         QuitUserInterface(0);
     else
         Disconnect();
-}
-
-int ExchangeWithoutPayload(int order, int argument) {
-    FillTxBuf(order, argument, 0);
-    return DataExchange(proto::HeaderSize);
 }
 
 void ReadConnectionPage() {
@@ -96,6 +90,18 @@ void ListSerialPorts() {
     Append("\n");
 }
 
+void ShowLinkFailure() {
+    ShowOnSensorLine("TIMEOUT!");
+    Append(StatusText + "\n\n");
+    DimAllLinkButtons();
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
+}
+
+void ShowLinkNotice() {
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
+    Append(StatusText);
+}
+
 // A connection setting changed while an operation runs goes back to the
 // value in force: the waits read it on every wake-up.
 template <typename T> bool RefusedWhileRunning(int control, const T& valueInForce) {
@@ -106,6 +112,10 @@ template <typename T> bool RefusedWhileRunning(int control, const T& valueInForc
 }
 
 } // namespace
+
+void InstallLinkReport() {
+    LinkReport = {ShowLinkFailure, ShowLinkNotice, SetWaitCursor};
+}
 
 void InitConnectPanel() {
     int kind = 0;
@@ -156,11 +166,10 @@ void ConnectionAttempt() {
 }
 
 void CheckComLine() {
-    if (ExchangeWithoutPayload(proto::OrderFirmwareId, 0) != 1) {
+    if (ReadFirmwareId(&FirmwareId) != 1) {
         CloseOrOffline(NoConnectionText);
         return;
     }
-    FirmwareId = FirmwareIdFromPayload(ReceiveBuffer + proto::HeaderSize, proto::FirmwareIdLength);
     SetCtrlTooltip(DataPanel, DATA_SENSORLINE, FirmwareId);
     FirmwareCheck check = CheckFirmwareId(FirmwareId);
     if (!check.accepted) {
@@ -171,15 +180,13 @@ void CheckComLine() {
     }
     ShowOnSensorLine(check.display);
     Append(check.display);
-    if (ExchangeWithoutPayload(proto::OrderNameSerial, 0) != 1) {
+    uint16_t serial = 0;
+    if (ReadNameSerial(&SensorName, &serial) != 1) {
         CloseOrOffline(NoConnectionText);
         return;
     }
-    const uint8_t* name = ReceiveBuffer + proto::HeaderSize;
-    int length = std::min(int(RespLength), SensorNameLimit);
-    SensorName.assign(name, std::find(name, name + length, 0));
     Append("\nSENSOR: " + SensorName);
-    Append("\nSERIAL NUMBER: " + std::to_string(RespArg));
+    Append("\nSERIAL NUMBER: " + std::to_string(serial));
     Append("\n\n");
     LinkOk = 1;
     GetPara();

@@ -10,6 +10,8 @@ extern std::string FirmwareId;
 extern std::string SensorName;
 extern std::string PanelId;
 
+// Makes link failures and sensor notices show on the panels.
+void InstallLinkReport();
 void InitConnectPanel();
 void TryToConnect();
 // TRY TO CONNECT under the one-operation guard, with its buttons dimmed.

@@ -54,6 +54,7 @@ constexpr int HardwareInfoLength = 512;
 constexpr int TableAttrBlockLength = 512;
 
 constexpr int BaudRateCount = 8;
+constexpr int DefaultBaudIndex = 4; // 115200
 constexpr int32_t BaudRates[BaudRateCount] = {9600,   19200,  38400,  57600,
                                               115200, 230400, 460800, 921600};
 // An index outside the table selects the default rate.

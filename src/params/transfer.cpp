@@ -4,6 +4,7 @@
 #include "comm/protocol.h"
 #include "live/live.h"
 #include "params/displays.h"
+#include "params/para_link.h"
 #include "params/params.h"
 #include "params/rules.h"
 #include "shell/shell.h"
@@ -13,17 +14,7 @@
 #include <iterator>
 #include <string>
 
-ParaBlock ParameterRecord;
-TeachRow TeachTable[TeachRows];
-
 namespace {
-
-constexpr uint16_t MemoryEeprom = 2;
-
-const char* const RamPlausibilityText =
-    " PARAMETER IN RAM DID NOT PASS PLAUSIBILITY CHECK AND WERE SET TO DEFAULT VALUE!";
-const char* const EepromPlausibilityText =
-    " PARAMETER FROM EEPROM DID NOT PASS PLAUSIBILITY CHECK AND WERE SET TO DEFAULT VALUE!\n\n";
 
 // A control, or a cell of a grid (row and column from 1); the correction
 // cells show the stored value divided by 128.
@@ -101,48 +92,7 @@ uint16_t CellValue(int panel, int ctrl, int row, int col) {
     return uint16_t(value);
 }
 
-std::string PlausibilityText(const char* message) {
-    return "INFO!\n" + std::to_string(RespArg) + message;
-}
-
-int Request(int order, int argument, int payloadLength) {
-    FillTxBuf(order, argument, unsigned(payloadLength));
-    return DataExchange(proto::HeaderSize + payloadLength);
-}
-
-// Order 1 with its payload already in TxPayload. A sensor that reset some
-// of the values to defaults is reported like a link failure; the transfer
-// goes on.
-int WriteBlock(int argument, int length) {
-    if (Request(proto::OrderWritePara, argument, length) != 1)
-        return -1;
-    ReportRamPlausibility();
-    return 1;
-}
-
-int ReadBlock(int argument) {
-    return Request(proto::OrderReadPara, argument, 0);
-}
-
-const uint8_t* ResponsePayload() {
-    return ReceiveBuffer + proto::HeaderSize;
-}
-
-// A notice only: a running continuous transfer goes on.
-void ReportEepromPlausibility() {
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
-    StatusText = PlausibilityText(EepromPlausibilityText);
-    SetCtrlVal(ConnectionPage, CONN_STATUSBOX, StatusText);
-}
-
 } // namespace
-
-void ReportRamPlausibility() {
-    if (RespArg == 0)
-        return;
-    StatusText = PlausibilityText(RamPlausibilityText);
-    SetTimeout();
-}
 
 uint16_t FetchPara(ParaField field) {
     return ParameterRecord.*field = ReadPlace(PlaceOf(field));
@@ -190,17 +140,7 @@ int SendPara() {
     SendPending = 0;
     const uint16_t set = ParaSetIndex, memory = ParaMemory;
     GetPanelValues();
-    EncodeParaBlock(ParameterRecord, TxPayload);
-    if (WriteBlock(BlockArgument(set, -1), ParaBlockBytes) != 1)
-        return -1;
-    for (int half = 0; half < 2; ++half) {
-        EncodeTeachRows(TeachTable + half * TeachHalfRows, TeachHalfRows, TxPayload);
-        if (WriteBlock(BlockArgument(set, half), TeachHalfBytes) != 1)
-            return -1;
-    }
-    if (memory == MemoryEeprom)
-        return Request(proto::OrderStoreEeprom, 0, 0);
-    return 1;
+    return WriteParaSet(set, memory);
 }
 
 // The working copy and the panels change only after all three blocks
@@ -208,24 +148,8 @@ int SendPara() {
 int GetPara() {
     GetPending = 0;
     const uint16_t set = ParaSetIndex, memory = ParaMemory;
-    if (memory == MemoryEeprom) {
-        if (Request(proto::OrderLoadEeprom, 0, 0) != 1)
-            return -1;
-        if (RespArg != 0)
-            ReportEepromPlausibility();
-    }
-    if (ReadBlock(BlockArgument(set, -1)) != 1)
+    if (ReadParaSet(set, memory) != 1)
         return -1;
-    ParaBlock para{};
-    DecodeParaBlock(ResponsePayload(), &para);
-    TeachRow rows[TeachRows] = {};
-    for (int half = 0; half < 2; ++half) {
-        if (ReadBlock(BlockArgument(set, half)) != 1)
-            return -1;
-        DecodeTeachRows(ResponsePayload(), TeachHalfRows, rows + half * TeachHalfRows);
-    }
-    ParameterRecord = para;
-    std::copy(std::begin(rows), std::end(rows), TeachTable);
     SetPanelValues();
     InitPanelCtrlAttr();
     InitGraphs();

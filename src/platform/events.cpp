@@ -1,12 +1,17 @@
 #include "platform/events.h"
-#include "platform/ui.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
+
+void (*WaitHook)() = nullptr;
 
 QElapsedTimer& Clock() {
     static QElapsedTimer clock = [] {
@@ -27,8 +32,13 @@ void ProcessSystemEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void SetWaitHook(void (*hook)()) {
+    WaitHook = hook;
+}
+
 void WaitForEvents(double deadline) {
-    RedrawIfDue();
+    if (WaitHook != nullptr)
+        WaitHook();
     double remaining = deadline - Timer();
     if (remaining <= 0)
         return;
@@ -50,7 +60,7 @@ int quitCode = 0;
 int RunUserInterface() {
     if (quitRequested)
         return quitCode;
-    return QApplication::exec();
+    return QCoreApplication::exec();
 }
 
 void QuitUserInterface(int code) {
@@ -63,9 +73,39 @@ bool QuitRequested() {
     return quitRequested;
 }
 
-void SetWaitCursor(int on) {
-    if (on)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+int InitCommandLineRunTime(int argc, char** argv) {
+    if (QCoreApplication::instance())
+        return 0;
+    static int savedArgc = argc;
+    static char** savedArgv = argv;
+    new QCoreApplication(savedArgc, savedArgv);
+    return 0;
+}
+
+namespace {
+volatile std::sig_atomic_t interrupted = 0;
+int wakePipe[2] = {-1, -1};
+
+void OnInterrupt(int) {
+    interrupted = 1;
+    char byte = 0;
+    [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
+}
+} // namespace
+
+// The handler writes into a pipe the event loop watches, so a wait that
+// sleeps wakes at once.
+void CatchInterrupt() {
+    if (wakePipe[0] >= 0 || pipe(wakePipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(wakePipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char byte;
+        [[maybe_unused]] ssize_t n = read(wakePipe[0], &byte, 1);
+    });
+    std::signal(SIGINT, OnInterrupt);
+}
+
+bool Interrupted() {
+    return interrupted != 0;
 }

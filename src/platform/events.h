@@ -1,5 +1,6 @@
 // Event loop and clock: the one-thread model of the tool. Waits sleep in the
-// Qt event loop and wake on input, socket/port data or their deadline.
+// Qt event loop and wake on input, socket/port data or their deadline. Qt Core
+// only, so the command-line companion waits the same way without a display.
 #pragma once
 
 // Seconds since an arbitrary start, monotonic.
@@ -12,11 +13,18 @@ void ProcessSystemEvents();
 // reaches deadline. Other callbacks run meanwhile. Returns at once if the
 // deadline has passed.
 void WaitForEvents(double deadline);
+// Work every wait does first (the tool draws due graph changes there).
+void SetWaitHook(void (*hook)());
+
+// The event loop without a display, for the command-line programs.
+int InitCommandLineRunTime(int argc, char** argv);
+// From now on Ctrl-C (SIGINT) only sets a flag and wakes a waiting
+// WaitForEvents; Interrupted() tells whether it came.
+void CatchInterrupt();
+bool Interrupted();
 
 // Runs the event loop until QuitUserInterface; returns its code.
 int RunUserInterface();
 void QuitUserInterface(int code);
 // True once QuitUserInterface was called.
 bool QuitRequested();
-
-void SetWaitCursor(int on);

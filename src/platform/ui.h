@@ -146,11 +146,8 @@ bool Help(Ev event, const char* text, const char* title = "INFO!");
 // Creates the application object; 0 on success, negative on failure.
 int InitUserInterface(int argc, char** argv);
 // The run-time without windows, for the command-line modes.
-int InitCommandLineRunTime(int argc, char** argv);
 // The panel definitions LoadPanel takes panels from.
 void SetPanelResource(const std::vector<PanelDef>& defs);
-// Directory of the executable, without a trailing separator.
-std::string GetProjectDir();
 
 // --- panels ----------------------------------------------------------------
 
@@ -351,6 +348,8 @@ bool GraphRedrawPending();
 // last drawing. A wait for the sensor calls it first, so drawing overlaps the
 // time the bytes spend on the line instead of delaying the next request.
 void RedrawIfDue();
+
+void SetWaitCursor(int on);
 
 // --- acting as the user (tests) ------------------------------------------------
 // Each returns the callback's result, or -1 when the user could not have done

@@ -1,5 +1,6 @@
 // Panels: the registry of loaded panels and controls, loading from the panel
 // definitions, and the panel operations.
+#include "platform/events.h"
 #include "platform/ui_internal.h"
 
 #include <QApplication>
@@ -124,24 +125,19 @@ int InitUserInterface(int argc, char** argv) {
     static char** savedArgv = argv;
     new QApplication(savedArgc, savedArgv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
+    SetWaitHook(RedrawIfDue);
     return 0;
 }
 
-int InitCommandLineRunTime(int argc, char** argv) {
-    if (QCoreApplication::instance())
-        return 0;
-    static int savedArgc = argc;
-    static char** savedArgv = argv;
-    new QCoreApplication(savedArgc, savedArgv);
-    return 0;
+void SetWaitCursor(int on) {
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void SetPanelResource(const std::vector<PanelDef>& defs) {
     Reg().defs = defs;
-}
-
-std::string GetProjectDir() {
-    return QCoreApplication::applicationDirPath().toStdString();
 }
 
 Panel* FindPanelQuiet(int panel) {

@@ -4,11 +4,13 @@
 #include "comm/connect.h"
 #include "comm/operation.h"
 #include "live/live.h"
+#include "params/para_link.h"
 #include "params/params.h"
 #include "params/rules.h"
 #include "params/teach_edit.h"
 #include "params/teach_table.h"
 #include "platform/events.h"
+#include "platform/paths.h"
 #include "platform/serial.h"
 #include "platform/tcp.h"
 #include "recorder/recorder.h"
@@ -31,7 +33,7 @@ int ConnectionPage, ParameterPage, GroupHoldPage, TeachTablePage, RecorderPage, 
     TableAttributesPage, ScopePage, OffsetPage;
 int DataRgbPage, DataXyIntPage, Data2DPage, Data3DPage;
 
-int16_t TransferActive, SendPending, GetPending;
+int16_t SendPending, GetPending;
 uint16_t ParaMemory = 1;
 uint16_t ParaSetIndex;
 int CurrentChildPanel;
@@ -53,7 +55,6 @@ const char* const SetHelp = "Select parameter set which should be transfered.";
 
 constexpr int RestoredHeight = 548;
 constexpr int RestoredWidth = 790;
-constexpr int MemoryFile = 3;
 const int MemoryControls[] = {MAIN_RAM, MAIN_EEPROM, MAIN_FILE};
 const int SetControls[] = {MAIN_SET0, MAIN_SET1};
 
@@ -144,6 +145,7 @@ void PrepareConnectionPage() {
 } // namespace
 
 int LoadAllPanels() {
+    InstallLinkReport();
     for (const PanelLoad& load : LoadOrder) {
         *load.handle = LoadPanel(load.child ? MainPanel : 0, load.number);
         if (*load.handle < 0)
@@ -170,9 +172,11 @@ void DiscardAllPanels() {
 namespace {
 
 // The settings file beside the executable, as the start-up takes it.
+// An installed program cannot write beside itself: its settings go to the
+// user's configuration folder and its files home.
 void FindSettingsFile() {
-    ProjectDir = GetProjectDir();
-    PanelSettingsPath = ProjectDir + "/" + "PanelSettings.cfg";
+    ProjectDir = GetDefaultFileDir();
+    PanelSettingsPath = GetSettingsDir() + "/PanelSettings.cfg";
 }
 
 } // namespace

@@ -14,7 +14,6 @@ const char* const DeliveredHash = "$argon2id$v=19$m=65536,t=2,p=1$3hKnl05Val0Hqd
 
 const char* const SectionAccess = "ACCESS";
 const char* const KeyHash = "OFFSET PAGE PASSWORD HASH";
-const char* const SettingsFileType = "Panel Settings";
 
 bool SodiumReady() {
     static const bool ready = sodium_init() >= 0;
@@ -35,7 +34,7 @@ void OpenOrCreateSettings() {
     if (std::filesystem::is_regular_file(PanelSettingsPath, ec))
         Ini_ReadFromFile(IniHandle, PanelSettingsPath.c_str());
     if (GetGeneralInfoText(IniFileTypeKey).empty())
-        PutGeneralInfo(SettingsFileType);
+        PutGeneralInfo(PanelSettingsType);
 }
 
 } // namespace

@@ -11,13 +11,11 @@
 #include <algorithm>
 #include <filesystem>
 
-IniDoc IniHandle;
 std::string ParameterFilePath, RecordFilePath, HardwareFilePath, TableAttributesFilePath;
 
 namespace {
 
 const char* const KeyPanelId = "PANEL ID:";
-const char* const FileType = "Panel Settings";
 
 const char* const SectionPosition = "PANEL POSITION";
 const char* const KeyZoom = "MAINPANEL FULLSCREEN";
@@ -29,13 +27,10 @@ const char* const KeyHeight = "MAINPANEL HEIGHT";
 const char* const SectionDirectories = "DIRECTORIES";
 const char* const SectionServers = "IP ADDRESSES";
 const char* const KeyListItems = "LIST ITEMS";
-const char* const SectionCommunication = "COMMUNICATION SETTINGS";
 
 constexpr int PanelIdLimit = 99;
 constexpr int PathLimit = 259;
 constexpr int ServerEntryLimit = 1023;
-constexpr int ServerNameLimit = 255;
-constexpr int PortNumberLimit = 31;
 
 // Where the main window goes when the file names a zoom state but no place.
 constexpr int DefaultLeft = 10;
@@ -57,45 +52,8 @@ const Directory Directories[] = {
     {&TableAttributesFilePath, "TABLE ATTRIBUTES FILE", "TableAttributes.ini", false},
 };
 
-struct ConnectionSettings {
-    int kind = 0;
-    int comPort = 1;
-    int baudIndex = 4;
-    std::string server;
-    std::string portNumber = "5000";
-};
-
 std::string InProjectDir(const char* fileName) {
     return ProjectDir + "/" + fileName;
-}
-
-bool GetText(const char* section, const char* key, size_t limit, std::string* text) {
-    std::string buffer(limit + 1, '\0');
-    if (Ini_GetStringIntoBuffer(IniHandle, section, key, buffer.data(), buffer.size()) <= 0)
-        return false;
-    *text = buffer.c_str();
-    return true;
-}
-
-bool GetInt(const char* section, const char* key, int* value) {
-    int32_t v = 0;
-    if (Ini_GetInt(IniHandle, section, key, &v) <= 0)
-        return false;
-    *value = v;
-    return true;
-}
-
-// Reads the file into IniHandle; true when it exists and is of our type.
-bool OpenSettingsFile() {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(PanelSettingsPath, ec))
-        return false;
-    IniHandle = Ini_New();
-    Ini_ReadFromFile(IniHandle, PanelSettingsPath.c_str());
-    if (GetGeneralInfoText(IniFileTypeKey) == FileType)
-        return true;
-    DisposeIniHandle();
-    return false;
 }
 
 void SetDefaults() {
@@ -109,23 +67,23 @@ void SetDefaults() {
 // Without a zoom state the window keeps the place its definition gives it.
 void TakeWindowPlace() {
     int zoom = 0;
-    if (!GetInt(SectionPosition, KeyZoom, &zoom))
+    if (!GetIniInt(SectionPosition, KeyZoom, &zoom))
         return;
     if (zoom == ZoomMaximized) {
         SetPanelZoomState(MainPanel, ZoomMaximized);
         return;
     }
     int left = DefaultLeft, top = DefaultTop, width = DefaultWidth, height = DefaultHeight;
-    GetInt(SectionPosition, KeyLeft, &left);
-    GetInt(SectionPosition, KeyTop, &top);
-    GetInt(SectionPosition, KeyWidth, &width);
-    GetInt(SectionPosition, KeyHeight, &height);
+    GetIniInt(SectionPosition, KeyLeft, &left);
+    GetIniInt(SectionPosition, KeyTop, &top);
+    GetIniInt(SectionPosition, KeyWidth, &width);
+    GetIniInt(SectionPosition, KeyHeight, &height);
     SetPanelPlaceOnScreen(MainPanel, top, left, height, width);
 }
 
 void TakeDirectories() {
     for (const Directory& d : Directories)
-        if (!GetText(SectionDirectories, d.key, PathLimit, d.path))
+        if (!GetIniText(SectionDirectories, d.key, PathLimit, d.path))
             *d.path = d.namesFile ? InProjectDir(d.fileName) : ProjectDir;
 }
 
@@ -135,11 +93,11 @@ std::string ServerKey(int number) {
 
 void TakeServerList() {
     int count = 0;
-    if (!GetInt(SectionServers, KeyListItems, &count))
+    if (!GetIniInt(SectionServers, KeyListItems, &count))
         return;
     for (int i = 1; i <= std::min(count, ServerListLimit); ++i) {
         std::string entry;
-        if (GetText(SectionServers, ServerKey(i).c_str(), ServerEntryLimit, &entry))
+        if (GetIniText(SectionServers, ServerKey(i).c_str(), ServerEntryLimit, &entry))
             InsertListItem(ConnectionPage, CONN_SERVER, -1, entry);
     }
 }
@@ -187,25 +145,16 @@ void PutServerList() {
 }
 
 void PutConnectionSettings() {
-    Ini_PutInt(IniHandle, SectionCommunication, "COMPROTOCOL", CtrlInt(ConnectionPage, CONN_KIND));
-    Ini_PutInt(IniHandle, SectionCommunication, "COMPORT", CtrlInt(ConnectionPage, CONN_COMPORT));
-    Ini_PutInt(IniHandle, SectionCommunication, "BAUDRATE", CtrlInt(ConnectionPage, CONN_BAUD));
-    PutText(SectionCommunication, "IP ADRESS", CtrlText(ConnectionPage, CONN_SERVER));
-    PutText(SectionCommunication, "PORT NUMBER", CtrlText(ConnectionPage, CONN_PORTNUMBER));
+    Ini_PutInt(IniHandle, IniCommunicationSection, "COMPROTOCOL",
+               CtrlInt(ConnectionPage, CONN_KIND));
+    Ini_PutInt(IniHandle, IniCommunicationSection, "COMPORT",
+               CtrlInt(ConnectionPage, CONN_COMPORT));
+    Ini_PutInt(IniHandle, IniCommunicationSection, "BAUDRATE", CtrlInt(ConnectionPage, CONN_BAUD));
+    PutText(IniCommunicationSection, "IP ADRESS", CtrlText(ConnectionPage, CONN_SERVER));
+    PutText(IniCommunicationSection, "PORT NUMBER", CtrlText(ConnectionPage, CONN_PORTNUMBER));
 }
 
 } // namespace
-
-void PutGeneralInfo(const char* fileType) {
-    Ini_PutString(IniHandle, IniGeneralInfo, IniFileTypeKey, fileType);
-    Ini_PutString(IniHandle, IniGeneralInfo, IniScopeVersionKey, ScopeVersionText);
-}
-
-std::string GetGeneralInfoText(const char* key) {
-    char text[1024] = {};
-    Ini_GetStringIntoBuffer(IniHandle, IniGeneralInfo, key, text, sizeof text);
-    return text;
-}
 
 bool AcceptFileKind(const char* fileType, const char* otherTypeQuestion) {
     const char* const otherVersion =
@@ -216,11 +165,6 @@ bool AcceptFileKind(const char* fileType, const char* otherTypeQuestion) {
     };
     return accepted(IniFileTypeKey, fileType, otherTypeQuestion) &&
            accepted(IniScopeVersionKey, ScopeVersionText, otherVersion);
-}
-
-void DisposeIniHandle() {
-    Ini_Dispose(IniHandle);
-    IniHandle = nullptr;
 }
 
 bool WriteAndDisposeIniHandle(const std::string& path) {
@@ -238,17 +182,10 @@ int SelectIniFile(std::string* path, const char* defaultName, const char* title,
     return chosen;
 }
 
-std::string DialogFolder(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return path;
-    return std::filesystem::path(path).parent_path().string();
-}
-
 void LoadPanelSettings() {
     SetDefaults();
-    if (OpenSettingsFile()) {
-        GetText(IniGeneralInfo, KeyPanelId, PanelIdLimit, &PanelId);
+    if (OpenSettingsFile(PanelSettingsPath)) {
+        GetIniText(IniGeneralInfo, KeyPanelId, PanelIdLimit, &PanelId);
         TakeWindowPlace();
         TakeDirectories();
         TakeServerList();
@@ -260,15 +197,7 @@ void LoadPanelSettings() {
 }
 
 void GetConnectionSettingsFromFile() {
-    ConnectionSettings s;
-    if (OpenSettingsFile()) {
-        GetInt(SectionCommunication, "COMPROTOCOL", &s.kind);
-        GetInt(SectionCommunication, "COMPORT", &s.comPort);
-        GetInt(SectionCommunication, "BAUDRATE", &s.baudIndex);
-        GetText(SectionCommunication, "IP ADRESS", ServerNameLimit, &s.server);
-        GetText(SectionCommunication, "PORT NUMBER", PortNumberLimit, &s.portNumber);
-        DisposeIniHandle();
-    }
+    ConnectionSettings s = ReadConnectionSettings(PanelSettingsPath);
     SetCtrlVal(ConnectionPage, CONN_KIND, s.kind);
     SetCtrlVal(ConnectionPage, CONN_COMPORT, s.comPort);
     SetCtrlVal(ConnectionPage, CONN_BAUD, s.baudIndex);
@@ -279,7 +208,7 @@ void GetConnectionSettingsFromFile() {
 // Connection fields go in as they stand, used for a connection or not.
 void StorePanelSettings() {
     IniHandle = Ini_New();
-    PutGeneralInfo(FileType);
+    PutGeneralInfo(PanelSettingsType);
     PutText(IniGeneralInfo, KeyPanelId, CtrlText(ConnectionPage, CONN_PANELID));
     PutWindowPlace();
     for (const Directory& d : Directories)

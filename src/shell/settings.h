@@ -15,6 +15,8 @@ constexpr const char* IniGeneralInfo = "GENERAL INFO";
 constexpr const char* IniFileTypeKey = "FILE TYPE:";
 constexpr const char* IniScopeVersionKey = "SCOPE VERSION:";
 constexpr const char* ScopeVersionText = "KANDELO4 QVX Scope V1.1";
+constexpr const char* PanelSettingsType = "Panel Settings";
+constexpr const char* IniCommunicationSection = "COMMUNICATION SETTINGS";
 // Puts FILE TYPE: and SCOPE VERSION: into IniHandle.
 void PutGeneralInfo(const char* fileType);
 // A GENERAL INFO text of IniHandle as the file checks compare it; empty when missing.
@@ -25,6 +27,24 @@ bool AcceptFileKind(const char* fileType, const char* otherTypeQuestion);
 // Writes IniHandle to path and disposes of it; true when the file was written.
 bool WriteAndDisposeIniHandle(const std::string& path);
 void DisposeIniHandle();
+
+// Look-ups in IniHandle; false when the item is missing or invalid. A text
+// is cut to `limit` bytes.
+bool GetIniText(const char* section, const char* key, size_t limit, std::string* text);
+bool GetIniInt(const char* section, const char* key, int* value);
+// Reads a panel settings file into IniHandle; true when it exists and is of
+// that type (otherwise IniHandle is null again).
+bool OpenSettingsFile(const std::string& path);
+
+struct ConnectionSettings {
+    int kind = 0;
+    int comPort = 1;
+    int baudIndex = 4;
+    std::string server;
+    std::string portNumber = "5000";
+};
+// The connection settings of a panel settings file; defaults for what is missing.
+ConnectionSettings ReadConnectionSettings(const std::string& path);
 
 extern std::string ParameterFilePath, RecordFilePath, HardwareFilePath, TableAttributesFilePath;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "comm/com232.h"
 #include "platform/ui.h"
 
 extern int MainPanel, DataPanel, GraphPanel, TeachMeanPanel, TeachRecordPanel, ScopePanel,
@@ -12,7 +13,7 @@ extern int ConnectionPage, ParameterPage, GroupHoldPage, TeachTablePage, Recorde
     CalibrationPage, TableAttributesPage, ScopePage, OffsetPage;
 extern int DataRgbPage, DataXyIntPage, Data2DPage, Data3DPage;
 
-extern int16_t TransferActive, SendPending, GetPending;
+extern int16_t SendPending, GetPending;
 extern uint16_t ParaMemory;   // 1 RAM, 2 EEPROM, 3 FILE
 extern uint16_t ParaSetIndex; // 0 or 1
 extern int CurrentChildPanel;

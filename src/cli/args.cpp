@@ -1,0 +1,134 @@
+#include "cli/cli.h"
+#include "comm/protocol.h"
+#include "params/para_link.h"
+
+#include <cstdlib>
+#include <set>
+
+const char* const CliUsage =
+    "Usage: kandelo4-qvx-cli COMMAND [ARGUMENTS] [LINK]\n"
+    "\n"
+    "Commands:\n"
+    "  identify                 firmware, sensor name and serial number, and whether the\n"
+    "                           firmware is one the tool accepts\n"
+    "  get FILE [SET] [MEMORY]  the sensor's parameter set into a parameter file\n"
+    "  send FILE [SET] [MEMORY] a parameter file into the sensor; the file must be a complete\n"
+    "                           parameter file of this version\n"
+    "  diff FILE [SET] [MEMORY] the file against the sensor's set: one line per differing\n"
+    "                           value as [SECTION] KEY: file -> sensor\n"
+    "  record FILE --frames N [--interval SECONDS]\n"
+    "                           N data frames (0: until Ctrl-C) into a record file; Ctrl-C\n"
+    "                           keeps every line written\n"
+    "  hwinfo FILE              the hardware information file\n"
+    "\n"
+    "  SET:    --set 0|1 (default 0)      MEMORY: --memory ram|eeprom (default ram)\n"
+    "  LINK:   --tcp HOST:PORT, or --com N [--baud RATE] (COM1..32 = /dev/ttyS0..31,\n"
+    "          COM100+k = /dev/ttyUSBk, COM200+k = /dev/ttyACMk, COM300+k = /dev/pts/k;\n"
+    "          RATE 9600..921600, default 115200). Without them, the connection settings of\n"
+    "          the tool's PanelSettings.cfg (beside the programs when that folder is\n"
+    "          writable, else ~/.config/kandelo4-qvx-scope/).\n"
+    "\n"
+    "Exit codes: 0 success; 2 bad arguments; 3 no answer or link failure; 4 firmware not\n"
+    "accepted; 5 file missing, unreadable, refused or not written; 6 the sensor reset\n"
+    "values to defaults. diff: 0 equal, 1 different, 2 any trouble.\n"
+    "  --help, --version\n";
+
+namespace {
+
+const std::set<std::string> Commands = {"identify", "get", "send", "diff", "record", "hwinfo"};
+const std::set<std::string> WithSet = {"get", "send", "diff"};
+
+bool Fail(std::string* reason, const std::string& text) {
+    *reason = text;
+    return false;
+}
+
+bool Integer(const std::string& text, long lo, long hi, long* value) {
+    char* end = nullptr;
+    *value = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && *value >= lo && *value <= hi;
+}
+
+bool Seconds(const std::string& text, double* value) {
+    char* end = nullptr;
+    *value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && *value >= 0 && *value <= 86400;
+}
+
+bool TcpAddress(const std::string& text, CliOptions* o) {
+    size_t colon = text.rfind(':');
+    long port = 0;
+    if (colon == std::string::npos || colon == 0 ||
+        !Integer(text.substr(colon + 1), 1, 65535, &port))
+        return false;
+    o->host = text.substr(0, colon);
+    o->port = int(port);
+    return true;
+}
+
+bool BaudIndexOf(const std::string& text, int* index) {
+    long rate = 0;
+    if (!Integer(text, 1, 10000000, &rate))
+        return false;
+    for (int i = 0; i < proto::BaudRateCount; ++i)
+        if (proto::BaudRates[i] == rate) {
+            *index = i;
+            return true;
+        }
+    return false;
+}
+
+bool Option(const std::string& name, const std::string& value, CliOptions* o, std::string* reason) {
+    long n = 0;
+    bool withSet = WithSet.count(o->command) != 0;
+    bool recording = o->command == "record";
+    if (name == "--set" && withSet && Integer(value, 0, 1, &n))
+        o->set = uint16_t(n);
+    else if (name == "--memory" && withSet && (value == "ram" || value == "eeprom"))
+        o->memory = value == "ram" ? MemoryRam : MemoryEeprom;
+    else if (name == "--tcp" && TcpAddress(value, o))
+        o->tcp = true;
+    else if (name == "--com" && Integer(value, 1, 65535, &n))
+        o->com = true, o->comNumber = int(n);
+    else if (name == "--baud" && BaudIndexOf(value, &o->baudIndex))
+        ;
+    else if (name == "--frames" && recording && Integer(value, 0, 100000000, &n))
+        o->frames = n;
+    else if (name == "--interval" && recording && Seconds(value, &o->interval))
+        ;
+    else
+        return Fail(reason, "bad option or value: " + name + " " + value);
+    return true;
+}
+
+} // namespace
+
+bool ParseCliArgs(int argc, char** argv, CliOptions* o, std::string* reason) {
+    if (argc < 2)
+        return Fail(reason, "no command given");
+    o->command = argv[1];
+    if (Commands.count(o->command) == 0)
+        return Fail(reason, "unknown command: " + o->command);
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("--", 0) == 0) {
+            if (i + 1 >= argc)
+                return Fail(reason, a + " needs a value");
+            if (!Option(a, argv[++i], o, reason))
+                return false;
+        } else if (o->file.empty() && o->command != "identify") {
+            o->file = a;
+        } else {
+            return Fail(reason, "unexpected argument: " + a);
+        }
+    }
+    if (o->command != "identify" && o->file.empty())
+        return Fail(reason, o->command + " needs a FILE");
+    if (o->tcp && o->com)
+        return Fail(reason, "give either --tcp or --com");
+    if (o->baudIndex >= 0 && !o->com)
+        return Fail(reason, "--baud goes with --com");
+    if (o->command == "record" && o->frames < 0)
+        return Fail(reason, "record needs --frames N");
+    return true;
+}

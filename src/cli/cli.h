@@ -1,0 +1,39 @@
+// kandelo4-qvx-cli: one sensor from the command line, on the tool's exchange,
+// parameter transfer and file formats. No display needed.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Exit codes; diff answers 0 equal, 1 different, 2 on any trouble.
+enum CliExit {
+    ExitOk = 0,
+    ExitDifferent = 1,
+    ExitUsage = 2,
+    ExitLink = 3,
+    ExitFirmware = 4,
+    ExitFile = 5,
+    ExitPlausibility = 6,
+};
+
+struct CliOptions {
+    std::string command;
+    std::string file;
+    uint16_t set = 0;
+    uint16_t memory = 1; // RAM
+    // The link: --tcp or --com, else the tool's settings file.
+    bool tcp = false;
+    bool com = false;
+    std::string host;
+    int port = 0;
+    int comNumber = 0;
+    int baudIndex = -1; // -1: the sensor's default rate
+    long frames = -1;
+    double interval = 0;
+};
+
+// Fills options from the arguments; false with a one-line reason otherwise.
+bool ParseCliArgs(int argc, char** argv, CliOptions* options, std::string* reason);
+extern const char* const CliUsage;
+
+// Runs one command; the reason of a failure is printed on stderr.
+int RunCliCommand(const CliOptions& options);

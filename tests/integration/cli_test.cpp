@@ -1,0 +1,311 @@
+// The command-line companion as a program against the virtual sensor over TCP
+// and a pseudo-terminal: round trips through files, diff, the exit codes and
+// reasons of every failure, and files shared with the tool.
+#include "../unit/files_param_layout.h"
+#include "params/params.h"
+#include "platform/popup.h"
+#include "platform/ui.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "tool_fixture.h"
+#include "ui/ids.h"
+
+#include "scripted_peer.h"
+#include "sim_process.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int code;
+    std::string out, err;
+};
+
+CliRun Cli(const std::vector<std::string>& args) {
+    QProcess p;
+    QStringList list;
+    for (const std::string& a : args)
+        list << QString::fromStdString(a);
+    p.start(K4_CLI_PATH, list);
+    if (!p.waitForFinished(60000))
+        return {-1, "", "did not finish"};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2,
+            p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+}
+
+std::string Bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const std::string& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A set the virtual sensor accepts as it is (values in record order).
+files::Set PlausibleSet() {
+    files::Set s{};
+    const uint16_t para[26] = {640, 0, 4, 1,  25,  90, 3, 1,   1, 0, 2,   3000, 3500,
+                               0,   1, 4, 12, 700, 3,  2, 950, 7, 9, 192, 128,  100};
+    std::copy(std::begin(para), std::end(para), s.para);
+    for (int r = 0; r < 64; ++r) {
+        for (int c = 0; c < 5; ++c)
+            s.rows[r].cell[c] = uint16_t(r * 100 + c);
+        s.rows[r].cell[5] = uint16_t(r % 2);
+        s.rows[r].group = uint16_t(r % 5);
+        s.rows[r].hold = uint16_t(10 + r);
+    }
+    return s;
+}
+
+// A loopback port nobody listens on: bound once, then released.
+int ClosedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+enum class Link { Tcp, Pty };
+
+class CliTest : public ToolFixture, public ::testing::WithParamInterface<Link> {
+  protected:
+    void SetUp() override {
+        ToolFixture::SetUp();
+        dir = files::NewFolder("k4cli");
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        ToolFixture::TearDown();
+    }
+    std::string In(const char* name) const { return (dir / name).string(); }
+    std::vector<std::string> LinkArgs() const {
+        if (GetParam() == Link::Tcp)
+            return {"--tcp", "127.0.0.1:" + std::to_string(sensor.tcpPort())};
+        return {"--com", std::to_string(sensor.comNumber())};
+    }
+    CliRun Do(std::vector<std::string> args) const {
+        for (const std::string& a : LinkArgs())
+            args.push_back(a);
+        return Cli(args);
+    }
+
+    SimProcess sensor;
+    fs::path dir;
+};
+
+TEST_P(CliTest, SendThenGetGivesTheSameFileBackByteForByte) {
+    std::string file = files::ParameterFile(PlausibleSet());
+    WriteBytes(In("in.ini"), file);
+    CliRun sent = Do({"send", In("in.ini"), "--set", "1", "--memory", "eeprom"});
+    ASSERT_EQ(sent.code, 0) << sent.err;
+    CliRun got = Do({"get", In("out.ini"), "--set", "1", "--memory", "eeprom"});
+    ASSERT_EQ(got.code, 0) << got.err;
+    EXPECT_EQ(Bytes(In("out.ini")), file);
+    // Set 0 was left alone.
+    CliRun other = Do({"get", In("set0.ini")});
+    ASSERT_EQ(other.code, 0) << other.err;
+    EXPECT_NE(Bytes(In("set0.ini")), file);
+}
+
+TEST_P(CliTest, DiffNamesExactlyTheChangedKeys) {
+    std::string file = files::ParameterFile(PlausibleSet());
+    WriteBytes(In("in.ini"), file);
+    ASSERT_EQ(Do({"send", In("in.ini")}).code, 0);
+    CliRun same = Do({"diff", In("in.ini")});
+    EXPECT_EQ(same.code, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+
+    std::string changed = files::WithLine(file, "PARAMETER", "POWER", "POWER = 650");
+    changed = files::WithLine(changed, "TEACH VECTOR 7", "HOLD", "HOLD = 99");
+    WriteBytes(In("changed.ini"), changed);
+    CliRun differ = Do({"diff", In("changed.ini")});
+    EXPECT_EQ(differ.code, 1) << differ.err;
+    EXPECT_EQ(differ.out, "[PARAMETER] POWER: 650 -> 640\n[TEACH VECTOR 7] HOLD: 99 -> 17\n");
+}
+
+TEST_P(CliTest, IdentifyShowsFirmwareNameAndSerial) {
+    CliRun r = Do({"identify"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("FIRMWARE: KANDELO4 QVX V1.1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ACCEPTED: yes\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("SERIAL NUMBER: 4711\n"), std::string::npos) << r.out;
+}
+
+struct FileFault {
+    const char* name;
+    std::string bytes;
+    int sendCode;
+    const char* reason;
+};
+
+TEST_P(CliTest, RefusedFilesAndPlausibilityGiveTheirCodeAndReason) {
+    std::string good = files::ParameterFile(PlausibleSet());
+    const FileFault cases[] = {
+        {"other type",
+         files::WithLine(good, "GENERAL INFO", "FILE TYPE:", "FILE TYPE: = \"Panel Settings\""), 5,
+         "is not a parameter file"},
+        {"other version",
+         files::WithLine(good, "GENERAL INFO",
+                         "SCOPE VERSION:", "SCOPE VERSION: = \"KANDELO4 QVX Scope V1.0\""),
+         5, "is not of scope version"},
+        {"missing key", files::WithLine(good, "TEACH VECTOR 7", "HOLD", ""), 5,
+         "lacks valid values for: TEACH VECTOR 7"},
+        {"out of range", files::WithLine(good, "PARAMETER", "AVERAGE", "AVERAGE = 60000"), 6,
+         "the sensor reset 1 values"},
+    };
+    for (const FileFault& c : cases) {
+        WriteBytes(In("case.ini"), c.bytes);
+        CliRun sent = Do({"send", In("case.ini")});
+        EXPECT_EQ(sent.code, c.sendCode) << c.name << ": " << sent.err;
+        EXPECT_NE(sent.err.find(c.reason), std::string::npos) << c.name << ": " << sent.err;
+        EXPECT_EQ(std::count(sent.err.begin(), sent.err.end(), '\n'), 1) << c.name;
+        if (c.sendCode == 5) {
+            EXPECT_EQ(Do({"diff", In("case.ini")}).code, 2) << c.name;
+        }
+    }
+    CliRun missing = Do({"send", In("nowhere.ini")});
+    EXPECT_EQ(missing.code, 5);
+    EXPECT_NE(missing.err.find("cannot be read"), std::string::npos) << missing.err;
+}
+
+TEST_P(CliTest, AFileFromGetLoadsInTheToolWithoutAQuestion) {
+    WriteBytes(In("in.ini"), files::ParameterFile(PlausibleSet()));
+    ASSERT_EQ(Do({"send", In("in.ini")}).code, 0);
+    ASSERT_EQ(Do({"get", In("got.ini")}).code, 0);
+
+    ParaMemory = 3;
+    SetCtrlDimmed(MainPanel, MAIN_GET, false);
+    PopupAnswerPath(In("got.ini"), FileSelectExisting);
+    ASSERT_EQ(UserEvent(MainPanel, MAIN_GET, Ev::Commit), 0);
+    ParaMemory = 1;
+    ASSERT_EQ(PopupLog().size(), 1u) << PopupLog().back().text;
+    GetPanelValues();
+    files::ExpectSame(files::FromWorkingCopy(), PlausibleSet());
+}
+
+TEST_P(CliTest, AFileSavedByTheToolIsAcceptedBySend) {
+    files::ToWorkingCopy(PlausibleSet());
+    SetPanelValues();
+    ParaMemory = 3;
+    SetCtrlDimmed(MainPanel, MAIN_SEND, false);
+    PopupAnswerPath(In("saved.ini"), FileSelectNew);
+    ASSERT_EQ(UserEvent(MainPanel, MAIN_SEND, Ev::Commit), 0);
+    ParaMemory = 1;
+    CliRun sent = Do({"send", In("saved.ini")});
+    EXPECT_EQ(sent.code, 0) << sent.err;
+    CliRun same = Do({"diff", In("saved.ini")});
+    EXPECT_EQ(same.code, 0) << same.out << same.err;
+}
+
+size_t DataLines(const std::string& bytes) {
+    size_t body = bytes.find("DATE\t");
+    if (body == std::string::npos)
+        return 0;
+    body = bytes.find("\r\n", body) + 2;
+    return size_t(std::count(bytes.begin() + long(body), bytes.end(), '\n'));
+}
+
+TEST_P(CliTest, RecordWritesTheFramesAndCtrlCKeepsEveryLine) {
+    CliRun three = Do({"record", In("three.dat"), "--frames", "3", "--interval", "0.05"});
+    ASSERT_EQ(three.code, 0) << three.err;
+    std::string bytes = Bytes(In("three.dat"));
+    EXPECT_EQ(bytes.rfind("\n", 0), 0u);
+    EXPECT_EQ(DataLines(bytes), 3u) << bytes;
+
+    QProcess endless;
+    QStringList args = {
+        "record", QString::fromStdString(In("endless.dat")), "--frames", "0", "--interval", "0.02"};
+    for (const std::string& a : LinkArgs())
+        args << QString::fromStdString(a);
+    endless.start(K4_CLI_PATH, args);
+    std::string progress;
+    while (progress.find("recorded 5") == std::string::npos && endless.waitForReadyRead(20000))
+        progress += endless.readAllStandardError().toStdString();
+    ::kill(pid_t(endless.processId()), SIGINT);
+    ASSERT_TRUE(endless.waitForFinished(20000));
+    EXPECT_EQ(endless.exitCode(), 0);
+    std::string kept = Bytes(In("endless.dat"));
+    EXPECT_GE(DataLines(kept), 5u);
+    EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n");
+}
+
+TEST_P(CliTest, HwinfoWritesTheSnapshotOfTheSensor) {
+    WriteBytes(In("in.ini"), files::ParameterFile(PlausibleSet()));
+    ASSERT_EQ(Do({"send", In("in.ini")}).code, 0);
+    CliRun r = Do({"hwinfo", In("hw.ini")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string bytes = Bytes(In("hw.ini"));
+    EXPECT_NE(bytes.find("FILE TYPE: = \"Hardware Initial File\""), std::string::npos);
+    EXPECT_NE(bytes.find("[HARDWARE INFO]\r\nDATA Line0001 = \""), std::string::npos) << bytes;
+    // Its parameter sections are the sensor's set.
+    EXPECT_NE(bytes.find(files::ParameterSection(PlausibleSet())), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, CliTest, ::testing::Values(Link::Tcp, Link::Pty),
+                         [](const auto& test) { return test.param == Link::Tcp ? "Tcp" : "Pty"; });
+
+TEST(CliFailures, NoSensorWrongFirmwareAndBadArguments) {
+    int unused = ClosedPort();
+    CliRun none = Cli({"identify", "--tcp", "127.0.0.1:" + std::to_string(unused)});
+    EXPECT_EQ(none.code, 3) << none.err;
+    EXPECT_NE(none.err.find("cannot open 127.0.0.1:"), std::string::npos) << none.err;
+
+    ScriptedPeer peer = ScriptedPeer::Tcp();
+    std::vector<uint8_t> firmware(72, 0);
+    std::string text = "KANDELO4 QVX V1.2.0 B";
+    std::copy(text.begin(), text.end(), firmware.begin());
+    peer.Script({{ResponseFrame(1, 0, firmware)}}, true);
+    CliRun wrong =
+        Cli({"get", "/tmp/k4cli-never.ini", "--tcp", "127.0.0.1:" + std::to_string(peer.port())});
+    EXPECT_EQ(wrong.code, 4) << wrong.err;
+    EXPECT_NE(wrong.err.find("firmware KANDELO4 QVX V1.2 is not KANDELO4 QVX V1.1"),
+              std::string::npos)
+        << wrong.err;
+    EXPECT_FALSE(fs::exists("/tmp/k4cli-never.ini"));
+    peer.Stop();
+
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"fly"},
+                                               {"get"},
+                                               {"get", "f.ini", "--set", "2"},
+                                               {"send", "f.ini", "--memory", "flash"},
+                                               {"identify", "--com", "1", "--tcp", "h:1"},
+                                               {"record", "f.dat"},
+                                               {"identify", "--baud", "115200"}}) {
+        CliRun bad = Cli(args);
+        EXPECT_EQ(bad.code, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_NE(bad.err.find("see --help"), std::string::npos) << bad.err;
+    }
+    CliRun help = Cli({"--help"});
+    EXPECT_EQ(help.code, 0);
+    for (const char* command :
+         {"identify", "get FILE", "send FILE", "diff FILE", "record FILE", "hwinfo FILE"})
+        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+    EXPECT_EQ(Cli({"--version"}).out.rfind("kandelo4-qvx-cli 1.1", 0), 0u);
+}
+
+} // namespace
