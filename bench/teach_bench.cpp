@@ -4,6 +4,7 @@
 // one cursor pick over 60,000 recorded points.
 #include "comm/com232.h"
 #include "live/live.h"
+#include "measure.h"
 #include "params/params.h"
 #include "platform/events.h"
 #include "platform/popup.h"
@@ -16,30 +17,15 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
-
-double ResidentMiB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 std::unique_ptr<SimProcess> Connect() {
     auto sim = std::make_unique<SimProcess>();
     sim->Command("target red");
     sim->Command("noise 20");
-    ConnectionKind = 1;
-    ServerName = "127.0.0.1";
-    ServerPort = sim->tcpPort();
-    InitTCP_IP();
+    ConnectToSim(*sim, Link::Tcp);
     GetPara();
     return sim;
 }

@@ -1,7 +1,5 @@
 // The working copy of the parameter set: panels to record and back, and its
 // transfer to and from the sensor's RAM or EEPROM.
-#include "comm/com232.h"
-#include "comm/protocol.h"
 #include "live/live.h"
 #include "params/displays.h"
 #include "params/para_link.h"
@@ -9,10 +7,6 @@
 #include "params/rules.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
-
-#include <algorithm>
-#include <iterator>
-#include <string>
 
 namespace {
 

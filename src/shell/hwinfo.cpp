@@ -2,16 +2,13 @@
 #include "calibration/calibration.h"
 #include "comm/com232.h"
 #include "comm/connect.h"
-#include "comm/protocol.h"
-#include "params/param_file.h"
+#include "params/para_link.h"
 #include "params/params.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
 
 namespace {
-
-constexpr uint16_t MemoryRam = 1;
 
 void Report(const std::string& text) {
     SetCtrlVal(ConnectionPage, CONN_STATUSBOX, text);

@@ -70,16 +70,6 @@ CtrlDef Box(int id, const char* label, int left, CtrlCallback callback, int max,
             .init = double(init)};
 }
 
-CtrlDef Button(int id, const char* label, int top, int left, int width, CtrlCallback callback) {
-    return {.id = id,
-            .kind = Ctl::Command,
-            .label = label,
-            .top = top,
-            .left = left,
-            .width = width,
-            .callback = callback};
-}
-
 } // namespace
 
 PanelDef CalibrationPageDef() {
@@ -91,13 +81,14 @@ PanelDef CalibrationPageDef() {
     AddControls(&page, FactorBoxes());
     // A white target read at about half the converter's range; the spread of a
     // white target stays well below a quarter of it.
-    AddControls(&page, {Box(CAL_SETVALUE, "SET VALUE", Left, CBF_EditSetValue, 4095, 2000),
-                        Box(CAL_MAXDELTA, "MAXIMUM DELTA", Right, CBF_EditMaxDelta, 4095, 1000),
-                        Button(CAL_SENDCF, "SEND CF", 316, Left, HalfWidth, CBF_ButtonSendCF),
-                        Button(CAL_GETCF, "GET CF", 316, Right, HalfWidth, CBF_ButtonGetCF),
-                        Button(CAL_CALCCF, "CALCULATE CALIBRATION FACTORS", 343, Left, FullWidth,
+    AddControls(&page,
+                {Box(CAL_SETVALUE, "SET VALUE", Left, CBF_EditSetValue, 4095, 2000),
+                 Box(CAL_MAXDELTA, "MAXIMUM DELTA", Right, CBF_EditMaxDelta, 4095, 1000),
+                 CommandButton(CAL_SENDCF, "SEND CF", 316, Left, HalfWidth, CBF_ButtonSendCF),
+                 CommandButton(CAL_GETCF, "GET CF", 316, Right, HalfWidth, CBF_ButtonGetCF),
+                 CommandButton(CAL_CALCCF, "CALCULATE CALIBRATION FACTORS", 343, Left, FullWidth,
                                CBF_ButtonCalcCF),
-                        Button(CAL_SELFCAL, "SELF CALIBRATION", 370, Left, FullWidth,
+                 CommandButton(CAL_SELFCAL, "SELF CALIBRATION", 370, Left, FullWidth,
                                CBF_ButtonStartSelfCalibration)});
     return page;
 }

@@ -33,16 +33,6 @@ CtrlDef Grid(int id, const char* label, int top, int rows, CtrlCallback callback
             .rows = rows};
 }
 
-CtrlDef Button(int id, const char* label, int top, int left, int width, CtrlCallback callback) {
-    return {.id = id,
-            .kind = Ctl::Command,
-            .label = label,
-            .top = top,
-            .left = left,
-            .width = width,
-            .callback = callback};
-}
-
 } // namespace
 
 // The parameter side of the double-parameter assistant: the two sets of
@@ -62,20 +52,21 @@ PanelDef DoubleParaPanelDef() {
     AddControls(&panel, RgbDisplays(DP_RED1, 60, Right, 64, 0, 70, nullptr));
     AddControls(&panel, RgbDisplays(DP_RED2, 104, Right, 64, 0, 70, nullptr));
     AddControls(&panel, {NumberDisplay(DP_DPSET, "DP", 150, Right, 64, CBF_DispDblParaSet)});
-    AddControls(&panel,
-                {Button(DP_ASSIGN1, "ASSIGN 1: BRIGHT TARGET, SET 1", 216, Right, RightWidth,
-                        CBF_ButtonAssign1),
-                 Button(DP_ASSIGN2, "ASSIGN 2: DARK TARGET, SET 1", 246, Right, RightWidth,
-                        CBF_ButtonAssign2),
-                 Button(DP_ASSIGN3, "ASSIGN 3: DARK TARGET, SET 2", 276, Right, RightWidth,
-                        CBF_ButtonAssign3),
-                 Button(DP_START, "START ASSISTANT", 340, 8, TableWidth, CBF_ButtonStartAssistant),
-                 Button(DP_CLOSE, "CLOSE", 340, Right, RightWidth, CBF_ButtonCloseDblParaPanel),
-                 {.id = DP_STATE,
-                  .kind = Ctl::TextDisplay,
-                  .label = "ASSISTANT",
-                  .top = 400,
-                  .left = 8,
-                  .width = ChildWidth - 16}});
+    AddControls(
+        &panel,
+        {CommandButton(DP_ASSIGN1, "ASSIGN 1: BRIGHT TARGET, SET 1", 216, Right, RightWidth,
+                       CBF_ButtonAssign1),
+         CommandButton(DP_ASSIGN2, "ASSIGN 2: DARK TARGET, SET 1", 246, Right, RightWidth,
+                       CBF_ButtonAssign2),
+         CommandButton(DP_ASSIGN3, "ASSIGN 3: DARK TARGET, SET 2", 276, Right, RightWidth,
+                       CBF_ButtonAssign3),
+         CommandButton(DP_START, "START ASSISTANT", 340, 8, TableWidth, CBF_ButtonStartAssistant),
+         CommandButton(DP_CLOSE, "CLOSE", 340, Right, RightWidth, CBF_ButtonCloseDblParaPanel),
+         {.id = DP_STATE,
+          .kind = Ctl::TextDisplay,
+          .label = "ASSISTANT",
+          .top = 400,
+          .left = 8,
+          .width = ChildWidth - 16}});
     return panel;
 }

@@ -1,6 +1,7 @@
 #include "params/teach_edit.h"
 #include "params/teach_table.h"
 #include "ui/ids.h"
+#include "ui/live_ctrls.h"
 #include "ui/panels.h"
 
 namespace {
@@ -8,18 +9,6 @@ namespace {
 constexpr int RowA = 46;
 constexpr int RowB = 80;
 constexpr int GridTop = 112;
-
-// Buttons side by side from the left edge, each as wide as its text needs.
-CtrlDef Button(int id, const char* label, int top, int left, int width, CtrlCallback callback) {
-    return {.id = id,
-            .kind = Ctl::Command,
-            .label = label,
-            .top = top,
-            .left = left,
-            .width = width,
-            .height = 26,
-            .callback = callback};
-}
 
 } // namespace
 
@@ -71,9 +60,10 @@ PanelDef TeachTablePageDef() {
          .width = PageWidth - 156,
          .height = 26,
          .callback = CBF_ButtonTeachDataTo},
-        Button(TT_RESET, "RESET", RowB, 8, 64, CBF_ButtonResetTable),
-        Button(TT_MEANASSIST, "MEAN VALUES", RowB, 76, 102, CBF_ButtonTeachMeanVal),
-        Button(TT_GRAPHASSIST, "BY GRAPH", RowB, 182, PageWidth - 190, CBF_ButtonTeachRecVal),
+        CommandButton(TT_RESET, "RESET", RowB, 8, 64, CBF_ButtonResetTable),
+        CommandButton(TT_MEANASSIST, "MEAN VALUES", RowB, 76, 102, CBF_ButtonTeachMeanVal),
+        CommandButton(TT_GRAPHASSIST, "BY GRAPH", RowB, 182, PageWidth - 190,
+                      CBF_ButtonTeachRecVal),
     };
     page.controls.insert(page.controls.end(), controls.begin(), controls.end());
     return page;

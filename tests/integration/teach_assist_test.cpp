@@ -41,10 +41,7 @@ class TeachAssist : public ToolFixture {
   protected:
     void SetUp() override {
         ToolFixture::SetUp();
-        ConnectionKind = 1;
-        ServerName = "127.0.0.1";
-        ServerPort = sim_.tcpPort();
-        InitTCP_IP();
+        ConnectToSim(sim_, Link::Tcp);
         ASSERT_EQ(TcpConnected, 1);
         ASSERT_EQ(GetPara(), 1) << "panels hold a set the sensor accepts";
         SetCtrlVal(ParameterPage, PARA_EVALMODE, 1); // BEST HIT
