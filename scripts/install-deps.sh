@@ -5,9 +5,10 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-serialport-dev libqcustomplot-dev libqcustomplot2.1-qt6
           libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev poppler-utils dpkg-dev)
-if [ "${1:-}" = "--fuzz" ]; then
-    packages+=(clang libclang-rt-14-dev)
-fi
+case "${1:-}" in
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --ci) packages+=(clang-format) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -286,11 +286,13 @@ void ServeOnce(Server& sv, Channel& stdinChannel, bool bounded) {
         ReadLink(sv, sv.client.fd, true);
     if (fds[2].revents & POLLIN)
         ReadLink(sv, sv.ptyMaster, false);
+    // A channel accepted below was not polled this round: only the first ones have revents.
+    const size_t polledControls = fds.size() - 5;
     if (fds[3].revents & POLLIN)
         AcceptControl(sv);
     if (fds[4].revents & (POLLIN | POLLHUP))
         sv.stdinOpen = ReadControl(sv, stdinChannel, STDOUT_FILENO);
-    for (size_t i = 0; i < sv.controls.size(); ++i) {
+    for (size_t i = 0; i < polledControls; ++i) {
         Channel& c = sv.controls[i];
         if (fds[5 + i].revents & (POLLIN | POLLHUP | POLLERR) && !ReadControl(sv, c, c.fd))
             CloseFd(c.fd);

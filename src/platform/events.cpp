@@ -73,6 +73,11 @@ bool QuitRequested() {
     return quitRequested;
 }
 
+void ForgetQuitRequest() {
+    quitRequested = false;
+    quitCode = 0;
+}
+
 int InitCommandLineRunTime(int argc, char** argv) {
     if (QCoreApplication::instance())
         return 0;

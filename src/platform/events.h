@@ -28,3 +28,5 @@ int RunUserInterface();
 void QuitUserInterface(int code);
 // True once QuitUserInterface was called.
 bool QuitRequested();
+// Forgets an earlier QuitUserInterface, so the next one can be told apart.
+void ForgetQuitRequest();

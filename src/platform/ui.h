@@ -49,7 +49,7 @@ enum class Ctl {
     StripChart,  // traces scrolling with a fixed number of points per screen
     // colour patch, value 0xRRGGBB; a click opens the colour chooser
     ColorNumeric,
-    Decoration,  // sunken frame around a group of controls; takes mouse events
+    Decoration, // sunken frame around a group of controls; takes mouse events
 };
 
 enum class NumType { Int, Double };
@@ -112,8 +112,8 @@ struct CtrlDef {
     double xMin = 0, xMax = 100, yMin = 0, yMax = 100;
     int cursors = 0;
     bool cursorsSnap = false;
-    bool zoomable = false; // graphs: <Ctrl>+left drag zooms into the dragged rectangle
-    bool editable = false; // text boxes: the user types into it
+    bool zoomable = false;   // graphs: <Ctrl>+left drag zooms into the dragged rectangle
+    bool editable = false;   // text boxes: the user types into it
     bool squarePlot = false; // graphs: a square plot area, so equal ranges scale alike
     Key shortcut = Key::None;
     std::string text{};

@@ -139,7 +139,7 @@ class CalibrationLink : public ToolFixture, public ::testing::WithParamInterface
     // STOP once `frames` more frames came in, from a timer of the event loop.
     void StopAfter(uint32_t frames) {
         uint32_t until = FrameCount + frames;
-        auto* timer = new QTimer();
+        auto* timer = new QTimer(TestScope());
         timer->setInterval(1);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, until] {
             if (FrameCount < until)

@@ -152,7 +152,7 @@ TEST_F(Search, StopCancelsTheSearchAtTheNextStep) {
     Answer(100);
     SettleSeconds = 0.05;
     uint32_t firstFrame = FrameCount + 1;
-    auto* timer = new QTimer();
+    auto* timer = new QTimer(TestScope());
     QObject::connect(timer, &QTimer::timeout, timer, [timer, firstFrame] {
         if (FrameCount < firstFrame)
             return;
@@ -270,7 +270,7 @@ TEST_F(Assistant, FindsBothSetsAndLeavesTheSensorInDoubleMode) {
     PopupAnswerButton(1);
     // The states shown while the search sleeps between its steps.
     std::set<std::string> states;
-    auto* timer = new QTimer();
+    auto* timer = new QTimer(TestScope());
     QObject::connect(timer, &QTimer::timeout, timer, [&states] {
         std::string state;
         GetCtrlVal(DoubleParaPanel, DP_STATE, &state);

@@ -4,14 +4,20 @@
 #include "comm/com232.h"
 #include "platform/events.h"
 #include "platform/serial.h"
+#include "platform/tcp.h"
 #include "platform/ui.h"
 #include "scripted_peer.h"
 #include "shell/shell.h"
 #include "tool_fixture.h"
 #include "ui/ids.h"
 
+#include <QTimer>
+
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -174,6 +180,34 @@ TEST_P(Exchange, BytesLeftOverFromAReplyAreDroppedBeforeTheNextRequest) {
     EXPECT_EQ(RespArg, 0x2222);
 }
 
+// The 3 s limits of the header and the payload wait, with margins for a busy
+// machine: a part after 2 s is in time, one after 5 s is late.
+TEST_P(Exchange, PartsWithinTheTimeLimitAreAcceptedAndLatePartsFail) {
+    struct LimitCase {
+        const char* name;
+        double headerDelay, payloadDelay;
+        int expected;
+    };
+    const LimitCase cases[] = {
+        {"header after 2 s", 2.0, 0, 1},
+        {"payload after 2 s", 0, 2.0, 1},
+        {"header after 5 s", 5.0, 0, -1},
+        {"payload after 5 s", 0, 5.0, -1},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearStatusBox();
+        PeerReply reply{ResponseFrame(1, 0, Payload(42))};
+        reply.headerDelay = c.headerDelay;
+        reply.payloadDelay = c.payloadDelay;
+        peer_->Script({reply});
+        Connect();
+        EXPECT_EQ(Exchange8(), c.expected);
+        EXPECT_EQ(StatusBoxText(), c.expected == 1 ? "" : TimeoutText + "\n\n");
+        peer_->Stop();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, Exchange, ::testing::Values(Link::Tcp, Link::Pty),
                          [](const auto& p) {
                              return p.param == Link::Tcp ? std::string("Tcp") : std::string("Pty");
@@ -210,6 +244,66 @@ TEST_F(Transport, RefusedConnectionReportsFailedToConnect) {
     EXPECT_LT(OpenStatus, 0);
     EXPECT_EQ(TcpConnected, 0);
     EXPECT_EQ(StatusBoxText(), "FailedToConnect\n\n");
+}
+
+// A listener whose one-place queue is taken by a first connection: a second
+// attempt waits until that one is accepted.
+class FullListener {
+  public:
+    FullListener() {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
+        bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(listenFd_, 0);
+        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &length);
+        port_ = ntohs(addr.sin_port);
+        queuedFd_ = socket(AF_INET, SOCK_STREAM, 0);
+        connect(queuedFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    }
+    ~FullListener() {
+        for (int fd : {listenFd_, queuedFd_, acceptedFd_})
+            if (fd >= 0)
+                close(fd);
+    }
+    int port() const { return port_; }
+    void AcceptQueued() { acceptedFd_ = accept(listenFd_, nullptr, nullptr); }
+
+  private:
+    int listenFd_ = -1, queuedFd_ = -1, acceptedFd_ = -1;
+    int port_ = 0;
+};
+
+// The 5 s connection limit: a server that takes the connection after 2 s is
+// in time, one that takes it after 7 s is late.
+TEST_F(Transport, ConnectionWithinTheLimitIsMadeAndALateOneFails) {
+    struct LimitCase {
+        const char* name;
+        int acceptAfterMs;
+        int openStatus;
+        std::string report;
+    };
+    const LimitCase cases[] = {{"in time", 2000, 0, ""},
+                               {"late", 7000, TcpErrTimeOut, "TimeOutError\n\n"}};
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearStatusBox();
+        FullListener server;
+        QObject acceptorScope;
+        QTimer::singleShot(c.acceptAfterMs, &acceptorScope, [&server] { server.AcceptQueued(); });
+        ConnectionKind = 1;
+        ServerName = "127.0.0.1";
+        ServerPort = server.port();
+        double start = Timer();
+        InitTCP_IP();
+        EXPECT_GT(Timer() - start, 1.5) << "the attempt did not wait for the server";
+        EXPECT_EQ(OpenStatus, c.openStatus);
+        EXPECT_EQ(TcpConnected, c.openStatus == 0 ? 1 : 0);
+        EXPECT_EQ(StatusBoxText(), c.report);
+        DisconnectTransport();
+    }
 }
 
 TEST_F(Transport, MissingSerialDeviceReportsNoPort) {

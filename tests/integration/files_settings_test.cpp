@@ -253,6 +253,22 @@ TEST_F(Settings, RestartBringsEverythingBack) {
     EXPECT_EQ(IniHandle, nullptr);
 }
 
+// The list holds up to 10 servers: the first ten of a longer one are stored and come back.
+TEST_F(Settings, TenServersOfALongerListAreStoredAndComeBack) {
+    ShowKnownSettings();
+    std::vector<std::string> twelve;
+    DeleteListItem(ConnectionPage, CONN_SERVER, 0, -1);
+    for (int i = 1; i <= 12; ++i) {
+        twelve.push_back("host" + std::to_string(i) + ".example");
+        InsertListItem(ConnectionPage, CONN_SERVER, -1, twelve.back());
+    }
+    StorePanelSettings();
+    EXPECT_NE(FileBytes().find(Number("LIST ITEMS", 10)), std::string::npos);
+    Scramble();
+    Restart();
+    EXPECT_EQ(ServerList(), std::vector<std::string>(twelve.begin(), twelve.begin() + 10));
+}
+
 TEST_F(Settings, MaximisedWindowComesBackMaximised) {
     ShowKnownSettings();
     SetPanelZoomState(MainPanel, ZoomMaximized);

@@ -92,7 +92,7 @@ class Guard : public SimSuite {
     // Runs `step` once the sensor has logged `requests` requests, i.e. while
     // the last of them waits for its delayed reply.
     void OnceLogged(size_t requests, std::function<void()> step) {
-        auto* timer = new QTimer();
+        auto* timer = new QTimer(TestScope());
         timer->setInterval(20);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, requests, step] {
             if (LoggedRequests(*sensor_).size() < requests)

@@ -24,13 +24,11 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 namespace {
@@ -49,19 +47,6 @@ void SetScan(int mode, int level, int pre, int rate) {
     SetCtrlVal(ScopePage, SCOPE_PRETRIG, pre);
     SetCtrlVal(ScopePage, SCOPE_SCANRATE, rate);
     SetCtrlVal(ScopePage, SCOPE_RECSIGNAL, 0);
-}
-
-// Runs `step` on every turn of the event loop until it returns true.
-void During(std::function<bool()> step) {
-    auto* timer = new QTimer();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-        if (!step())
-            return;
-        timer->stop(); // deleted only once a top-level loop runs
-        timer->deleteLater();
-    });
-    timer->start();
 }
 
 // The scan request was accepted and the wait for the record runs.

@@ -13,10 +13,8 @@
 #include "tool_fixture.h"
 #include "ui/teach_ids.h"
 
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 namespace {
@@ -51,17 +49,6 @@ class TeachAssist : public ToolFixture {
         SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
         sim_.Command("target red");
         sim_.Command("log clear");
-    }
-
-    // Runs `step` on every turn of the event loop until it returns true.
-    static void During(std::function<bool()> step) {
-        auto* timer = new QTimer();
-        timer->setInterval(1);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-            if (step())
-                timer->deleteLater();
-        });
-        timer->start();
     }
 
     SimProcess sim_;

@@ -212,6 +212,73 @@ TEST(Measurement, DoubleModeSwitchesToSecondSetOnDarkTargetAndCorrects) {
     EXPECT_EQ(dark.cal[0], dark.raw[0] / 2);
 }
 
+struct ParamRange {
+    const char* name;
+    int min, max, def;
+};
+
+// Every parameter in wire order with its documented range and default.
+const ParamRange DocumentedRanges[] = {
+    {"POWER", 0, 1000, 500},
+    {"POWER MODE", 0, 2, 0},
+    {"AVERAGE", 1, 1024, 1},
+    {"EVALUATION MODE", 0, 4, 1},
+    {"HOLD FAIL", 0, 10000, 10},
+    {"INTLIM", 0, 4095, 0},
+    {"MAX VEC NO", 0, 64, 1},
+    {"DIGITAL OUTMODE", 0, 3, 0},
+    {"TRIGGER", 0, 6, 0},
+    {"EXTERN TEACH", 0, 3, 0},
+    {"CALCULATION MODE", 0, 3, 0},
+    {"DYNWIN LO", 0, 4095, 3200},
+    {"DYNWIN HI", 0, 4095, 3300},
+    {"COLOR GROUP", 0, 1, 0},
+    {"LED MODE", 0, 3, 0},
+    {"GAIN", 1, 8, 5},
+    {"INTEGRAL", 0, 250, 1},
+    {"DOUBLE PARA POWER1", 0, 1000, 600},
+    {"DOUBLE PARA GAIN1", 1, 8, 6},
+    {"DOUBLE PARA INTEGRAL1", 0, 250, 1},
+    {"DOUBLE PARA POWER2", 0, 1000, 600},
+    {"DOUBLE PARA GAIN2", 1, 8, 6},
+    {"DOUBLE PARA INTEGRAL2", 0, 250, 1},
+    {"CORRECTION VALUE X", 1, 65535, 128},
+    {"CORRECTION VALUE Y", 1, 65535, 128},
+    {"CORRECTION VALUE Z", 1, 65535, 128},
+};
+static_assert(std::size(DocumentedRanges) == sim::ParamCount);
+
+// A set with `value` at `index`; the other DYNWIN end is moved out of the way,
+// so only the value under test can break LO <= HI.
+ParamSet WithValue(int index, int value) {
+    ParamSet set = Defaults();
+    if (index == DynLo)
+        set.p[DynHi] = 4095;
+    if (index == DynHi)
+        set.p[DynLo] = 0;
+    set.p[index] = uint16_t(value);
+    return set;
+}
+
+TEST(Plausibility, EveryParameterKeepsItsRangeAndResetsOneBeyond) {
+    for (int i = 0; i < sim::ParamCount; ++i) {
+        const ParamRange& r = DocumentedRanges[i];
+        SCOPED_TRACE(r.name);
+        for (int inside : {r.min, r.max}) {
+            ParamSet set = WithValue(i, inside);
+            EXPECT_EQ(sim::CheckParamBlock(set.p), 0) << inside;
+            EXPECT_EQ(set.p[i], inside);
+        }
+        for (int beyond : {r.min - 1, r.max + 1}) {
+            if (beyond < 0 || beyond > 65535)
+                continue;
+            ParamSet set = WithValue(i, beyond);
+            EXPECT_EQ(sim::CheckParamBlock(set.p), 1) << beyond;
+            EXPECT_EQ(set.p[i], r.def) << beyond;
+        }
+    }
+}
+
 TEST(Plausibility, OutOfRangeValuesBecomeDefaultsAndAreCounted) {
     ParamSet set = Defaults();
     set.p[Power] = 1001;

@@ -48,6 +48,24 @@ void WriteAll(int fd, const uint8_t* p, size_t n) {
     }
 }
 
+// chunk > 0: pieces of that size with short pauses, as a slow line delivers them.
+void WriteInChunks(int fd, const uint8_t* p, size_t n, int chunk) {
+    size_t step = chunk > 0 ? size_t(chunk) : n;
+    for (size_t at = 0; at < n; at += step) {
+        WriteAll(fd, p + at, std::min(step, n - at));
+        if (chunk > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+}
+
+// False when the test stopped the peer meanwhile.
+bool PauseUnlessStopped(double seconds, const std::atomic<bool>& stop) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!stop && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !stop;
+}
+
 } // namespace
 
 uint8_t TestCrc8(const uint8_t* p, size_t n) {
@@ -186,12 +204,14 @@ bool ScriptedPeer::ServeFd(int fd) {
             close(fd);
             return true;
         }
-        size_t step = reply.chunk > 0 ? size_t(reply.chunk) : reply.bytes.size();
-        for (size_t at = 0; at < reply.bytes.size(); at += step) {
-            WriteAll(fd, reply.bytes.data() + at, std::min(step, reply.bytes.size() - at));
-            if (reply.chunk > 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
+        size_t headerEnd = std::min<size_t>(8, reply.bytes.size());
+        if (!PauseUnlessStopped(reply.headerDelay, stop_))
+            return false;
+        WriteInChunks(fd, reply.bytes.data(), headerEnd, reply.chunk);
+        if (!PauseUnlessStopped(reply.payloadDelay, stop_))
+            return false;
+        WriteInChunks(fd, reply.bytes.data() + headerEnd, reply.bytes.size() - headerEnd,
+                      reply.chunk);
     }
     return false;
 }

@@ -11,6 +11,8 @@ struct PeerReply {
     std::vector<uint8_t> bytes; // written after the request has arrived
     int chunk = 0;              // >0: written in pieces of this size with short pauses
     bool close = false;         // close the connection instead of answering
+    double headerDelay = 0;     // seconds before the first byte
+    double payloadDelay = 0;    // seconds between the 8 header bytes and the rest
 };
 
 // Builds a response frame; the test restates the protocol instead of using the codec.

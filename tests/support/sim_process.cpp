@@ -85,10 +85,14 @@ SimProcess::SimProcess(const std::vector<std::string>& extraArgs) {
 SimProcess::~SimProcess() {
     if (controlFd_ >= 0)
         close(controlFd_);
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ <= 0)
+        return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    // A sanitizer report in the sensor shows only in how it ended.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        ADD_FAILURE() << "the virtual sensor ended badly: status " << status;
 }
 
 std::string SimProcess::Command(const std::string& line) {

@@ -1,6 +1,7 @@
 #include "tool_fixture.h"
 
 #include "comm/com232.h"
+#include "platform/events.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 #include "shell/shell.h"
@@ -10,6 +11,11 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <memory>
+
+namespace {
+std::unique_ptr<QObject> testScope;
+} // namespace
 
 ToolEnvironment::ToolEnvironment(int& argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -21,6 +27,8 @@ ToolEnvironment::ToolEnvironment(int& argc, char** argv) {
 }
 
 void ToolFixture::SetUp() {
+    testScope = std::make_unique<QObject>();
+    ForgetQuitRequest();
     PopupScriptStart();
     ClearStatusBox();
     LinkOk = 1;
@@ -29,6 +37,7 @@ void ToolFixture::SetUp() {
 
 void ToolFixture::TearDown() {
     DisconnectTransport();
+    testScope.reset();
 }
 
 std::string StatusBoxText() {
@@ -54,12 +63,18 @@ void DisconnectTransport() {
     CloseCom(ComPort);
 }
 
+QObject* TestScope() {
+    return testScope.get();
+}
+
 void During(std::function<bool()> step) {
-    auto* timer = new QTimer();
+    auto* timer = new QTimer(TestScope());
     timer->setInterval(1);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-        if (step())
-            timer->deleteLater();
+        if (!step())
+            return;
+        timer->stop(); // a nested loop may not delete it before the test ends
+        timer->deleteLater();
     });
     timer->start();
 }

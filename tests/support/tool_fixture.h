@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+class QObject;
+
 // Creates the application and loads every panel; once per process.
 struct ToolEnvironment {
     ToolEnvironment(int& argc, char** argv);
@@ -22,6 +24,8 @@ void ClearStatusBox();
 std::string SensorLineText();
 // Closes the serial port and the TCP connection the test opened.
 void DisconnectTransport();
+// Parent for the timers a test starts: they die when the test ends.
+QObject* TestScope();
 // Runs `step` on every turn of the event loop (each millisecond at most)
 // until it returns true: the user acting while an operation runs.
 void During(std::function<bool()> step);

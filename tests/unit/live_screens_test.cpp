@@ -146,8 +146,8 @@ void ExpectEveryControlInsideItsPanel() {
             continue;
         EXPECT_TRUE(panel->rect().contains(w->geometry()))
             << panel->windowTitle().toStdString() << " " << w->metaObject()->className() << " "
-            << w->geometry().bottom() << "/" << panel->height() << " "
-            << w->geometry().right() << "/" << panel->width();
+            << w->geometry().bottom() << "/" << panel->height() << " " << w->geometry().right()
+            << "/" << panel->width();
     }
 }
 
@@ -229,7 +229,7 @@ TEST_F(LiveScreens, EnterOnTheResetQuestionKeepsTheTeachTable) {
     SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
     PopupScriptStop();
     QString asked;
-    QTimer::singleShot(50, [&asked] {
+    QTimer::singleShot(50, TestScope(), [&asked] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;

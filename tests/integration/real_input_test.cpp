@@ -1,0 +1,137 @@
+// Real mouse clicks and keys through Qt's test facilities against the virtual
+// sensor, so that the signal hooks, the event filter and the shortcuts are
+// under test, not only the callbacks behind them.
+#include "comm/com232.h"
+#include "live/live.h"
+#include "platform/events.h"
+#include "platform/popup.h"
+#include "platform/ui.h"
+#include "shell/shell.h"
+#include "sim_process.h"
+#include "tool_fixture.h"
+#include "ui/ids.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The widget the toolkit layer made for a control (it tags each with its panel and id).
+QWidget* WidgetOf(int panel, int control) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QWidget* w : top->findChildren<QWidget*>())
+            if (w->isVisible() && w->property("k4panel").toInt() == panel &&
+                w->property("k4ctrl").toInt() == control)
+                return w;
+    return nullptr;
+}
+
+QWidget* MainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == "KANDELO4 QVX Scope V1.1")
+            return w;
+    return nullptr;
+}
+
+bool HasOrder(const std::vector<LoggedRequest>& requests, int order) {
+    for (const LoggedRequest& r : requests)
+        if (r.order == order)
+            return true;
+    return false;
+}
+
+class RealInput : public SimSuite {
+  protected:
+    void SetUp() override {
+        SimSuite::SetUp();
+        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
+        DisplayPanel(MainPanel);
+        ConnectToSim(*sensor_, Link::Tcp);
+        ASSERT_EQ(TcpConnected, 1);
+        sensor_->Command("log clear");
+    }
+};
+
+const std::vector<LoggedRequest> SendRequests = {{1, 0, 52}, {1, 2, 512}, {1, 3, 512}};
+const std::vector<LoggedRequest> GetRequests = {{2, 0, 0}, {2, 2, 0}, {2, 3, 0}};
+
+TEST_F(RealInput, ClickOnSendSendsTheParameters) {
+    QWidget* send = WidgetOf(MainPanel, MAIN_SEND);
+    ASSERT_NE(send, nullptr);
+    QTest::mouseClick(send, Qt::LeftButton);
+    EXPECT_EQ(LoggedRequests(*sensor_), SendRequests);
+}
+
+// F9 and F10 reach SEND and GET; F11 starts GO and F12, pressed while it
+// runs, stops it.
+TEST_F(RealInput, FunctionKeysSendGetGoAndStop) {
+    QWidget* window = MainWindow();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    QTest::keyClick(window, Qt::Key_F9);
+    EXPECT_EQ(LoggedRequests(*sensor_), SendRequests);
+    sensor_->Command("log clear");
+    QTest::keyClick(window, Qt::Key_F10);
+    EXPECT_EQ(LoggedRequests(*sensor_), GetRequests);
+    sensor_->Command("log clear");
+
+    uint32_t firstFrame = FrameCount + 3;
+    bool stopPressed = false;
+    During([&] {
+        if (FrameCount < firstFrame)
+            return false;
+        QTest::keyClick(window, Qt::Key_F12);
+        stopPressed = true;
+        return true;
+    });
+    QTest::keyClick(window, Qt::Key_F11); // returns once the GO loop has ended
+    EXPECT_TRUE(stopPressed);
+    EXPECT_EQ(TransferActive, 0);
+    EXPECT_TRUE(HasOrder(LoggedRequests(*sensor_), 8));
+}
+
+TEST_F(RealInput, RightClickOnGoShowsItsHelp) {
+    QWidget* go = WidgetOf(MainPanel, MAIN_GO);
+    ASSERT_NE(go, nullptr);
+    PopupLogClear();
+    QTest::mouseClick(go, Qt::RightButton);
+    ASSERT_EQ(PopupLog().size(), 1u);
+    EXPECT_EQ(PopupLog()[0].title, "INFO!");
+    EXPECT_EQ(PopupLog()[0].text,
+              "Starts data transfer from sensor to PC. \n\nShortcut Key: F11. ");
+    EXPECT_TRUE(LoggedRequests(*sensor_).empty());
+}
+
+TEST_F(RealInput, DoubleClickOnTheRowDisplayOpensItsBigDisplay) {
+    HidePanel(ColBigPanel);
+    SetCtrlVisible(DataPanel, DATA_COLNO, true);
+    QWidget* display = WidgetOf(DataPanel, DATA_COLNO);
+    ASSERT_NE(display, nullptr);
+    QTest::mouseDClick(display, Qt::LeftButton);
+    EXPECT_TRUE(IsPanelVisible(ColBigPanel));
+    HidePanel(ColBigPanel);
+}
+
+// Closing the window stores the settings and ends the program.
+TEST_F(RealInput, ClosingTheMainWindowStoresTheSettingsAndQuits) {
+    fs::path dir = fs::temp_directory_path() / ("k4close" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    ProjectDir = dir.string();
+    PanelSettingsPath = ProjectDir + "/PanelSettings.cfg";
+    ASSERT_FALSE(QuitRequested());
+    MainWindow()->close();
+    EXPECT_TRUE(QuitRequested());
+    EXPECT_TRUE(fs::exists(PanelSettingsPath));
+    fs::remove_all(dir);
+    DisplayPanel(MainPanel);
+}
+
+} // namespace

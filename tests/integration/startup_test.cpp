@@ -1,0 +1,95 @@
+// The whole start-up against the virtual sensor: the settings file beside the
+// program, the automatic connection and the controls it leaves. This program
+// is built into a folder of its own, so its settings file is its own too.
+#include "comm/com232.h"
+#include "comm/connect.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "sim_process.h"
+#include "tool_fixture.h"
+#include "ui/ids.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(int panel, int control) {
+    std::string text;
+    GetCtrlVal(panel, control, &text);
+    return text;
+}
+
+int Value(int panel, int control) {
+    int value = 0;
+    GetCtrlVal(panel, control, &value);
+    return value;
+}
+
+class Startup : public ToolFixture {
+  protected:
+    void TearDown() override {
+        fs::remove(settingsFile_);
+        ToolFixture::TearDown();
+    }
+    // The settings a former session stored: TCP to `port`, a sensor name and
+    // a server list.
+    void StoreSettingsFor(int port) {
+        PanelSettingsPath = settingsFile_;
+        SetCtrlVal(ConnectionPage, CONN_PANELID, std::string("Line 7"));
+        DeleteListItem(ConnectionPage, CONN_SERVER, 0, -1);
+        InsertListItem(ConnectionPage, CONN_SERVER, -1, "127.0.0.1");
+        InsertListItem(ConnectionPage, CONN_SERVER, -1, "sensor-b.example");
+        SetCtrlVal(ConnectionPage, CONN_KIND, 1);
+        SetCtrlVal(ConnectionPage, CONN_SERVER, std::string("127.0.0.1"));
+        SetCtrlVal(ConnectionPage, CONN_PORTNUMBER, std::to_string(port));
+        StorePanelSettings();
+    }
+    // What the program's first moments would find: other values everywhere.
+    void Scramble() {
+        SetCtrlVal(ConnectionPage, CONN_PANELID, std::string("x"));
+        DeleteListItem(ConnectionPage, CONN_SERVER, 0, -1);
+        SetCtrlVal(ConnectionPage, CONN_KIND, 0);
+        SetCtrlVal(ConnectionPage, CONN_SERVER, std::string("x"));
+        SetCtrlVal(ConnectionPage, CONN_PORTNUMBER, std::string("1"));
+        SetCtrlVal(ParameterPage, PARA_POWER, 123);
+        SetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET, true);
+        for (int control : {MAIN_SEND, MAIN_GET, MAIN_GO})
+            SetCtrlDimmed(MainPanel, control, true);
+        PanelSettingsPath = ProjectDir = "";
+    }
+    const std::string settingsFile_ = GetSettingsDir() + "/PanelSettings.cfg";
+};
+
+TEST_F(Startup, ConnectsWithTheStoredSettingsAndLeavesTheControlsUsable) {
+    SimProcess sensor;
+    StoreSettingsFor(sensor.tcpPort());
+    Scramble();
+    PopupLogClear();
+
+    InitAll();
+
+    EXPECT_EQ(PanelSettingsPath, settingsFile_);
+    EXPECT_EQ(PanelId, "Line 7");
+    EXPECT_EQ(Value(ConnectionPage, CONN_KIND), 1);
+    EXPECT_EQ(Text(ConnectionPage, CONN_SERVER), "127.0.0.1");
+    EXPECT_EQ(GetNumListItems(ConnectionPage, CONN_SERVER), 2);
+    EXPECT_EQ(TcpConnected, 1);
+    EXPECT_EQ(LinkOk, 1);
+    EXPECT_NE(StatusBoxText().find("\nSENSOR: "), std::string::npos) << StatusBoxText();
+    EXPECT_EQ(Value(ParameterPage, PARA_POWER), 500) << "the sensor's parameters were fetched";
+    for (int control : {MAIN_SEND, MAIN_GET, MAIN_GO, MAIN_RAM, MAIN_EEPROM, MAIN_FILE})
+        EXPECT_FALSE(GetCtrlDimmed(MainPanel, control)) << control;
+    for (int control : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO, CONN_CONNECT})
+        EXPECT_FALSE(GetCtrlDimmed(ConnectionPage, control)) << control;
+    EXPECT_FALSE(GetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET));
+    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_PARAMETER);
+    EXPECT_TRUE(PopupLog().empty());
+}
+
+} // namespace
