@@ -19,12 +19,6 @@
 
 namespace {
 
-int Shown(int panel, int control) {
-    int value = 0;
-    GetCtrlVal(panel, control, &value);
-    return value;
-}
-
 void ShowTriple(int panel, int firstId, std::vector<int> values) {
     for (int c = 0; c < 3; ++c)
         SetCtrlVal(panel, firstId + c, values[size_t(c)]);

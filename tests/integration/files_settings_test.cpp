@@ -39,18 +39,6 @@ std::string Number(const std::string& key, long value) {
     return Line(key + " = " + std::to_string(value));
 }
 
-std::string Text(int panel, int ctrl) {
-    std::string text;
-    GetCtrlVal(panel, ctrl, &text);
-    return text;
-}
-
-int Value(int panel, int ctrl) {
-    int value = 0;
-    GetCtrlVal(panel, ctrl, &value);
-    return value;
-}
-
 std::vector<std::string> ServerList() {
     std::vector<std::string> list;
     for (int i = 0; i < GetNumListItems(ConnectionPage, CONN_SERVER); ++i)
@@ -230,21 +218,21 @@ TEST_F(Settings, RestartBringsEverythingBack) {
     Restart();
     EXPECT_EQ(WindowPlace(), Stored);
     EXPECT_EQ(PanelId, "Line 3 \"top\"");
-    EXPECT_EQ(Text(ConnectionPage, CONN_PANELID), PanelId);
-    EXPECT_EQ(Text(RecorderPage, REC_PANELID), PanelId);
-    EXPECT_EQ(Text(ColBigPanel, BIG_PANELID), PanelId);
-    EXPECT_EQ(Text(GroupBigPanel, BIG_PANELID), PanelId);
+    EXPECT_EQ(ShownText(ConnectionPage, CONN_PANELID), PanelId);
+    EXPECT_EQ(ShownText(RecorderPage, REC_PANELID), PanelId);
+    EXPECT_EQ(ShownText(ColBigPanel, BIG_PANELID), PanelId);
+    EXPECT_EQ(ShownText(GroupBigPanel, BIG_PANELID), PanelId);
     EXPECT_EQ(ParameterFilePath, "/data/k4/Parameter.ini");
     EXPECT_EQ(RecordFilePath, "/data/k4/records/Run.dat");
-    EXPECT_EQ(Text(RecorderPage, REC_FILEPATH), RecordFilePath);
+    EXPECT_EQ(ShownText(RecorderPage, REC_FILEPATH), RecordFilePath);
     EXPECT_EQ(HardwareFilePath, "/data/k4/hw");
     EXPECT_EQ(TableAttributesFilePath, "/data/k4/Colours.ini");
     EXPECT_EQ(ServerList(), Servers);
-    EXPECT_EQ(Value(ConnectionPage, CONN_KIND), 1);
-    EXPECT_EQ(Value(ConnectionPage, CONN_COMPORT), 7);
-    EXPECT_EQ(Value(ConnectionPage, CONN_BAUD), 6);
-    EXPECT_EQ(Text(ConnectionPage, CONN_SERVER), "sensor-c.example");
-    EXPECT_EQ(Text(ConnectionPage, CONN_PORTNUMBER), "5001");
+    EXPECT_EQ(Shown(ConnectionPage, CONN_KIND), 1);
+    EXPECT_EQ(Shown(ConnectionPage, CONN_COMPORT), 7);
+    EXPECT_EQ(Shown(ConnectionPage, CONN_BAUD), 6);
+    EXPECT_EQ(ShownText(ConnectionPage, CONN_SERVER), "sensor-c.example");
+    EXPECT_EQ(ShownText(ConnectionPage, CONN_PORTNUMBER), "5001");
     for (int r = 0; r < 64; ++r) {
         EXPECT_EQ(ColorCells(r), std::vector<int>(4, TestColor(r))) << "row " << r;
         EXPECT_EQ(SpecText(r), TestSpec(r)) << "row " << r;
@@ -300,17 +288,17 @@ std::string Remove(std::string text, const std::string& line) {
 void ExpectDefaults() {
     const std::string home = ProjectDir;
     EXPECT_EQ(PanelId, "");
-    EXPECT_EQ(Text(ConnectionPage, CONN_PANELID), "");
+    EXPECT_EQ(ShownText(ConnectionPage, CONN_PANELID), "");
     EXPECT_EQ(ParameterFilePath, home + "/Parameter.ini");
     EXPECT_EQ(RecordFilePath, home + "/RecordFile.dat");
     EXPECT_EQ(HardwareFilePath, home + "/HardwareInitialFile.ini");
     EXPECT_EQ(TableAttributesFilePath, home + "/TableAttributes.ini");
     EXPECT_TRUE(ServerList().empty());
-    EXPECT_EQ(Value(ConnectionPage, CONN_KIND), 0);
-    EXPECT_EQ(Value(ConnectionPage, CONN_COMPORT), 1);
-    EXPECT_EQ(Value(ConnectionPage, CONN_BAUD), 4);
-    EXPECT_EQ(Text(ConnectionPage, CONN_SERVER), "");
-    EXPECT_EQ(Text(ConnectionPage, CONN_PORTNUMBER), "5000");
+    EXPECT_EQ(Shown(ConnectionPage, CONN_KIND), 0);
+    EXPECT_EQ(Shown(ConnectionPage, CONN_COMPORT), 1);
+    EXPECT_EQ(Shown(ConnectionPage, CONN_BAUD), 4);
+    EXPECT_EQ(ShownText(ConnectionPage, CONN_SERVER), "");
+    EXPECT_EQ(ShownText(ConnectionPage, CONN_PORTNUMBER), "5000");
     EXPECT_EQ(WindowPlace(), (Place{80, 90, 400, 600})) << "the window stays where it was";
     for (int r : {0, 5, 15, 63})
         EXPECT_EQ(ColorCells(r), std::vector<int>(4, int(DefaultRowColors[size_t(r)])));
@@ -412,9 +400,9 @@ INSTANTIATE_TEST_SUITE_P(
             "ServerKeyMissing",
             [](std::string file) { return Remove(file, Quoted("IP ADRESS", "sensor-c.example")); },
             [] {
-                EXPECT_EQ(Text(ConnectionPage, CONN_SERVER), "");
-                EXPECT_EQ(Value(ConnectionPage, CONN_COMPORT), 7);
-                EXPECT_EQ(Text(ConnectionPage, CONN_PORTNUMBER), "5001");
+                EXPECT_EQ(ShownText(ConnectionPage, CONN_SERVER), "");
+                EXPECT_EQ(Shown(ConnectionPage, CONN_COMPORT), 7);
+                EXPECT_EQ(ShownText(ConnectionPage, CONN_PORTNUMBER), "5001");
             }},
         LoadCase{"PortAndComMissing",
                  [](std::string file) {
@@ -422,9 +410,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    Number("COMPORT", 7));
                  },
                  [] {
-                     EXPECT_EQ(Text(ConnectionPage, CONN_PORTNUMBER), "5000");
-                     EXPECT_EQ(Value(ConnectionPage, CONN_COMPORT), 1);
-                     EXPECT_EQ(Value(ConnectionPage, CONN_BAUD), 6);
+                     EXPECT_EQ(ShownText(ConnectionPage, CONN_PORTNUMBER), "5000");
+                     EXPECT_EQ(Shown(ConnectionPage, CONN_COMPORT), 1);
+                     EXPECT_EQ(Shown(ConnectionPage, CONN_BAUD), 6);
                  }},
         LoadCase{"DirectoriesMissing",
                  [](std::string file) {

@@ -47,12 +47,6 @@ int Fire(const Starter& s) {
     return s.callback(*s.panel, s.control, Ev::Commit, nullptr, 0, 0);
 }
 
-int Shown(int panel, int control) {
-    int value = 0;
-    GetCtrlVal(panel, control, &value);
-    return value;
-}
-
 // What a user's click on a toggle or choice in a ring does: the value
 // changes, then the callback runs.
 void Choose(int panel, int control, int value, Callback callback, Ev event) {

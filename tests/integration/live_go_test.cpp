@@ -34,12 +34,6 @@ std::vector<int> LoggedOrders(SimProcess& sim) {
     return orders;
 }
 
-int Shown(int panel, int control) {
-    int value = 0;
-    GetCtrlVal(panel, control, &value);
-    return value;
-}
-
 // Frames taken in since the histories were marked with -1.
 int FramesSinceMark() {
     int frames = 0;

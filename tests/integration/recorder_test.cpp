@@ -53,12 +53,6 @@ std::vector<std::vector<std::string>> DataLines(const std::string& path) {
     return lines;
 }
 
-int Shown(int panel, int control) {
-    int value = 0;
-    GetCtrlVal(panel, control, &value);
-    return value;
-}
-
 const PopupRecord& LastPopup() {
     static const PopupRecord none{};
     return PopupLog().empty() ? none : PopupLog().back();

@@ -35,12 +35,6 @@ namespace {
 
 const std::string BadData = "ATTENTION! \nRECEIVED DATA FRAME IS INCORRECT!";
 
-std::string Shown(int panel, int control) {
-    std::string text;
-    GetCtrlVal(panel, control, &text);
-    return text;
-}
-
 void SetScan(int mode, int level, int pre, int rate) {
     SetCtrlVal(ScopePage, SCOPE_TRIGMODE, mode);
     SetCtrlVal(ScopePage, SCOPE_TRIGLEVEL, level);
@@ -223,24 +217,24 @@ TEST_F(ScopeCycle, CycleTimeFrequencyAndCursorDeltas) {
     SetGraphCursor(ScopePanel, SP_GRAPH, 2, 12.9, 100.2);
 
     ASSERT_EQ(UserEvent(ScopePage, SCOPE_GETCYCLE, Ev::Commit), 0);
-    EXPECT_EQ(Shown(ScopePage, SCOPE_CYCLETIME), "1000.0");
-    EXPECT_EQ(Shown(ScopePage, SCOPE_SCANFREQ), "1.000");
+    EXPECT_EQ(ShownText(ScopePage, SCOPE_CYCLETIME), "1000.0");
+    EXPECT_EQ(ShownText(ScopePage, SCOPE_SCANFREQ), "1.000");
     EXPECT_DOUBLE_EQ(ScopeTimeBase, 1000) << "milliseconds per scan";
-    EXPECT_EQ(Shown(ScopePanel, SP_DELTAX), "2000") << "2 whole samples of 1000 ms";
-    EXPECT_EQ(Shown(ScopePanel, SP_DELTAY), "20");
+    EXPECT_EQ(ShownText(ScopePanel, SP_DELTAX), "2000") << "2 whole samples of 1000 ms";
+    EXPECT_EQ(ShownText(ScopePanel, SP_DELTAY), "20");
 
     ASSERT_EQ(UserMoveCursor(ScopePanel, SP_GRAPH, 2, 11.9, 4000), 0);
-    EXPECT_EQ(Shown(ScopePanel, SP_DELTAX), "1000.000");
-    EXPECT_EQ(Shown(ScopePanel, SP_DELTAY), "3880");
+    EXPECT_EQ(ShownText(ScopePanel, SP_DELTAX), "1000.000");
+    EXPECT_EQ(ShownText(ScopePanel, SP_DELTAY), "3880");
     double x = 0, y = 0;
     GetGraphCursor(ScopePanel, SP_DIGITAL, 2, &x, &y);
     EXPECT_EQ(x, 11.9) << "the digital cursor follows";
     EXPECT_EQ(y, 0);
 
     ASSERT_EQ(UserEvent(ScopePage, SCOPE_GETCYCLE, Ev::Commit), 0); // status 1
-    EXPECT_EQ(Shown(ScopePage, SCOPE_CYCLETIME), "0.00");
-    EXPECT_EQ(Shown(ScopePage, SCOPE_SCANFREQ), "0");
-    EXPECT_EQ(Shown(ScopePanel, SP_DELTAX), "0.000000");
+    EXPECT_EQ(ShownText(ScopePage, SCOPE_CYCLETIME), "0.00");
+    EXPECT_EQ(ShownText(ScopePage, SCOPE_SCANFREQ), "0");
+    EXPECT_EQ(ShownText(ScopePanel, SP_DELTAX), "0.000000");
     EXPECT_FALSE(GetCtrlDimmed(ScopePage, SCOPE_GETCYCLE));
     peer.Stop();
 }

@@ -19,18 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Text(int panel, int control) {
-    std::string text;
-    GetCtrlVal(panel, control, &text);
-    return text;
-}
-
-int Value(int panel, int control) {
-    int value = 0;
-    GetCtrlVal(panel, control, &value);
-    return value;
-}
-
 class Startup : public ToolFixture {
   protected:
     void TearDown() override {
@@ -76,13 +64,13 @@ TEST_F(Startup, ConnectsWithTheStoredSettingsAndLeavesTheControlsUsable) {
 
     EXPECT_EQ(PanelSettingsPath, settingsFile_);
     EXPECT_EQ(PanelId, "Line 7");
-    EXPECT_EQ(Value(ConnectionPage, CONN_KIND), 1);
-    EXPECT_EQ(Text(ConnectionPage, CONN_SERVER), "127.0.0.1");
+    EXPECT_EQ(Shown(ConnectionPage, CONN_KIND), 1);
+    EXPECT_EQ(ShownText(ConnectionPage, CONN_SERVER), "127.0.0.1");
     EXPECT_EQ(GetNumListItems(ConnectionPage, CONN_SERVER), 2);
     EXPECT_EQ(TcpConnected, 1);
     EXPECT_EQ(LinkOk, 1);
     EXPECT_NE(StatusBoxText().find("\nSENSOR: "), std::string::npos) << StatusBoxText();
-    EXPECT_EQ(Value(ParameterPage, PARA_POWER), 500) << "the sensor's parameters were fetched";
+    EXPECT_EQ(Shown(ParameterPage, PARA_POWER), 500) << "the sensor's parameters were fetched";
     for (int control : {MAIN_SEND, MAIN_GET, MAIN_GO, MAIN_RAM, MAIN_EEPROM, MAIN_FILE})
         EXPECT_FALSE(GetCtrlDimmed(MainPanel, control)) << control;
     for (int control : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO, CONN_CONNECT})

@@ -19,12 +19,6 @@
 
 namespace {
 
-int Shown(int panel, int control) {
-    int value = 0;
-    GetCtrlVal(panel, control, &value);
-    return value;
-}
-
 // Data requests the sensor logged since "log clear".
 int LoggedFrames(SimProcess& sim) {
     std::string log = sim.Command("log");

@@ -40,6 +40,18 @@ void ToolFixture::TearDown() {
     testScope.reset();
 }
 
+int Shown(int panel, int control) {
+    int value = 0;
+    GetCtrlVal(panel, control, &value);
+    return value;
+}
+
+std::string ShownText(int panel, int control) {
+    std::string text;
+    GetCtrlVal(panel, control, &text);
+    return text;
+}
+
 std::string StatusBoxText() {
     std::string text;
     GetCtrlVal(ConnectionPage, CONN_STATUSBOX, &text);

@@ -19,6 +19,9 @@ class ToolFixture : public ::testing::Test {
     void TearDown() override;
 };
 
+// What a control shows, as a number or as text.
+int Shown(int panel, int control);
+std::string ShownText(int panel, int control);
 std::string StatusBoxText();
 void ClearStatusBox();
 std::string SensorLineText();

@@ -22,12 +22,6 @@ constexpr int White = 0xFFFFFF;
 constexpr int LightGrey = 0xE0E0E0;
 constexpr int Grey = 0xC0C0C0;
 
-int Shown(int panel, int control) {
-    int value = 0;
-    GetCtrlVal(panel, control, &value);
-    return value;
-}
-
 // A frame taken in as a loop would take it.
 void Take(const DataFrame& f) {
     uint8_t payload[42];

@@ -34,12 +34,6 @@ void SetGridRow(int gridRow, const Row& row) {
         SetTableCellVal(TeachTablePage, TT_TABLE, gridRow, col, row[size_t(col - 1)]);
 }
 
-int Shown(int panel, int control) {
-    int value = 0;
-    GetCtrlVal(panel, control, &value);
-    return value;
-}
-
 class TeachTableOps : public ToolFixture {
   protected:
     // Once per process: every fixture of this file shares the menu.

@@ -24,12 +24,6 @@ struct Xyi {
     int x, y, in;
 };
 
-int Shown(int panel, int control) {
-    int value = 0;
-    GetCtrlVal(panel, control, &value);
-    return value;
-}
-
 Row TableRow(int panel, int control, int row) {
     std::vector<int> cells;
     GetTableCellRangeVals(panel, control, {row, 1, 1, 6}, &cells);
