@@ -118,12 +118,21 @@ void SendTriggeredFrame(Sim& s) {
 // ---- scene -------------------------------------------------------------------------
 
 void SceneAt(const Sim& s, double t, int& target, bool& in0, double& next) {
-    double rel = t - s.scene.origin;
-    double period = std::floor(rel / ScenePeriod);
-    double phase = rel - period * ScenePeriod;
-    in0 = phase >= SceneGap;
+    double period = std::floor((t - s.scene.origin) / ScenePeriod);
+    double start = s.scene.origin + period * ScenePeriod;
+    in0 = t >= start + SceneGap;
+    next = start + (in0 ? ScenePeriod : SceneGap);
+    // Rounding can leave t on the change it has reached: the segment after it holds,
+    // and the next change must lie ahead, or the conveyor never moves on.
+    if (next <= t) {
+        if (in0) {
+            period += 1;
+            start += ScenePeriod;
+        }
+        in0 = !in0;
+        next = start + (in0 ? ScenePeriod : SceneGap);
+    }
     target = in0 ? SceneParts[long(period) % ScenePartCount] : BeltTarget;
-    next = s.scene.origin + period * ScenePeriod + (in0 ? ScenePeriod : SceneGap);
 }
 
 void ApplyScene(Sim& s, double t) {

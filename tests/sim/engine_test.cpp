@@ -272,6 +272,16 @@ TEST_F(Engine, DemoSceneTriggersEachPart) {
     EXPECT_NE(Word(frames[0].payload, 0), Word(frames[1].payload, 0)) << "parts differ";
 }
 
+// From this start the third change time rounded back into the segment before it,
+// and the conveyor stopped the whole sensor in an endless loop.
+TEST_F(Engine, DemoSceneKeepsRunningWhateverItsStartTime) {
+    t = 123.81744486666624;
+    Control("scene on");
+    for (int i = 0; i < 40; ++i)
+        Pump(0.5);
+    EXPECT_GT(sim::SimNextEvent(s, t), t);
+}
+
 // Unrolls a ring as the tool does: start = (trigger + 128 - pre) mod 128.
 std::vector<int> Unroll(const std::string& payload, int pre) {
     int trigger = Word(payload, 128);
