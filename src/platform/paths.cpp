@@ -7,14 +7,22 @@
 
 namespace {
 
-bool OwnFolderWritable() {
-    return QFileInfo(QCoreApplication::applicationDirPath()).isWritable();
+bool OwnFolderPortable() {
+    QString own = QCoreApplication::applicationDirPath();
+    return IsPortableFolder(own.toStdString(), QFileInfo(own).isWritable());
 }
 
 } // namespace
 
+bool IsPortableFolder(const std::string& dir, bool writable) {
+    for (const char* installed : {"/usr/", "/opt/"})
+        if ((dir + "/").rfind(installed, 0) == 0)
+            return false;
+    return writable;
+}
+
 std::string GetSettingsDir() {
-    if (OwnFolderWritable())
+    if (OwnFolderPortable())
         return QCoreApplication::applicationDirPath().toStdString();
     QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                    "/kandelo4-qvx-scope";
@@ -23,7 +31,7 @@ std::string GetSettingsDir() {
 }
 
 std::string GetDefaultFileDir() {
-    if (OwnFolderWritable())
+    if (OwnFolderPortable())
         return QCoreApplication::applicationDirPath().toStdString();
     return QDir::homePath().toStdString();
 }
