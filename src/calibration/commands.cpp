@@ -17,12 +17,6 @@ int BoxValue(int panel, int ctrl) {
     return value;
 }
 
-void RunDimmed(int (*operation)()) {
-    SetButtonsDimmed(0, 1);
-    operation();
-    SetButtonsDimmed(0, 0);
-}
-
 int GuardedCommand(Ev event, const char* help, const char* name, int (*operation)()) {
     if (Help(event, help) || event != Ev::Commit)
         return 0;

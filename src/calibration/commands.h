@@ -11,8 +11,6 @@ void PutPayloadWord(uint8_t* bytes, int index, uint16_t value);
 // The value of a numeric box.
 int BoxValue(int panel, int ctrl);
 
-// Runs a sensor operation with the buttons dimmed.
-void RunDimmed(int (*operation)());
 // A command button: help on a right click; on commit the operation, once
 // the guard is claimed under the name.
 int GuardedCommand(Ev event, const char* help, const char* name, int (*operation)());

@@ -245,10 +245,10 @@ int CBF_ButtonStartAssistant(int, int, Ev event, void*, int, int) {
     SensorOperation op("DOUBLE PARAMETER ASSISTANT");
     if (!op)
         return 0;
-    SetButtonsDimmed(0, 1);
-    StartAssistant();
-    TransferActive = 0;
-    SetButtonsDimmed(0, 0);
+    RunDimmed([] {
+        StartAssistant();
+        TransferActive = 0;
+    });
     return 0;
 }
 

@@ -317,10 +317,10 @@ int CBF_ButtonChangeBaudrate(int, int, Ev event, void*, int, int) {
     SensorOperation operation("SET BAUD");
     if (!operation)
         return 0;
-    SetButtonsDimmed(0, 1);
-    DimAllLinkButtons();
-    ChangeBaudrate();
-    SetButtonsDimmed(0, 0);
+    RunDimmed([] {
+        DimAllLinkButtons();
+        ChangeBaudrate();
+    });
     return 0;
 }
 

@@ -340,10 +340,10 @@ int CBF_ButtonTeachMeanVal(int, int, Ev event, void*, int, int) {
     SensorOperation operation("MEAN VALUES");
     if (!operation)
         return 0;
-    SetButtonsDimmed(0, 1);
-    InitGraphs();
-    GetData();
-    SetButtonsDimmed(0, 0);
+    RunDimmed([] {
+        InitGraphs();
+        GetData();
+    });
     return 0;
 }
 

@@ -168,10 +168,10 @@ int CBF_ButtonStartRecord(int, int, Ev event, void*, int, int) {
     SensorOperation op("RECORD");
     if (!op)
         return 0;
-    SetButtonsDimmed(0, 1);
-    InitPanelGraph();
-    Record();
-    SetButtonsDimmed(0, 0);
+    RunDimmed([] {
+        InitPanelGraph();
+        Record();
+    });
     return 0;
 }
 
@@ -181,13 +181,13 @@ int CBF_ButtonStartTrigRec(int, int, Ev event, void*, int, int) {
     SensorOperation op("TRIGGERED RECORD");
     if (!op || ConfirmPopup("ATTENTION!", RightFileText) != 1)
         return 0;
-    SetButtonsDimmed(0, 1);
-    MessagePopup("ATTENTION!", MakeSureText);
-    SetCtrlBackColor(RecorderPage, REC_STARTTRIG, Red);
-    TriggeredRecord();
-    StopAutoSend();
-    ReportRecordEnd();
-    SetCtrlBackColor(RecorderPage, REC_STARTTRIG, Grey);
-    SetButtonsDimmed(0, 0);
+    RunDimmed([] {
+        MessagePopup("ATTENTION!", MakeSureText);
+        SetCtrlBackColor(RecorderPage, REC_STARTTRIG, Red);
+        TriggeredRecord();
+        StopAutoSend();
+        ReportRecordEnd();
+        SetCtrlBackColor(RecorderPage, REC_STARTTRIG, Grey);
+    });
     return 0;
 }

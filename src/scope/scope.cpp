@@ -217,10 +217,10 @@ int CBF_ButtonGetCycleTime(int, int, Ev event, void*, int, int) {
     SensorOperation op("GET CYCLE TIME");
     if (!op)
         return 0;
-    SetButtonsDimmed(0, 1);
-    GetCycleTime();
-    calcScopDeltaXY();
-    SetButtonsDimmed(0, 0);
+    RunDimmed([] {
+        GetCycleTime();
+        calcScopDeltaXY();
+    });
     return 0;
 }
 
@@ -230,13 +230,13 @@ int CBF_ButtonScan(int, int, Ev event, void*, int, int) {
     SensorOperation op("SCAN");
     if (!op)
         return 0;
-    SetButtonsDimmed(0, 1);
-    initScopeGraph();
-    SetCtrlVisible(ScopePanel, SP_SCANNING, true);
-    ShowChildPanelDisp(ScopePanel);
-    GetScopeData();
-    SetCtrlVisible(ScopePanel, SP_SCANNING, false);
-    SetButtonsDimmed(0, 0);
+    RunDimmed([] {
+        initScopeGraph();
+        SetCtrlVisible(ScopePanel, SP_SCANNING, true);
+        ShowChildPanelDisp(ScopePanel);
+        GetScopeData();
+        SetCtrlVisible(ScopePanel, SP_SCANNING, false);
+    });
     return 0;
 }
 
@@ -246,9 +246,7 @@ int CBF_ButtonBreakScan(int, int, Ev event, void*, int, int) {
     SensorOperation op("BREAK");
     if (!op && !ScanWaiting)
         return 0;
-    SetButtonsDimmed(0, 1);
-    BreakDataScan();
-    SetButtonsDimmed(0, 0);
+    RunDimmed(BreakDataScan);
     return 0;
 }
 

@@ -118,11 +118,9 @@ void TransferCommand(const char* name, int (*withFile)(), int (*withSensor)(), i
         return;
     }
     SensorOperation operation(name);
-    if (operation) {
-        SetButtonsDimmed(0, 1);
-        withSensor();
-        SetButtonsDimmed(0, 0);
-    } else if (TransferActive == 1) {
+    if (operation)
+        RunDimmed(withSensor);
+    else if (TransferActive == 1) {
         *pending = 1;
     }
 }
@@ -263,13 +261,16 @@ void SetButtonsDimmed(int forGo, int dimmed) {
     ProcessSystemEvents();
 }
 
-void RunSensorOperation(const char* name, void (*operation)()) {
-    SensorOperation op(name);
-    if (!op)
-        return;
+void RunDimmed(const std::function<void()>& operation) {
     SetButtonsDimmed(0, 1);
     operation();
     SetButtonsDimmed(0, 0);
+}
+
+void RunSensorOperation(const char* name, void (*operation)()) {
+    SensorOperation op(name);
+    if (op)
+        RunDimmed(operation);
 }
 
 void SetTransportControlsDimmed(bool dimmed) {

@@ -2,6 +2,7 @@
 // the panel handles and flags every subsystem shares.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "comm/com232.h"
@@ -30,6 +31,8 @@ void DiscardAllPanels();
 
 // The visible side of the one-operation guard (comm/operation.h).
 void SetButtonsDimmed(int forGo, int dimmed);
+// Runs an operation that holds the guard with the operation controls dimmed.
+void RunDimmed(const std::function<void()>& operation);
 // Runs a sensor operation under the one-operation guard with the operation
 // controls dimmed; does nothing while another operation runs.
 void RunSensorOperation(const char* name, void (*operation)());

@@ -194,11 +194,11 @@ int CBF_ButtonTP2Start(int, int, Ev event, void*, int, int) {
     SensorOperation operation("TEACH BY GRAPH");
     if (!operation)
         return 0;
-    SetButtonsDimmed(0, 1);
-    GetPanelValues();
-    InitGraphs();
-    GetDataTP2();
-    SetButtonsDimmed(0, 0);
+    RunDimmed([] {
+        GetPanelValues();
+        InitGraphs();
+        GetDataTP2();
+    });
     return 0;
 }
 

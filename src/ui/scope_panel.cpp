@@ -1,5 +1,6 @@
 #include "scope/scope.h"
 #include "ui/ids.h"
+#include "ui/live_ctrls.h"
 #include "ui/panels.h"
 
 namespace {
@@ -16,19 +17,11 @@ constexpr int BottomTop = ChildHeight - 36;
 const char* const LaneNames[ScopeLanes] = {"OUT4", "OUT3", "OUT2", "OUT1", "OUT0", "IN0"};
 
 CtrlDef Graph(int id, int top, int height, double yMax, CtrlCallback callback, bool zoomable) {
-    return {.id = id,
-            .kind = Ctl::Graph,
-            .top = top,
-            .left = GraphLeft,
-            .width = GraphWidth,
-            .height = height,
-            .callback = callback,
-            .xMin = 0,
-            .xMax = ScopeSamples,
-            .yMin = 0,
-            .yMax = yMax,
-            .cursors = 2,
-            .zoomable = zoomable};
+    CtrlDef graph =
+        CursorGraph(id, "", top, GraphLeft, GraphWidth, height, callback, ScopeSamples, yMax);
+    graph.cursors = 2;
+    graph.zoomable = zoomable;
+    return graph;
 }
 
 CtrlDef Button(int id, const char* label, int left, CtrlCallback callback) {
