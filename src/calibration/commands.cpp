@@ -2,15 +2,6 @@
 #include "comm/operation.h"
 #include "shell/shell.h"
 
-uint16_t PayloadWord(const uint8_t* bytes, int index) {
-    return uint16_t(bytes[2 * index] | bytes[2 * index + 1] << 8);
-}
-
-void PutPayloadWord(uint8_t* bytes, int index, uint16_t value) {
-    bytes[2 * index] = uint8_t(value);
-    bytes[2 * index + 1] = uint8_t(value >> 8);
-}
-
 int BoxValue(int panel, int ctrl) {
     int value = 0;
     GetCtrlVal(panel, ctrl, &value);

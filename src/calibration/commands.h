@@ -4,10 +4,6 @@
 
 #include "platform/ui.h"
 
-// Words of a payload, little-endian.
-uint16_t PayloadWord(const uint8_t* bytes, int index);
-void PutPayloadWord(uint8_t* bytes, int index, uint16_t value);
-
 // The value of a numeric box.
 int BoxValue(int panel, int ctrl);
 

@@ -3,6 +3,7 @@
 #include "calibration/calibration.h"
 #include "calibration/commands.h"
 #include "comm/com232.h"
+#include "comm/frame.h"
 #include "comm/operation.h"
 #include "comm/protocol.h"
 #include "params/params.h"
@@ -25,7 +26,7 @@ constexpr uint16_t OffsetArgument = 1;
 int SendOffset() {
     for (int c = 0; c < 3; ++c) {
         OffsetValues[c] = uint16_t(BoxValue(OffsetPage, OFF_RED + c));
-        PutPayloadWord(TxPayload, c, OffsetValues[c]);
+        PutU16(TxPayload + 2 * c, OffsetValues[c]);
     }
     FillTxBuf(proto::OrderWriteCalib, OffsetArgument, 6);
     if (DataExchange(proto::HeaderSize + 6) != 1)

@@ -3,6 +3,7 @@
 #include "calibration/calibration.h"
 #include "calibration/commands.h"
 #include "comm/com232.h"
+#include "comm/frame.h"
 #include "comm/operation.h"
 #include "comm/protocol.h"
 #include "live/live.h"
@@ -136,7 +137,7 @@ void TakeCalibrationFromPanels() {
 int SendCF() {
     for (int c = 0; c < 3; ++c) {
         CalibrationFactors[c] = uint16_t(BoxValue(CalibrationPage, CAL_CFRED + c));
-        PutPayloadWord(TxPayload, c, CalibrationFactors[c]);
+        PutU16(TxPayload + 2 * c, CalibrationFactors[c]);
     }
     FillTxBuf(proto::OrderWriteCalib, 0, 6);
     if (DataExchange(proto::HeaderSize + 6) != 1)
@@ -178,10 +179,10 @@ int StartSelfCalibration() {
         return -1;
     const uint8_t* payload = ReceiveBuffer + proto::HeaderSize;
     for (int c = 0; c < 3; ++c)
-        CalibrationFactors[c] = PayloadWord(payload, c);
+        CalibrationFactors[c] = GetU16(payload + 2 * c);
     ShowFactors();
-    SetCtrlVal(CalibrationPage, CAL_SETVALUE, int(PayloadWord(payload, 3)));
-    SetCtrlVal(CalibrationPage, CAL_MAXDELTA, int(PayloadWord(payload, 4)));
+    SetCtrlVal(CalibrationPage, CAL_SETVALUE, int(GetU16(payload + 2 * 3)));
+    SetCtrlVal(CalibrationPage, CAL_MAXDELTA, int(GetU16(payload + 2 * 4)));
     MessagePopup("ATTENTION!", "Confirm calibration factors with SEND CF.");
     return 1;
 }
