@@ -1,6 +1,6 @@
 // Exchange speed and the CPU cost of waiting: the tool's side of order 8
 // against a local peer that answers at once, and a 3 s wait for a silent one.
-#include "comm/com232.h"
+#include "link/com232.h"
 #include "scripted_peer.h"
 #include "tool_fixture.h"
 

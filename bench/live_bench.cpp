@@ -3,11 +3,11 @@
 // each frame, over a paced serial line rate and unpaced TCP, beside the bare
 // exchange rate; resident memory across a long run; and the display work of
 // one frame without any I/O.
-#include "comm/com232.h"
+#include "link/com232.h"
+#include "link/events.h"
 #include "live/live.h"
 #include "measure.h"
 #include "params/params.h"
-#include "platform/events.h"
 #include "shell/shell.h"
 #include "sim_process.h"
 #include "tool_fixture.h"

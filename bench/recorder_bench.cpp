@@ -1,10 +1,10 @@
 // The recorder: resident memory over a long recording, the GraphPanel
 // redraw with that many frames, the CPU of a triggered recording waiting
 // for its trigger, and how closely a 0.25 s recording keeps its schedule.
-#include "comm/com232.h"
+#include "link/com232.h"
+#include "link/events.h"
 #include "live/live.h"
 #include "measure.h"
-#include "platform/events.h"
 #include "recorder/recorder.h"
 #include "shell/settings.h"
 #include "shell/shell.h"

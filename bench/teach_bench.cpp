@@ -2,11 +2,11 @@
 // empty store and with 50,000 to 60,000 points on screen, each beside the GO
 // loop's rate in the same run; resident memory while the store fills; and
 // one cursor pick over 60,000 recorded points.
-#include "comm/com232.h"
+#include "link/com232.h"
+#include "link/events.h"
 #include "live/live.h"
 #include "measure.h"
 #include "params/params.h"
-#include "platform/events.h"
 #include "platform/popup.h"
 #include "shell/shell.h"
 #include "sim_process.h"

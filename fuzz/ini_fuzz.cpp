@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the INI reader and looks up what it found. The first input
 // byte gives the length of a tag to look up; the rest is the file.
-#include "platform/ini.h"
+#include "core/ini.h"
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

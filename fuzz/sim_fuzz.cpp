@@ -1,6 +1,6 @@
 // Arbitrary byte streams, clock steps and control lines against the virtual sensor's
 // protocol engine. It must never crash, and afterwards it must still answer order 7.
-#include "comm/frame.h"
+#include "core/frame.h"
 #include "sim/sim.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Request intake and the order table of the virtual sensor.
-#include "comm/frame.h"
-#include "comm/protocol.h"
+#include "core/frame.h"
+#include "core/protocol.h"
 #include "sim/internal.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // What the virtual sensor sees over time: the demo scene, IN0, the trigger modes,
 // external teaching, automatic sending and the scope record.
-#include "comm/frame.h"
-#include "comm/protocol.h"
+#include "core/frame.h"
+#include "core/protocol.h"
 #include "sim/internal.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // RAM and EEPROM of the virtual sensor, their wire layouts and the EEPROM file.
-#include "comm/frame.h"
-#include "comm/protocol.h"
+#include "core/frame.h"
+#include "core/protocol.h"
 #include "sim/internal.h"
 
 #include <cstdio>

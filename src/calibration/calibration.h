@@ -3,16 +3,10 @@
 #pragma once
 #include <cstdint>
 
-#include "calibration/calib_rules.h"
+#include "core/calib_rules.h"
+#include "link/calib_link.h"
 #include "platform/ui.h"
 
-// CF red, green, blue and offset red, green, blue as last read or sent; the
-// boxes of CalibrationPage and OffsetPage are the master copies.
-extern uint16_t CalibrationFactors[3];
-extern uint16_t OffsetValues[3];
-
-// Order 102 into CalibrationFactors and OffsetValues; 1 or -1.
-int ReadCalibration();
 // Order 102: factors into CalibrationPage, offsets into OffsetPage.
 int GetCF();
 // The values the factor and offset boxes show now.

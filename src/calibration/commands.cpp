@@ -1,5 +1,5 @@
 #include "calibration/commands.h"
-#include "comm/operation.h"
+#include "link/operation.h"
 #include "shell/shell.h"
 
 int BoxValue(int panel, int ctrl) {

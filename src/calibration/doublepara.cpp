@@ -3,12 +3,12 @@
 // target, then the set sent with POWER MODE = DOUBLE.
 #include "calibration/calibration.h"
 #include "calibration/commands.h"
-#include "comm/com232.h"
-#include "comm/operation.h"
+#include "link/com232.h"
+#include "link/events.h"
+#include "link/operation.h"
 #include "live/live.h"
 #include "params/params.h"
 #include "params/rules.h"
-#include "platform/events.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
 

@@ -2,13 +2,13 @@
 // from 100 data frames or by the sensor itself.
 #include "calibration/calibration.h"
 #include "calibration/commands.h"
-#include "comm/com232.h"
-#include "comm/frame.h"
-#include "comm/operation.h"
-#include "comm/protocol.h"
+#include "core/frame.h"
+#include "core/protocol.h"
+#include "link/com232.h"
+#include "link/operation.h"
+#include "link/serial.h"
 #include "live/live.h"
 #include "params/params.h"
-#include "platform/serial.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
 

@@ -1,6 +1,6 @@
 #include "cli/cli.h"
-#include "comm/protocol.h"
-#include "params/para_link.h"
+#include "core/protocol.h"
+#include "link/para_link.h"
 
 #include <cstdlib>
 #include <set>

@@ -1,7 +1,7 @@
 // kandelo4-qvx-cli: the command-line companion of the tool.
 #include "cli/cli.h"
 
-#include "platform/events.h"
+#include "link/events.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,7 @@
 // The graphs of DataPanel: strip charts from the histories, the tolerance
 // circles with the intensity band, axes and cursors, the TEACH TABLE
 // highlight, and which display pages the modes show.
+#include "core/row_colors.h"
 #include "live/highlight.h"
 #include "live/live.h"
 #include "params/displays.h"
@@ -8,7 +9,6 @@
 #include "params/teach_edit.h"
 #include "platform/ui.h"
 #include "shell/shell.h"
-#include "tableattr/row_colors.h"
 #include "ui/ids.h"
 
 History GraphHistory;

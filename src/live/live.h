@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "live/frame.h"
+#include "core/data_frame.h"
 #include "platform/ui.h"
 
 // The last accepted data frame, whichever loop received it.

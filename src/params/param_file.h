@@ -1,32 +1,10 @@
-// The parameter set in INI documents: the parameter file, and the same
-// sections inside the hardware information file.
+// The parameter file on the panels: reading it into the working copy with
+// its report, and the file side of SEND and GET.
 #pragma once
-#include <string>
-#include <vector>
+#include "link/param_doc.h"
 
-#include "params/record.h"
-
-inline constexpr const char* ParameterFileType = "Parameter File";
-
-// Put the PARAMETER section, or the 64 TEACH VECTOR sections, of the working
-// copy into IniHandle.
-void AppendParaToIniHandle();
-void AppendTechVecToIniHandle();
-// Read them from IniHandle into the working copy; a missing or invalid value
-// takes its default and the keys or rows concerned are reported.
+// Read the PARAMETER section, or the 64 TEACH VECTOR sections, from IniHandle
+// into the working copy; a missing or invalid value takes its default and the
+// keys or rows concerned are reported.
 void AcquireParaFromIniHandle();
 void AcquireTechVecFromIniHandle();
-
-// The same without a popup: the report lines (one key or section each),
-// empty when every value was read.
-std::string AcquireParaRecord();
-std::string AcquireTechVecRecord();
-
-// Writes the working copy as a parameter file (through a temporary file);
-// IniOk or the INI error.
-int WriteParameterFile(const std::string& path);
-
-// One line per value that differs between two sets, named by its file
-// section and key: "[SECTION] KEY: first -> second".
-std::vector<std::string> ParaSetDifferences(const ParaBlock& para, const TeachRow* teach,
-                                            const ParaBlock& otherPara, const TeachRow* otherTeach);

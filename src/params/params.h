@@ -3,11 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "params/record.h"
+#include "link/para_link.h"
 
-// The working copy of the set the panels show; the panels are the master.
-extern ParaBlock ParameterRecord;
-extern TeachRow TeachTable[TeachRows];
 extern int16_t TeachToleranceOff;
 
 // Copies every control of the set into ParameterRecord and TeachTable.
@@ -21,9 +18,6 @@ int SendPara();
 int GetPara();
 int SendParaToFile();
 int ReadParaFromFile();
-// After a write order: a sensor that reset RespArg values to their defaults is
-// reported through SetTimeout like a link failure.
-void ReportRamPlausibility();
 
 // Where a field of ParameterRecord lives on the panels; the rules read and
 // set single fields through these.

@@ -3,7 +3,7 @@
 // Each rule reads the controls it needs into ParameterRecord first.
 #include "params/rules.h"
 
-#include "comm/operation.h"
+#include "link/operation.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "params/teach_table.h"

@@ -2,14 +2,14 @@
 // labels of the teach pages and coordinate displays by mode.
 #include "params/teach_edit.h"
 
-#include "comm/operation.h"
+#include "core/row_colors.h"
+#include "link/operation.h"
 #include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "params/teach_table.h"
 #include "platform/ui.h"
 #include "shell/shell.h"
-#include "tableattr/row_colors.h"
 #include "tableattr/table_set.h"
 #include "teach/teach.h"
 #include "ui/ids.h"

@@ -1,8 +1,8 @@
 // The working copy of the parameter set: panels to record and back, and its
 // transfer to and from the sensor's RAM or EEPROM.
+#include "link/para_link.h"
 #include "live/live.h"
 #include "params/displays.h"
-#include "params/para_link.h"
 #include "params/params.h"
 #include "params/rules.h"
 #include "shell/shell.h"

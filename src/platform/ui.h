@@ -1,6 +1,6 @@
 // User-interface toolkit of the tool: panels and controls by handle and id,
 // events to callbacks, values and attributes, tab pages, tables, graphs and
-// strip charts. Panel layouts come from the definitions in src/ui/.
+// strip charts. Panel layouts come from the definitions beside each feature.
 // Qt stays behind this header; subsystem code includes only this.
 #pragma once
 #include <string>

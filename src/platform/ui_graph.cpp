@@ -1,7 +1,7 @@
 // Graphs and strip charts on QCustomPlot. Changes only mark a graph dirty;
 // one replot clock draws the dirty ones, at most 60 times a second, so the
 // drawing cost does not grow with the frame rate.
-#include "platform/events.h"
+#include "link/events.h"
 #include "platform/ui_cloud.h"
 #include "platform/ui_internal.h"
 

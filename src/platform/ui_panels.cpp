@@ -1,6 +1,6 @@
 // Panels: the registry of loaded panels and controls, loading from the panel
 // definitions, and the panel operations.
-#include "platform/events.h"
+#include "link/events.h"
 #include "platform/ui_internal.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The recording loops: timed and continuous recording on the order-8
 // exchange, triggered recording on the sensor's automatic sending.
-#include "comm/com232.h"
-#include "comm/operation.h"
-#include "comm/protocol.h"
+#include "core/protocol.h"
+#include "link/com232.h"
+#include "link/events.h"
+#include "link/operation.h"
+#include "link/serial.h"
 #include "live/live.h"
-#include "platform/events.h"
-#include "platform/serial.h"
 #include "recorder/recorder.h"
 #include "recorder/recorder_internal.h"
 #include "shell/shell.h"

@@ -1,10 +1,10 @@
 // RecorderPage: the record file, the mode controls and the manual line.
 // The recording loops are in record_loops.cpp.
 #include "recorder/recorder.h"
-#include "comm/connect.h"
+#include "connection/connect.h"
+#include "core/record_file.h"
+#include "link/events.h"
 #include "live/live.h"
-#include "platform/events.h"
-#include "recorder/record_file.h"
 #include "recorder/recorder_internal.h"
 #include "shell/settings.h"
 #include "shell/shell.h"

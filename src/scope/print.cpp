@@ -1,6 +1,6 @@
 // The printout of the scope: title block, sensor identification, comment and
 // the image of ScopePanel as the screen shows it.
-#include "comm/connect.h"
+#include "connection/connect.h"
 #include "platform/report.h"
 #include "scope/scope.h"
 #include "shell/shell.h"

@@ -2,12 +2,12 @@
 // callbacks of ScopePage.
 #include "scope/scope.h"
 
-#include "comm/com232.h"
-#include "comm/frame.h"
-#include "comm/operation.h"
-#include "comm/protocol.h"
-#include "platform/events.h"
-#include "platform/serial.h"
+#include "core/frame.h"
+#include "core/protocol.h"
+#include "link/com232.h"
+#include "link/events.h"
+#include "link/operation.h"
+#include "link/serial.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
 

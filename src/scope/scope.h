@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/scope_record.h"
 #include "platform/ui.h"
-#include "scope/record.h"
 
 // Samples of the last record: red, green and blue trace, digital word.
 extern uint16_t ScopeData[ScopeTraces][ScopeSamples];

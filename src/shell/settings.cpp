@@ -1,10 +1,10 @@
 #include "shell/settings.h"
-#include "comm/connect.h"
-#include "comm/identify.h"
+#include "connection/connect.h"
+#include "core/identify.h"
+#include "core/row_colors.h"
 #include "platform/ui.h"
 #include "shell/access.h"
 #include "shell/shell.h"
-#include "tableattr/row_colors.h"
 #include "tableattr/table_set.h"
 #include "ui/ids.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "comm/com232.h"
+#include "link/com232.h"
 #include "platform/ui.h"
 
 extern int MainPanel, DataPanel, GraphPanel, TeachMeanPanel, TeachRecordPanel, ScopePanel,

@@ -1,10 +1,10 @@
 #include "tableattr/table_set.h"
+#include "core/para_record.h"
+#include "core/row_colors.h"
 #include "params/displays.h"
-#include "params/record.h"
 #include "platform/ui.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
-#include "tableattr/row_colors.h"
 #include "ui/ids.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 // Teaching from a point picked among recorded frames: the recording loop,
 // the three side views with their cursors, and TEACH through TeachDataTo.
-#include "comm/operation.h"
+#include "link/operation.h"
 #include "live/highlight.h"
 #include "live/live.h"
 #include "params/params.h"

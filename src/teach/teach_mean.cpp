@@ -1,11 +1,11 @@
 // Teaching from the mean of captured frames: the values table, the means,
 // the spread, the tolerances derived from it, and the labels of both
 // assistants by mode.
+#include "link/events.h"
 #include "live/live.h"
 #include "params/params.h"
 #include "params/teach_edit.h"
 #include "params/teach_table.h"
-#include "platform/events.h"
 #include "platform/ui.h"
 #include "shell/shell.h"
 #include "teach/teach.h"

@@ -1,9 +1,6 @@
-// The tool's panel definitions: one function per panel or tab page.
+// Sizes and the named panel shared by the panel definitions.
 #pragma once
 #include "platform/ui.h"
-
-// All panels and pages, as LoadPanel takes them.
-const std::vector<PanelDef>& ResourceDefs();
 
 // Sizes shared by the definitions.
 constexpr int MainWidth = 790;
@@ -20,29 +17,3 @@ constexpr int DataPageHeight = 284;
 
 // A panel whose only control so far is the label naming it.
 PanelDef NamedPanel(int number, const std::string& name, int height, int width);
-
-PanelDef MainPanelDef();
-PanelDef DataPanelDef();
-PanelDef GraphPanelDef();
-PanelDef TeachMeanPanelDef();
-PanelDef TeachRecordPanelDef();
-PanelDef ScopePanelDef();
-PanelDef DoubleParaPanelDef();
-PanelDef ColBigPanelDef();
-PanelDef GroupBigPanelDef();
-PanelDef PasswordPanelDef();
-
-PanelDef ConnectionPageDef();
-PanelDef ParameterPageDef();
-PanelDef GroupHoldPageDef();
-PanelDef TeachTablePageDef();
-PanelDef RecorderPageDef();
-PanelDef CalibrationPageDef();
-PanelDef TableAttributesPageDef();
-PanelDef ScopePageDef();
-PanelDef OffsetPageDef();
-
-PanelDef RgbPageDef();
-PanelDef XyIntPageDef();
-PanelDef Graph2DPageDef();
-PanelDef Graph3DPageDef();

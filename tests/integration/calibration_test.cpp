@@ -2,7 +2,7 @@
 // against the virtual sensor (success, refusal, a lost frame), self
 // calibration, and offsets and factors over TCP and a pseudo-terminal.
 #include "calibration/calibration.h"
-#include "comm/com232.h"
+#include "link/com232.h"
 #include "live/live.h"
 #include "platform/ui.h"
 #include "shell/shell.h"

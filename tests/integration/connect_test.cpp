@@ -1,8 +1,8 @@
 // Connecting and identifying the sensor: against the virtual sensor over TCP
 // and a pseudo-terminal, and against scripted peers for the failures.
-#include "comm/com232.h"
-#include "comm/connect.h"
-#include "platform/events.h"
+#include "connection/connect.h"
+#include "link/com232.h"
+#include "link/events.h"
 #include "platform/ui.h"
 #include "scripted_peer.h"
 #include "shell/shell.h"

@@ -2,8 +2,8 @@
 // INTEGRAL stages against a scripted sensor, the manual assign check and the
 // correction ratios, and the whole assistant against the virtual sensor.
 #include "calibration/calibration.h"
-#include "comm/com232.h"
-#include "comm/operation.h"
+#include "link/com232.h"
+#include "link/operation.h"
 #include "live/live.h"
 #include "params/params.h"
 #include "platform/ui.h"

@@ -1,10 +1,10 @@
 // The exchange over a real TCP connection and a real pseudo-terminal against a
 // scripted peer: reassembly, time-outs, CRC and status failures, and what a
 // failure does to the screen and the flags.
-#include "comm/com232.h"
-#include "platform/events.h"
-#include "platform/serial.h"
-#include "platform/tcp.h"
+#include "link/com232.h"
+#include "link/events.h"
+#include "link/serial.h"
+#include "link/tcp.h"
 #include "platform/ui.h"
 #include "scripted_peer.h"
 #include "shell/shell.h"

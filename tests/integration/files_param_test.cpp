@@ -2,8 +2,8 @@
 // byte for byte, the panels back unchanged after a round trip, the dialog,
 // the FILE TYPE: and SCOPE VERSION: questions and their refusals.
 #include "../unit/files_param_layout.h"
+#include "core/ini.h"
 #include "params/params.h"
-#include "platform/ini.h"
 #include "platform/ui.h"
 #include "shell/settings.h"
 #include "shell/shell.h"

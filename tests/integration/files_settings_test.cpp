@@ -2,13 +2,13 @@
 // where, a restart that brings it all back, the missing-key rules, and when
 // the file is written.
 #include "../unit/files_param_layout.h"
-#include "comm/connect.h"
-#include "platform/events.h"
+#include "connection/connect.h"
+#include "core/row_colors.h"
+#include "link/events.h"
 #include "platform/ui.h"
 #include "scripted_peer.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
-#include "tableattr/row_colors.h"
 #include "tableattr/table_set.h"
 #include "tool_fixture.h"
 #include "ui/ids.h"

@@ -3,9 +3,9 @@
 // other starter and every selector it depends on is fired through its
 // callback, dimmed or not. The sensor must see no request in between, and the
 // first operation must end with its own data.
-#include "comm/com232.h"
-#include "comm/connect.h"
-#include "comm/operation.h"
+#include "connection/connect.h"
+#include "link/com232.h"
+#include "link/operation.h"
 #include "live/live.h"
 #include "params/params.h"
 #include "params/rules.h"

@@ -2,8 +2,8 @@
 // DATA text, the cancelled dialog, the RAM snapshot with EEPROM selected, and
 // the file read back by the parameter-file reader against the virtual sensor.
 #include "../unit/files_param_layout.h"
-#include "comm/com232.h"
-#include "comm/connect.h"
+#include "connection/connect.h"
+#include "link/com232.h"
 #include "params/params.h"
 #include "platform/ui.h"
 #include "shell/hwinfo.h"

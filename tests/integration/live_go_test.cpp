@@ -2,11 +2,11 @@
 // displays, histories and graphs; SEND and GET pressed meanwhile run between
 // two frames; STOP and a time-out end the loop; a colour taught from the
 // live values and sent is then detected and highlighted.
-#include "comm/com232.h"
+#include "link/com232.h"
+#include "link/events.h"
 #include "live/live.h"
 #include "params/params.h"
 #include "params/teach_edit.h"
-#include "platform/events.h"
 #include "platform/ui.h"
 #include "shell/shell.h"
 #include "sim_process.h"

@@ -1,7 +1,7 @@
 // SEND and GET of the parameter set against the virtual sensor, over TCP and a
 // pseudo-terminal: the requests each target sends, a failure in the middle,
 // the plausibility reports and an unchanged teach table after a round trip.
-#include "comm/com232.h"
+#include "link/com232.h"
 #include "params/params.h"
 #include "platform/ui.h"
 #include "shell/shell.h"

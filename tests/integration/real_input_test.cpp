@@ -1,9 +1,9 @@
 // Real mouse clicks and keys through Qt's test facilities against the virtual
 // sensor, so that the signal hooks, the event filter and the shortcuts are
 // under test, not only the callbacks behind them.
-#include "comm/com232.h"
+#include "link/com232.h"
+#include "link/events.h"
 #include "live/live.h"
-#include "platform/events.h"
 #include "platform/popup.h"
 #include "platform/ui.h"
 #include "shell/shell.h"

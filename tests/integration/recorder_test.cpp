@@ -1,12 +1,12 @@
 // The recorder against the virtual sensor over TCP and a pseudo-terminal:
 // timed, continuous, triggered and manual recording, written line by line;
 // and on the page alone: file choice, record time, controls by mode.
-#include "comm/com232.h"
-#include "comm/connect.h"
-#include "comm/operation.h"
+#include "connection/connect.h"
+#include "link/com232.h"
+#include "link/events.h"
+#include "link/operation.h"
 #include "live/live.h"
 #include "params/params.h"
-#include "platform/events.h"
 #include "recorder/recorder.h"
 #include "shell/settings.h"
 #include "shell/shell.h"

@@ -6,12 +6,12 @@
 // First: Qt's headers define `forever`, a parameter name of the peer.
 #include "scripted_peer.h"
 
-#include "comm/com232.h"
-#include "comm/connect.h"
-#include "comm/operation.h"
-#include "platform/events.h"
+#include "connection/connect.h"
+#include "link/com232.h"
+#include "link/events.h"
+#include "link/operation.h"
+#include "link/serial.h"
 #include "platform/report.h"
-#include "platform/serial.h"
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
 #include "scope/scope.h"

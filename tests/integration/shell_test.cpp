@@ -1,7 +1,7 @@
 // The main window as the operator drives it, offscreen: the dimming rule,
 // the tab-change rules, the child panel area, SEND/GET during GO, the
 // selectors, help popups and the window's own events.
-#include "comm/operation.h"
+#include "link/operation.h"
 #include "params/params.h"
 #include "params/rules.h"
 #include "platform/ui.h"

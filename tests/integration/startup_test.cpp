@@ -1,9 +1,9 @@
 // The whole start-up against the virtual sensor: the settings file beside the
 // program, the automatic connection and the controls it leaves. This program
 // is built into a folder of its own, so its settings file is its own too.
-#include "comm/com232.h"
-#include "comm/connect.h"
-#include "platform/paths.h"
+#include "connection/connect.h"
+#include "link/com232.h"
+#include "link/paths.h"
 #include "platform/ui.h"
 #include "shell/settings.h"
 #include "shell/shell.h"

@@ -3,13 +3,13 @@
 // table-attributes file and its questions, reset, the colour chooser, the
 // automatic row colour, help texts and the one-operation guard.
 #include "../unit/files_param_layout.h"
-#include "comm/com232.h"
-#include "comm/operation.h"
+#include "core/row_colors.h"
+#include "link/com232.h"
+#include "link/operation.h"
 #include "live/live.h"
 #include "platform/ui.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
-#include "tableattr/row_colors.h"
 #include "tableattr/table_set.h"
 #include "tableattr/tableattr.h"
 #include "tool_fixture.h"

@@ -2,8 +2,8 @@
 // captured frames taught and sent is then detected and highlighted; the
 // graph assistant records until STOP, ends by itself when its store is
 // full, and keeps out of another sensor operation.
-#include "comm/com232.h"
-#include "comm/operation.h"
+#include "link/com232.h"
+#include "link/operation.h"
 #include "live/live.h"
 #include "params/params.h"
 #include "platform/ui.h"

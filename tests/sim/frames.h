@@ -1,7 +1,7 @@
 // Request building and response splitting for the virtual-sensor tests. Uses only the
 // shared frame builder and CRC; every layout is restated here.
 #pragma once
-#include "comm/frame.h"
+#include "core/frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "sim_process.h"
 
-#include "comm/com232.h"
+#include "link/com232.h"
 
 #include <arpa/inet.h>
 #include <csignal>

@@ -1,12 +1,12 @@
 #include "tool_fixture.h"
 
-#include "comm/com232.h"
-#include "platform/events.h"
-#include "platform/serial.h"
+#include "link/com232.h"
+#include "link/events.h"
+#include "link/serial.h"
 #include "platform/ui.h"
+#include "shell/resource.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
-#include "ui/panels.h"
 
 #include <QTimer>
 

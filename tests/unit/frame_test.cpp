@@ -1,4 +1,4 @@
-#include "comm/frame.h"
+#include "core/frame.h"
 #include <gtest/gtest.h>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "comm/identify.h"
+#include "core/identify.h"
 
 #include <gtest/gtest.h>
 

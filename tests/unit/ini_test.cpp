@@ -1,4 +1,4 @@
-#include "platform/ini.h"
+#include "core/ini.h"
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>

@@ -2,11 +2,11 @@
 // patch, live copies, raw spread, TEACH TABLE highlight, grey-mode circles,
 // axes and cursors, display pages by mode, LED TRIG, chart scaling,
 // GraphPanel, big displays and help texts.
+#include "core/row_colors.h"
 #include "live/live.h"
 #include "params/params.h"
 #include "params/teach_edit.h"
 #include "shell/shell.h"
-#include "tableattr/row_colors.h"
 #include "tool_fixture.h"
 #include "ui/ids.h"
 

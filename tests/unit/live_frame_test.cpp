@@ -1,7 +1,7 @@
 // The data frame and what the tool derives from it: wire layout, output
 // LEDs, measured colour, raw spread, histories, and the geometry of the
 // colour-space views (circles, extents, square views, band, cursor).
-#include "live/frame.h"
+#include "core/data_frame.h"
 
 #include <gtest/gtest.h>
 

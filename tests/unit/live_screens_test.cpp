@@ -3,12 +3,12 @@
 // the teach table's seven columns, indicators that cannot be dragged,
 // decimal correction values, the HOLD TABLE's HOLD FAIL row and questions
 // that destroy data answering no to Enter.
+#include "core/row_colors.h"
+#include "link/events.h"
 #include "live/live.h"
 #include "params/params.h"
 #include "params/teach_edit.h"
-#include "platform/events.h"
 #include "shell/shell.h"
-#include "tableattr/row_colors.h"
 #include "tool_fixture.h"
 #include "ui/ids.h"
 #include "ui/panels.h"

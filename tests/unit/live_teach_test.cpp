@@ -2,12 +2,12 @@
 // with tolerance on and off, auto increment, THD RGB, the 2D/3D tolerance
 // rearrangement, the context-menu commands, the resets, and the labels that
 // follow the modes.
+#include "core/row_colors.h"
 #include "live/live.h"
 #include "params/params.h"
 #include "params/teach_edit.h"
 #include "params/teach_table.h"
 #include "shell/shell.h"
-#include "tableattr/row_colors.h"
 #include "tool_fixture.h"
 #include "ui/ids.h"
 

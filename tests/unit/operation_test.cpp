@@ -1,4 +1,4 @@
-#include "comm/operation.h"
+#include "link/operation.h"
 
 #include <gtest/gtest.h>
 

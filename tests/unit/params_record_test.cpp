@@ -1,6 +1,6 @@
 // Wire layout of the parameter block and the teach table, the order arguments,
 // the correction scaling, the tolerance columns and the prompt reading.
-#include "params/record.h"
+#include "core/para_record.h"
 
 #include <gtest/gtest.h>
 

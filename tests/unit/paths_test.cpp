@@ -1,5 +1,5 @@
 // Which program folders count as a portable copy that keeps its settings beside itself.
-#include "platform/paths.h"
+#include "link/paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The record file's bytes against hand-written ones, its writing, and the
 // record-time arithmetic.
-#include "recorder/record_file.h"
+#include "core/record_file.h"
 
 #include <gtest/gtest.h>
 

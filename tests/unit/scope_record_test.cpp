@@ -1,6 +1,6 @@
 // The scope record on bytes: unrolling by trigger index and pre-trigger
 // count, the digital lanes, the settings bytes, cycle time and precisions.
-#include "scope/record.h"
+#include "core/scope_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The sensor's image of the row attributes: 24-byte records in three
 // 512-byte blocks, colours as decimal text, texts cut to 16 bytes.
-#include "tableattr/attr_image.h"
+#include "core/attr_image.h"
 
 #include <gtest/gtest.h>
 

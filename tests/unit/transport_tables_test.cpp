@@ -1,5 +1,5 @@
-#include "comm/com232.h"
-#include "platform/serial.h"
+#include "link/com232.h"
+#include "link/serial.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

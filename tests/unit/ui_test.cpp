@@ -1,7 +1,7 @@
 // The toolkit layer's own logic on a test panel, offscreen: values by kind,
 // text-box appends, events as a user causes them, tab pages, tables, graphs
 // and strip charts, and the popup script.
-#include "platform/events.h"
+#include "link/events.h"
 #include "platform/ui.h"
 
 #include <QApplication>

@@ -1,0 +1,335 @@
+#include "connection/connect.h"
+#include "core/identify.h"
+#include "core/protocol.h"
+#include "link/com232.h"
+#include "link/events.h"
+#include "link/operation.h"
+#include "link/serial.h"
+#include "params/params.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "ui/ids.h"
+
+#include <algorithm>
+
+std::string PortNumberText = "5000";
+std::string FirmwareId;
+std::string SensorName;
+std::string PanelId;
+
+namespace {
+
+const char* const NoConnectionText =
+    "Could not establish connection! \nClose window or work in offline mode!";
+
+constexpr int PortListCapacity = 255;
+
+void Append(const std::string& text) {
+    SetCtrlVal(ConnectionPage, CONN_STATUSBOX, text);
+}
+
+void ShowOnSensorLine(const std::string& text) {
+    SetCtrlVal(DataPanel, DATA_SENSORLINE, text);
+}
+
+void DimLinkButtons(std::initializer_list<int> buttons) {
+    for (int button : buttons)
+        SetCtrlDimmed(ConnectionPage, button, true);
+}
+
+void DimAllLinkButtons() {
+    DimLinkButtons({CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO});
+}
+
+// CLOSE (also Enter and Escape) ends the program; OFFLINE keeps it running on files.
+void CloseOrOffline(const std::string& text) {
+    constexpr int Close = 1;
+    if (GenericMessagePopup("ATTENTION!", text, {"CLOSE", "OFFLINE"}, Close, Close) == Close)
+        QuitUserInterface(0);
+    else
+        Disconnect();
+}
+
+void ReadConnectionPage() {
+    int value = 0;
+    GetCtrlVal(ConnectionPage, CONN_KIND, &value);
+    ConnectionKind = uint16_t(value);
+    GetCtrlVal(ConnectionPage, CONN_COMPORT, &value);
+    ComPort = uint16_t(value);
+    GetCtrlVal(ConnectionPage, CONN_BAUD, &value);
+    BaudIndex = uint16_t(value);
+    GetCtrlVal(ConnectionPage, CONN_SERVER, &ServerName);
+    GetCtrlVal(ConnectionPage, CONN_PORTNUMBER, &PortNumberText);
+}
+
+std::vector<std::string> ServerListOnPage() {
+    std::vector<std::string> list;
+    for (int i = 0; i < GetNumListItems(ConnectionPage, CONN_SERVER); ++i)
+        list.push_back(GetLabelFromIndex(ConnectionPage, CONN_SERVER, i));
+    return list;
+}
+
+void UpdateServerList() {
+    GetCtrlVal(ConnectionPage, CONN_SERVER, &ServerName);
+    std::vector<std::string> list = ServerListOnPage();
+    ServerListInsert(list, ServerName);
+    DeleteListItem(ConnectionPage, CONN_SERVER, 0, GetNumListItems(ConnectionPage, CONN_SERVER));
+    for (int i = 0; i < int(list.size()); ++i)
+        InsertListItem(ConnectionPage, CONN_SERVER, i, list[size_t(i)]);
+    SetCtrlVal(ConnectionPage, CONN_SERVER, ServerName);
+}
+
+void ListSerialPorts() {
+    int ports[PortListCapacity + 1] = {};
+    int n = LocateCom("", ports, PortListCapacity);
+    if (n == 0)
+        return;
+    Append("Following COM PORTS are available:\n");
+    for (int i = 0; i < n; ++i)
+        Append("COM" + std::to_string(ports[i]) + "\n");
+    Append("\n");
+}
+
+void ShowLinkFailure() {
+    ShowOnSensorLine("TIMEOUT!");
+    Append(StatusText + "\n\n");
+    DimAllLinkButtons();
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
+}
+
+void ShowLinkNotice() {
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
+    Append(StatusText);
+}
+
+// A connection setting changed while an operation runs goes back to the
+// value in force: the waits read it on every wake-up.
+template <typename T> bool RefusedWhileRunning(int control, const T& valueInForce) {
+    if (!SensorOperationRunning())
+        return false;
+    SetCtrlVal(ConnectionPage, control, valueInForce);
+    return true;
+}
+
+} // namespace
+
+void InstallLinkReport() {
+    LinkReport = {ShowLinkFailure, ShowLinkNotice, SetWaitCursor};
+}
+
+void InitConnectPanel() {
+    int kind = 0;
+    GetCtrlVal(ConnectionPage, CONN_KIND, &kind);
+    ConnectionKind = uint16_t(kind);
+    if (kind != ConnRS232 && kind != ConnTCP)
+        return;
+    bool serial = kind == ConnRS232;
+    for (int control : {CONN_FINDCOM, CONN_COMPORT, CONN_BAUD, CONN_CHANGEBAUD})
+        SetCtrlVisible(ConnectionPage, control, serial);
+    for (int control : {CONN_SERVER, CONN_PORTNUMBER})
+        SetCtrlVisible(ConnectionPage, control, !serial);
+}
+
+void TryToConnect() {
+    CloseCom(ComPort);
+    ShowOnSensorLine("TRY TO CONNECT!");
+    Append("TRY TO CONNECT!\n");
+    ReadConnectionPage();
+    ProcessSystemEvents();
+    SetCtrlVal(DataPanel, DATA_PORTDISP, int(ComPort));
+    SetCtrlVal(DataPanel, DATA_SERVERDISP, ServerName);
+    ServerPort = PortNumberFromText(PortNumberText);
+    bool serial = ConnectionKind == ConnRS232;
+    SetCtrlVisible(DataPanel, DATA_PORTDISP, serial);
+    SetCtrlVisible(DataPanel, DATA_SERVERDISP, !serial);
+    if (serial)
+        InitRS232();
+    else
+        InitTCP_IP();
+    if (OpenStatus >= 0)
+        CheckComLine();
+    else
+        CloseOrOffline(NoConnectionText);
+}
+
+// After a failure the connection settings are free again for the next try.
+void ConnectionAttempt() {
+    SensorOperation operation("TRY TO CONNECT");
+    if (!operation)
+        return;
+    SetButtonsDimmed(0, 1);
+    TryToConnect();
+    if (LinkOk == 1)
+        SetButtonsDimmed(0, 0);
+    else
+        SetTransportControlsDimmed(false);
+}
+
+void CheckComLine() {
+    if (ReadFirmwareId(&FirmwareId) != 1) {
+        CloseOrOffline(NoConnectionText);
+        return;
+    }
+    SetCtrlTooltip(DataPanel, DATA_SENSORLINE, FirmwareId);
+    FirmwareCheck check = CheckFirmwareId(FirmwareId);
+    if (!check.accepted) {
+        CloseOrOffline("Sensor firmware and scope version do not match! \nFirmware of connected "
+                       "sensor is: " +
+                       check.found + "\n\nClose window or work in offline mode!");
+        return;
+    }
+    ShowOnSensorLine(check.display);
+    Append(check.display);
+    uint16_t serial = 0;
+    if (ReadNameSerial(&SensorName, &serial) != 1) {
+        CloseOrOffline(NoConnectionText);
+        return;
+    }
+    Append("\nSENSOR: " + SensorName);
+    Append("\nSERIAL NUMBER: " + std::to_string(serial));
+    Append("\n\n");
+    LinkOk = 1;
+    GetPara();
+    if (LinkOk == 1)
+        for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
+            SetCtrlDimmed(ConnectionPage, button, false);
+}
+
+void Disconnect() {
+    SetButtonsDimmed(0, 1);
+    int port = 0;
+    GetCtrlVal(ConnectionPage, CONN_COMPORT, &port);
+    ComPort = uint16_t(port);
+    CloseCom(ComPort);
+    if (TcpConnected == 1) {
+        DisconnectFromTCPServer(TcpHandle);
+        TcpConnected = 0;
+    }
+    ShowOnSensorLine("NO SENSOR CONNECTED!");
+    Append("NO SENSOR CONNECTED!\n\n");
+    SetCtrlVal(MainPanel, MAIN_FILE, 1);
+    SetCtrlVal(MainPanel, MAIN_RAM, 0);
+    SetCtrlVal(MainPanel, MAIN_EEPROM, 0);
+    ParaMemory = 3;
+    SetCtrlDimmed(ConnectionPage, CONN_CONNECT, false);
+    SetTransportControlsDimmed(false);
+    SetCtrlDimmed(MainPanel, MAIN_SEND, false);
+    SetCtrlDimmed(MainPanel, MAIN_GET, false);
+    LinkOk = 0;
+}
+
+void ChangeBaudrate() {
+    int index = 0;
+    GetCtrlVal(ConnectionPage, CONN_BAUD, &index);
+    BaudIndex = uint16_t(index);
+    Append("TRY TO CHANGE BAUDRATE!\n");
+    if (ExchangeWithoutPayload(proto::OrderBaudrate, BaudIndex) != 1)
+        return;
+    Append("SUCCESS!\n");
+    LinkOk = 1;
+    TryToConnect();
+    if (LinkOk == 1)
+        Append("ATTENTION!!!   CONFIRM NEW BAUDRATE WITH EEPROM AND SEND!\n\n");
+}
+
+void ShowPanelId() {
+    SetCtrlVal(RecorderPage, REC_PANELID, PanelId);
+    SetCtrlVal(ColBigPanel, BIG_PANELID, PanelId);
+    SetCtrlVal(GroupBigPanel, BIG_PANELID, PanelId);
+}
+
+int CBF_EditCommunicationProtocol(int, int, Ev event, void*, int, int) {
+    if (Help(event, "Select RS232 or TCP/IP Interface. ") || event != Ev::Commit ||
+        RefusedWhileRunning(CONN_KIND, int(ConnectionKind)))
+        return 0;
+    InitConnectPanel();
+    DimAllLinkButtons();
+    return 0;
+}
+
+int CBF_ButtonFindComPorts(int, int, Ev event, void*, int, int) {
+    if (!Help(event, "Shows a list of available COM PORTS.") && event == Ev::Commit)
+        ListSerialPorts();
+    return 0;
+}
+
+int CBF_EditSelectComPort(int, int, Ev event, void*, int, int) {
+    if (!Help(event, "Select a serial COM-PORT.") && event == Ev::Commit &&
+        !RefusedWhileRunning(CONN_COMPORT, int(ComPort)))
+        DimAllLinkButtons();
+    return 0;
+}
+
+int CBF_EditSelectBaudrate(int, int, Ev event, void*, int, int) {
+    if (!Help(event, "Select the Baudrate for data transfer. \n\nAttention! Sensor and user "
+                     "surface \nmust work with the same Baudrate. ") &&
+        event == Ev::Commit && !RefusedWhileRunning(CONN_BAUD, int(BaudIndex)))
+        DimLinkButtons({CONN_ACCEPT});
+    return 0;
+}
+
+int CBF_StringIpAdress(int, int, Ev event, void*, int, int) {
+    if (Help(event, "Select a Server by name or IP address.") || event != Ev::Commit ||
+        RefusedWhileRunning(CONN_SERVER, ServerName))
+        return 0;
+    DimLinkButtons({CONN_ACCEPT});
+    UpdateServerList();
+    return 0;
+}
+
+int CBF_StringPortNumber(int, int, Ev event, void*, int, int) {
+    if (!Help(event, "Select a port number.") && event == Ev::Commit &&
+        !RefusedWhileRunning(CONN_PORTNUMBER, PortNumberText))
+        DimLinkButtons({CONN_ACCEPT});
+    return 0;
+}
+
+int CBF_ButtonTryToConnect(int, int, Ev event, void*, int, int) {
+    if (Help(event, "Try to connect sensor.") || event != Ev::Commit)
+        return 0;
+    ConnectionAttempt();
+    return 0;
+}
+
+int CBF_ButtonDisconnect(int, int, Ev event, void*, int, int) {
+    if (Help(event, "Disconnect from sensor.!") || event != Ev::Commit)
+        return 0;
+    // Takes the transport away: never under a running operation.
+    if (SensorOperation operation("DISCONNECT"); operation)
+        Disconnect();
+    return 0;
+}
+
+int CBF_ButtonAccept(int, int, Ev event, void*, int, int) {
+    if (Help(event, "Accept settings for communication \nand switch to parapanel. ") ||
+        event != Ev::Commit)
+        return 0;
+    StorePanelSettings();
+    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
+    return 0;
+}
+
+int CBF_ButtonChangeBaudrate(int, int, Ev event, void*, int, int) {
+    if (Help(event, "Save selected Baudrate to sensor. \n\nConfirm new baudrate with EEPROM and "
+                    "SEND.") ||
+        event != Ev::Commit)
+        return 0;
+    SensorOperation operation("SET BAUD");
+    if (!operation)
+        return 0;
+    RunDimmed([] {
+        DimAllLinkButtons();
+        ChangeBaudrate();
+    });
+    return 0;
+}
+
+int CBF_EditID(int, int, Ev event, void*, int, int) {
+    if (Help(event, "Insert sensor identification. \nThis ID will be displayed in some panels of "
+                    "the software.") ||
+        event != Ev::Commit)
+        return 0;
+    GetCtrlVal(ConnectionPage, CONN_PANELID, &PanelId);
+    ShowPanelId();
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "core/record_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+const char* const ColumnTitles[] = {"DATE",  "TIME",    "RED",   "GREEN", "BLUE",    "X s", "Y i",
+                                    "INT M", "delta C", "COLOR", "GROUP", "TRIGGER", "TEMP"};
+
+std::string Formatted(const char* format, const std::tm& when) {
+    char text[16];
+    return std::string(text, std::strftime(text, sizeof text, format, &when));
+}
+
+// Writes and closes; "" or the reason of the first failure.
+std::string WriteAndClose(std::FILE* file, const std::string& bytes) {
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    int writeError = errno;
+    bool closed = std::fclose(file) == 0;
+    if (written && closed)
+        return "";
+    return std::strerror(written ? errno : writeError);
+}
+
+} // namespace
+
+std::string RecordFileHeader(const std::string& panelId) {
+    std::string header = "\nRECORD RESULTS OF: KANDELO4 QVX Scope V1.1\r\n";
+    if (!panelId.empty())
+        header += "PANEL ID: " + panelId + "\r\n";
+    header += "\r\n";
+    for (const char* title : ColumnTitles)
+        header += std::string(title) + (title == ColumnTitles[12] ? "\r\n" : "\t");
+    return header;
+}
+
+std::string RecordFileLine(const DataFrame& frame, const std::tm& when) {
+    std::string line = Formatted("%m-%d-%Y", when) + "\t" + Formatted("%H:%M:%S", when);
+    for (int16_t value : {frame.Red, frame.Green, frame.Blue, frame.X, frame.Y, frame.Int,
+                          frame.DeltaC, frame.Color, frame.Group, frame.Trigger, frame.Temp})
+        line += "\t" + std::to_string(value);
+    return line + "\r\n";
+}
+
+std::string AppendToFile(const std::string& path, const std::string& bytes) {
+    // Binary mode: the line ends are written exactly as given.
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file)
+        return std::strerror(errno);
+    return WriteAndClose(file, bytes);
+}
+
+std::string ReplaceFile(const std::string& path, const std::string& bytes) {
+    std::string temporary = path + ".new";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        return std::strerror(errno);
+    std::string reason = WriteAndClose(file, bytes);
+    std::error_code error;
+    if (reason.empty())
+        std::filesystem::rename(temporary, path, error);
+    if (reason.empty() && !error)
+        return "";
+    std::remove(temporary.c_str());
+    return reason.empty() ? error.message() : reason;
+}
+
+RecordTime SplitRecordTime(double interval, unsigned frames) {
+    double total = interval * frames;
+    RecordTime t{};
+    t.days = uint16_t(std::trunc(total / 86400));
+    double rest = total - t.days * 86400.0;
+    t.hours = uint16_t(std::trunc(rest / 3600));
+    rest -= t.hours * 3600.0;
+    t.minutes = uint16_t(std::trunc(rest / 60));
+    t.seconds = rest - t.minutes * 60.0;
+    return t;
+}

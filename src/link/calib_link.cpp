@@ -1,0 +1,22 @@
+// The sensor's calibration factors and offsets without a panel: the tool's
+// GetCF and the command-line companion share the read.
+#include "link/calib_link.h"
+#include "core/calib_rules.h"
+#include "core/frame.h"
+#include "core/protocol.h"
+#include "link/com232.h"
+
+uint16_t CalibrationFactors[3] = {NeutralFactor, NeutralFactor, NeutralFactor};
+uint16_t OffsetValues[3];
+
+int ReadCalibration() {
+    FillTxBuf(proto::OrderReadCalib, 0, 0);
+    if (DataExchange(proto::HeaderSize) != 1)
+        return -1;
+    const uint8_t* payload = ReceiveBuffer + proto::HeaderSize;
+    for (int c = 0; c < 3; ++c) {
+        CalibrationFactors[c] = GetU16(payload + 2 * c);
+        OffsetValues[c] = GetU16(payload + 6 + 2 * c);
+    }
+    return 1;
+}

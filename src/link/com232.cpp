@@ -1,0 +1,305 @@
+#include "link/com232.h"
+#include "core/frame.h"
+#include "core/identify.h"
+#include "core/protocol.h"
+#include "link/events.h"
+#include "link/serial.h"
+
+#include <algorithm>
+#include <cstring>
+
+uint8_t TxFrame[2048];
+uint8_t* const TxPayload = TxFrame + proto::HeaderSize;
+uint8_t TransmitBuffer[2048];
+uint8_t ReceiveBuffer[2048];
+
+uint8_t RespKind;
+uint16_t RespArg;
+uint16_t RespLength;
+uint8_t RespDataCrc;
+
+uint16_t ConnectionKind;
+uint16_t ComPort = 1;
+uint16_t BaudIndex = 4;
+std::string ServerName;
+int ServerPort = 5000;
+unsigned TcpHandle;
+int16_t TcpConnected;
+int OpenStatus;
+int ReceivedCount;
+int ComErrorStatus;
+std::string StatusText;
+int16_t LinkOk;
+int16_t TransferActive;
+LinkReporter LinkReport;
+
+namespace {
+
+constexpr double HeaderTimeout = 3.0;
+constexpr double PayloadTimeout = 3.0;
+constexpr int TcpWriteTimeoutMs = 2000;
+constexpr int TcpReadTimeoutMs = 5000;
+constexpr int TcpConnectTimeoutMs = 5000;
+
+const char* const TimeoutText = "TIMEOUT! \nNO DATA RECEIVED! \nCOMMUNICATION ERROR! \nCHECK "
+                                "POWER SUPPLY AND COM SETTINGS. \nTRY TO CONNECT AGAIN!";
+const char* const BadHeaderText = "ATTENTION! \nRECEIVED HEADER FRAME IS INCORRECT!";
+const char* const BadDataText = "ATTENTION! \nRECEIVED DATA FRAME IS INCORRECT!";
+
+int Fail(const char* text) {
+    StatusText = text;
+    SetTimeout();
+    return -1;
+}
+
+int CountReceived() {
+    if (ConnectionKind == ConnRS232)
+        ReceivedCount = GetInQLen(ComPort);
+    return ReceivedCount;
+}
+
+// Status codes 1 and 2 end the exchange; every other code is a normal answer.
+const char* StatusCodeText(uint16_t code) {
+    switch (code) {
+    case proto::StatusInvalidOrder:
+        return "INVALIDE ORDER NUMBER!\nVERIFY PC AND SENSOR SOFTWARE!";
+    case proto::StatusCommError:
+        return "COMMUNICATION ERROR!\nYOU MAY HAVE TO REDUCE BAUDRATE!";
+    default:
+        return nullptr;
+    }
+}
+
+// Bytes beyond what fitted into ReceiveBuffer stay in the socket and would
+// be taken for the start of the next reply.
+void DiscardTcpInput() {
+    uint8_t scratch[512];
+    while (ClientTCPRead(TcpHandle, scratch, sizeof scratch, 0) > 0) {
+    }
+}
+
+} // namespace
+
+void FillTxBuf(int order, int argument, unsigned length) {
+    // The staging area ends after 2040 payload bytes; never read past it.
+    uint16_t n = uint16_t(std::min<unsigned>(length & 0xFFFF, proto::MaxPayload));
+    int total = BuildFrame(TxFrame, uint8_t(order & 0xFF), uint16_t(argument & 0xFFFF), n);
+    std::memcpy(TransmitBuffer, TxFrame, size_t(std::min(total, int(sizeof TransmitBuffer))));
+}
+
+int ExchangeWithoutPayload(int order, int argument) {
+    FillTxBuf(order, argument, 0);
+    return DataExchange(proto::HeaderSize);
+}
+
+int ReadFirmwareId(std::string* firmwareId) {
+    if (ExchangeWithoutPayload(proto::OrderFirmwareId, 0) != 1)
+        return -1;
+    *firmwareId = FirmwareIdFromPayload(ReceiveBuffer + proto::HeaderSize, proto::FirmwareIdLength);
+    return 1;
+}
+
+int ReadNameSerial(std::string* name, uint16_t* serial) {
+    constexpr int SensorNameLimit = 255;
+    if (ExchangeWithoutPayload(proto::OrderNameSerial, 0) != 1)
+        return -1;
+    const uint8_t* text = ReceiveBuffer + proto::HeaderSize;
+    int length = std::min(int(RespLength), SensorNameLimit);
+    name->assign(text, std::find(text, text + length, 0));
+    *serial = RespArg;
+    return 1;
+}
+
+int CheckHeaderCRC() {
+    FrameHeader header;
+    if (CheckHeaderBytes(ReceiveBuffer, &header) != HeaderCheck::Ok)
+        return Fail(BadHeaderText);
+    RespKind = header.kind;
+    RespArg = header.argument;
+    RespLength = header.length;
+    RespDataCrc = header.dataCrc;
+    return 1;
+}
+
+bool WaitForResponseBytes(int needed, double timeoutSeconds) {
+    double deadline = Timer() + timeoutSeconds;
+    while (CountReceived() < needed && Timer() <= deadline)
+        WaitForEvents(deadline + 0.001);
+    return CountReceived() >= needed;
+}
+
+int GetHeaderFrame() {
+    bool arrived = WaitForResponseBytes(proto::HeaderSize, HeaderTimeout);
+    if (ConnectionKind == ConnRS232) {
+        ComErrorStatus = GetComStat(ComPort);
+        if (arrived)
+            ComRd(ComPort, ReceiveBuffer, proto::HeaderSize);
+    }
+    if (!arrived || ComErrorStatus > 0)
+        return Fail(TimeoutText);
+    int r = CheckHeaderCRC();
+    if (r == 1 && RespKind == proto::KindStatus)
+        if (const char* text = StatusCodeText(RespArg))
+            return Fail(text);
+    return r;
+}
+
+int GetDataFrame() {
+    int n = RespLength;
+    bool tcp = ConnectionKind == ConnTCP;
+    bool arrived = WaitForResponseBytes(tcp ? n + proto::HeaderSize : n, PayloadTimeout);
+    if (!tcp) {
+        ComErrorStatus = GetComStat(ComPort);
+        if (arrived)
+            ComRd(ComPort, ReceiveBuffer + proto::HeaderSize, n);
+    }
+    if (!arrived || ComErrorStatus > 0)
+        return Fail(TimeoutText);
+    if (crc8Update(ReceiveBuffer, proto::HeaderSize, n, Crc8Table) != RespDataCrc)
+        return Fail(BadDataText);
+    return 1;
+}
+
+int SendRequest(int order, int argument, int payloadLength) {
+    FillTxBuf(order, argument, unsigned(payloadLength));
+    return DataExchange(proto::HeaderSize + payloadLength);
+}
+
+int DataExchange(int count) {
+    std::memset(ReceiveBuffer, 0, sizeof ReceiveBuffer);
+    ComErrorStatus = 0;
+    if (ConnectionKind == ConnRS232) {
+        FlushInQ(ComPort);
+        FlushOutQ(ComPort);
+        ComWrt(ComPort, TransmitBuffer, count);
+    } else {
+        DiscardTcpInput();
+        ReceivedCount = 0;
+        ClientTCPWrite(TcpHandle, TransmitBuffer, count, TcpWriteTimeoutMs);
+    }
+    int r = GetHeaderFrame();
+    if (r == 1 && RespLength != 0)
+        return GetDataFrame();
+    return r;
+}
+
+void SetTimeout() {
+    TransferActive = 0;
+    LinkOk = 0;
+    if (LinkReport.failure != nullptr)
+        LinkReport.failure();
+}
+
+void ShowNotice() {
+    if (LinkReport.notice != nullptr)
+        LinkReport.notice();
+}
+
+namespace {
+
+void ShowBusy(int on) {
+    if (LinkReport.busy != nullptr)
+        LinkReport.busy(on);
+}
+
+} // namespace
+
+void InitRS232() {
+    TransferActive = 0;
+    CloseCom(ComPort);
+    OpenStatus =
+        OpenComConfig(ComPort, "", proto::BaudRateForIndex(BaudIndex), 0, 8, 1, 1024, 1024);
+    if (OpenStatus < 0) {
+        StatusText = RS232ErrorText(OpenStatus);
+        SetTimeout();
+        return;
+    }
+    SetComTime(ComPort, 2.0);
+    FlushInQ(ComPort);
+    FlushOutQ(ComPort);
+    SetCTSMode(ComPort, 0);
+}
+
+void InitTCP_IP() {
+    if (TcpConnected == 1)
+        DisconnectFromTCPServer(TcpHandle);
+    ShowBusy(1);
+    OpenStatus = ConnectToTCPServerEx(&TcpHandle, ServerPort, ServerName, ClientTCPCB, nullptr,
+                                      TcpConnectTimeoutMs, 0);
+    ShowBusy(0);
+    if (OpenStatus >= 0) {
+        TcpConnected = 1;
+        return;
+    }
+    StatusText = TcpErrorText(OpenStatus);
+    SetTimeout();
+    TcpConnected = 0;
+}
+
+int ClientTCPCB(unsigned /*handle*/, TcpEvent event, int /*error*/, void* /*callbackData*/) {
+    switch (event) {
+    case TcpEvent::DataReady: {
+        int room = int(sizeof ReceiveBuffer) - ReceivedCount;
+        int got = ClientTCPRead(TcpHandle, ReceiveBuffer + ReceivedCount, room, TcpReadTimeoutMs);
+        if (got > 0)
+            ReceivedCount += got;
+        break;
+    }
+    case TcpEvent::Disconnect:
+        StatusText = "SERVER HAS CLOSED CONNECTION!";
+        SetTimeout();
+        TcpHandle = 0;
+        TcpConnected = 0;
+        break;
+    }
+    return 0;
+}
+
+const char* RS232ErrorText(int code) {
+    switch (code) {
+    case -1:
+        return "Unknown system error";
+    case -2:
+        return "Invalid port number";
+    case -3:
+        return "Port is not open";
+    case -4:
+        return "Unknown I/0 error";
+    case -6:
+        return "No serial port found";
+    case -7:
+        return "Cannot open port";
+    case -14:
+        return "Invalid Baudrate";
+    case -99:
+        return "Timeout";
+    default:
+        return "RS-232 error!";
+    }
+}
+
+const char* TcpErrorText(int code) {
+    static const char* const texts[] = {"UnableToRegisterService",
+                                        "UnableToEstablishConnection",
+                                        "ExistingServer",
+                                        "FailedToConnect",
+                                        "ServerNotRegistered",
+                                        "TooManyConversations",
+                                        "ReadFailed",
+                                        "WriteFailed",
+                                        "InvalidParameter",
+                                        "OutOfMemory",
+                                        "TimeOutError",
+                                        "NoConnectionEstablished",
+                                        "GeneralIOErr",
+                                        "ConnectionClosed",
+                                        "UnableToLoadWinsockDLL",
+                                        "IncorrectWinsockDLLVersion",
+                                        "NetworkSubsystemNotReady",
+                                        "ConnectionsStillOpen",
+                                        "DisconnectPending",
+                                        "InfoNotAvailable"};
+    if (code <= -1 && code >= -20)
+        return texts[-code - 1];
+    return "Connection to server failed";
+}

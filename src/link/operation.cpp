@@ -1,0 +1,46 @@
+#include "link/operation.h"
+
+namespace {
+
+const char* Running = nullptr;
+int SettingsLocks = 0;
+
+} // namespace
+
+SensorOperation::SensorOperation(const char* name, Settings settings) {
+    if (Running != nullptr)
+        return;
+    Running = name;
+    claimed_ = true;
+    locked_ = settings == LockSettings;
+    if (locked_)
+        ++SettingsLocks;
+}
+
+SensorOperation::~SensorOperation() {
+    if (!claimed_)
+        return;
+    if (locked_)
+        --SettingsLocks;
+    Running = nullptr;
+}
+
+SettingsLock::SettingsLock() {
+    ++SettingsLocks;
+}
+
+SettingsLock::~SettingsLock() {
+    --SettingsLocks;
+}
+
+bool SensorOperationRunning() {
+    return Running != nullptr;
+}
+
+const char* RunningSensorOperation() {
+    return Running != nullptr ? Running : "";
+}
+
+bool SettingsLocked() {
+    return SettingsLocks > 0;
+}

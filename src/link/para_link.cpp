@@ -1,0 +1,90 @@
+#include "link/para_link.h"
+#include "core/protocol.h"
+#include "link/com232.h"
+
+#include <cstring>
+#include <string>
+
+ParaBlock ParameterRecord;
+TeachRow TeachTable[TeachRows];
+int PlausibilityResets;
+
+namespace {
+
+const char* const RamPlausibilityText =
+    " PARAMETER IN RAM DID NOT PASS PLAUSIBILITY CHECK AND WERE SET TO DEFAULT VALUE!";
+const char* const EepromPlausibilityText =
+    " PARAMETER FROM EEPROM DID NOT PASS PLAUSIBILITY CHECK AND WERE SET TO DEFAULT VALUE!\n\n";
+
+std::string PlausibilityText(const char* message) {
+    return "INFO!\n" + std::to_string(RespArg) + message;
+}
+
+int Request(int order, int argument, int payloadLength) {
+    FillTxBuf(order, argument, unsigned(payloadLength));
+    return DataExchange(proto::HeaderSize + payloadLength);
+}
+
+// Order 1 with its payload already in TxPayload.
+int WriteBlock(int argument, int length) {
+    if (Request(proto::OrderWritePara, argument, length) != 1)
+        return -1;
+    PlausibilityResets += RespArg;
+    ReportRamPlausibility();
+    return 1;
+}
+
+// Order 2; the block's payload is copied out of ReceiveBuffer.
+int ReadBlock(int argument, uint8_t* block, int length) {
+    if (Request(proto::OrderReadPara, argument, 0) != 1)
+        return -1;
+    std::memcpy(block, ReceiveBuffer + proto::HeaderSize, size_t(length));
+    return 1;
+}
+
+} // namespace
+
+void ReportRamPlausibility() {
+    if (RespArg == 0)
+        return;
+    StatusText = PlausibilityText(RamPlausibilityText);
+    SetTimeout();
+}
+
+// Blocks already written stay written when a later one fails; the EEPROM is
+// written only after all three went through.
+int WriteParaSet(uint16_t set, uint16_t memory) {
+    PlausibilityResets = 0;
+    EncodeParaBlock(ParameterRecord, TxPayload);
+    if (WriteBlock(BlockArgument(set, -1), ParaBlockBytes) != 1)
+        return -1;
+    for (int half = 0; half < 2; ++half) {
+        EncodeTeachRows(TeachTable + half * TeachHalfRows, TeachHalfRows, TxPayload);
+        if (WriteBlock(BlockArgument(set, half), TeachHalfBytes) != 1)
+            return -1;
+    }
+    if (memory == MemoryEeprom)
+        return Request(proto::OrderStoreEeprom, 0, 0);
+    return 1;
+}
+
+int ReadParaSet(uint16_t set, uint16_t memory) {
+    if (memory == MemoryEeprom) {
+        if (Request(proto::OrderLoadEeprom, 0, 0) != 1)
+            return -1;
+        if (RespArg != 0) {
+            StatusText = PlausibilityText(EepromPlausibilityText);
+            ShowNotice();
+        }
+    }
+    uint8_t para[ParaBlockBytes];
+    uint8_t teach[2][TeachHalfBytes];
+    if (ReadBlock(BlockArgument(set, -1), para, ParaBlockBytes) != 1 ||
+        ReadBlock(BlockArgument(set, 0), teach[0], TeachHalfBytes) != 1 ||
+        ReadBlock(BlockArgument(set, 1), teach[1], TeachHalfBytes) != 1)
+        return -1;
+    DecodeParaBlock(para, &ParameterRecord);
+    for (int half = 0; half < 2; ++half)
+        DecodeTeachRows(teach[half], TeachHalfRows, TeachTable + half * TeachHalfRows);
+    return 1;
+}

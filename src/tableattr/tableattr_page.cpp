@@ -1,0 +1,68 @@
+#include "tableattr/tableattr.h"
+#include "ui/ids.h"
+#include "ui/panels.h"
+#include "ui/shapes.h"
+
+namespace {
+
+// The right-hand buttons have the longer names.
+constexpr int LeftWidth = 114;
+constexpr int RightColumn = 12 + LeftWidth;
+constexpr int RightWidth = PageWidth - 8 - RightColumn;
+
+} // namespace
+
+// Grid row r + 1 describes teach row r: its specification text and, as the
+// background of column 2, its colour.
+PanelDef TableAttributesPageDef() {
+    PanelDef page = NamedPanel(PAGE_TABLEATTR, "TABLE ATTRIBUTES", PageHeight, PageWidth);
+    std::vector<CtrlDef> controls = {
+        {.id = TA_SPECTABLE,
+         .kind = Ctl::Table,
+         .label = "",
+         .top = 34,
+         .left = 2,
+         .width = PageWidth - 4,
+         .height = 160,
+         .columns = {{"ROW SPECIFICATION", CellType::String, 180}, {"", CellType::String, 22}},
+         .rows = 64},
+        {.id = TA_MODE,
+         .kind = Ctl::Binary,
+         .label = "ROW COLOR MODE",
+         .top = 214,
+         .left = 8,
+         .width = PageWidth - 16,
+         .callback = CBF_EditSetColor,
+         .items = {{"MANUALLY", 0}, {"AUTOMATICALLY", 1}}},
+        {.id = TA_ROW,
+         .kind = Ctl::Numeric,
+         .label = "ROW",
+         .top = 256,
+         .left = 8,
+         .width = 60,
+         .callback = CBF_EditRow,
+         .max = 63},
+        {.id = TA_COLOR,
+         .kind = Ctl::ColorNumeric,
+         .label = "COLOR",
+         .top = 256,
+         .left = 76,
+         .width = 50,
+         .callback = CBF_EditColorNumericRow,
+         .init = 0xFF0000},
+        CommandButton(TA_SETROWCOLOR, "SET ROW COLOR", 255, 134, PageWidth - 142,
+                      CBF_ButtonSetRowColor),
+        CommandButton(TA_SAVEFILE, "SAVE TO FILE", 288, 8, LeftWidth,
+                      CBF_ButtonSaveTableSettingsToFile),
+        CommandButton(TA_READFILE, "READ FROM FILE", 288, RightColumn, RightWidth,
+                      CBF_ButtonGetTableSettingsFromFile),
+        CommandButton(TA_SAVESENSOR, "SAVE TO SENSOR", 318, 8, LeftWidth,
+                      CBF_ButtonSaveTableSettingsToEE),
+        CommandButton(TA_READSENSOR, "READ FROM SENSOR", 318, RightColumn, RightWidth,
+                      CBF_ButtonGetTableSettingsFromEE),
+        CommandButton(TA_RESET, "RESET", 352, 8, LeftWidth, CBF_ButtonTableAttrReset),
+        NumberDisplay(TA_TEMP, "TEMPERATURE", 364, RightColumn, 70, CBF_DispTemp),
+    };
+    AddControls(&page, controls);
+    return page;
+}
