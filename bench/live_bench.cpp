@@ -35,8 +35,8 @@ std::unique_ptr<SimProcess> Connect(const std::vector<std::string>& args) {
     ServerPort = sim->tcpPort();
     InitTCP_IP();
     GetPara();
-    ShowChildPanelDisp(DataPanel);
-    SetActiveTabPage(DataPanel, DATA_TAB, DATATAB_3D);
+    ShowChildPanelDisp(Panels().DataPanel);
+    SetActiveTabPage(Panels().DataPanel, DATA_TAB, DATATAB_3D);
     return sim;
 }
 
@@ -121,8 +121,8 @@ BENCHMARK(BM_GoLoopMemory)->Arg(1000000)->Iterations(1)->UseRealTime()->Unit(ben
 // One frame's display work without I/O, with the event pass an exchange
 // wait would give (repaints, the replot clock).
 void BM_FrameDisplay(benchmark::State& state) {
-    ShowChildPanelDisp(DataPanel);
-    SetActiveTabPage(DataPanel, DATA_TAB, int(state.range(0)));
+    ShowChildPanelDisp(Panels().DataPanel);
+    SetActiveTabPage(Panels().DataPanel, DATA_TAB, int(state.range(0)));
     InitGraphs();
     uint8_t payload[DataFrameBytes] = {};
     DataFrame f{};

@@ -68,7 +68,7 @@ void StopWhen(QTimer* timer, int periodMs, std::function<bool()> done) {
 void BM_LongRecording(benchmark::State& state) {
     RecordFilePath = (std::filesystem::temp_directory_path() / "k4_bench_record.dat").string();
     std::filesystem::remove(RecordFilePath);
-    ShowChildPanelDisp(GraphPanel);
+    ShowChildPanelDisp(Panels().GraphPanel);
     InitPanelGraph();
     for (int n = 0; n < 1000; ++n)
         RecordOneFrame(n);
@@ -102,7 +102,7 @@ BENCHMARK(BM_LongRecording)->Iterations(1)->UseRealTime()->Unit(benchmark::kSeco
 void BM_IdleTriggeredRecording(benchmark::State& state) {
     auto sim = Connect();
     RecordFilePath = (std::filesystem::temp_directory_path() / "k4_bench_trig.dat").string();
-    SetCtrlVal(RecorderPage, REC_MODE, 3);
+    SetCtrlVal(Panels().RecorderPage, REC_MODE, 3);
     InitRecordPanel();
     double wall0 = 0, cpu0 = 0, wall = 0, cpu = 0;
     for (auto _ : state) {
@@ -119,7 +119,7 @@ void BM_IdleTriggeredRecording(benchmark::State& state) {
             return true;
         });
         PopupAnswerConfirm(1);
-        CBF_ButtonStartTrigRec(RecorderPage, REC_STARTTRIG, Ev::Commit, nullptr, 0, 0);
+        CBF_ButtonStartTrigRec(Panels().RecorderPage, REC_STARTTRIG, Ev::Commit, nullptr, 0, 0);
     }
     state.counters["cpu_percent_of_core"] = cpu / wall * 100.0;
     std::filesystem::remove(RecordFilePath);
@@ -133,8 +133,8 @@ void BM_RecordingSchedule(benchmark::State& state) {
     auto sim = Connect();
     sim->Command("target red");
     RecordFilePath = (std::filesystem::temp_directory_path() / "k4_bench_sched.dat").string();
-    SetCtrlVal(RecorderPage, REC_MODE, 1);
-    SetCtrlVal(RecorderPage, REC_INTERVAL, 0.25);
+    SetCtrlVal(Panels().RecorderPage, REC_MODE, 1);
+    SetCtrlVal(Panels().RecorderPage, REC_INTERVAL, 0.25);
     InitRecordPanel();
     const int turns = 80;
     sim->Command("log clear");
@@ -143,7 +143,7 @@ void BM_RecordingSchedule(benchmark::State& state) {
         uint32_t start = FrameCount;
         StopWhen(&stop, 5, [start] { return FrameCount - start >= turns; });
         PopupAnswerConfirm(1);
-        CBF_ButtonStartRecord(RecorderPage, REC_START, Ev::Commit, nullptr, 0, 0);
+        CBF_ButtonStartRecord(Panels().RecorderPage, REC_START, Ev::Commit, nullptr, 0, 0);
     }
     std::vector<double> times;
     std::stringstream log(sim->Command("log"));

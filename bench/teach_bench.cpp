@@ -47,21 +47,21 @@ double RateOf(void (*loop)(), uint32_t frames) {
 }
 
 double GoRate(uint32_t frames) {
-    ShowChildPanelDisp(DataPanel);
-    SetActiveTabPage(DataPanel, DATA_TAB, DATATAB_3D);
+    ShowChildPanelDisp(Panels().DataPanel);
+    SetActiveTabPage(Panels().DataPanel, DATA_TAB, DATATAB_3D);
     InitGraphs();
     return RateOf(GetData, frames);
 }
 
 double RecordRate(uint32_t frames) {
-    ShowChildPanelDisp(TeachRecordPanel);
+    ShowChildPanelDisp(Panels().TeachRecordPanel);
     return RateOf(GetDataTP2, frames);
 }
 
 void ResetRecording() {
     PopupScriptStart();
     PopupAnswerConfirm(1);
-    UserEvent(TeachRecordPanel, TR_RESET, Ev::Commit);
+    UserEvent(Panels().TeachRecordPanel, TR_RESET, Ev::Commit);
     PopupScriptStop();
 }
 
@@ -115,7 +115,7 @@ BENCHMARK(BM_RecordRate)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond)
 // over every dot, the search over every stored point, the three moves.
 void BM_CursorPick(benchmark::State& state) {
     ResetRecording();
-    ShowChildPanelDisp(TeachRecordPanel);
+    ShowChildPanelDisp(Panels().TeachRecordPanel);
     FillTo(MaxRecordedPoints - 1);
     DataFrame f = MeasurementFrame;
     f.X = 1100;
@@ -128,8 +128,8 @@ void BM_CursorPick(benchmark::State& state) {
     RefreshGraphsNow();
     int picked = 0;
     for (auto _ : state) {
-        UserMoveCursor(TeachRecordPanel, TR_XY, 1, 1099, 1299);
-        GetCtrlVal(TeachRecordPanel, TR_INT, &picked);
+        UserMoveCursor(Panels().TeachRecordPanel, TR_XY, 1, 1099, 1299);
+        GetCtrlVal(Panels().TeachRecordPanel, TR_INT, &picked);
     }
     state.counters["picked_int"] = picked;
     state.counters["points"] = PointCounter;

@@ -1,6 +1,6 @@
 #include "calibration/calibration.h"
+#include "calibration/password.h"
 #include "live/live.h"
-#include "shell/password.h"
 #include "ui/ids.h"
 #include "ui/panels.h"
 #include "ui/shapes.h"

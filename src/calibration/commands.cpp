@@ -1,6 +1,7 @@
 #include "calibration/commands.h"
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "link/operation.h"
-#include "shell/shell.h"
 
 int BoxValue(int panel, int ctrl) {
     int value = 0;

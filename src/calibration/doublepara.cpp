@@ -1,6 +1,8 @@
 // The double-parameter assistant: the tables of DoubleParaPanel filled by
 // hand or by the GAIN, INTEGRAL and POWER search for a bright and a dark
 // target, then the set sent with POWER MODE = DOUBLE.
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "calibration/calibration.h"
 #include "calibration/commands.h"
 #include "link/com232.h"
@@ -9,7 +11,6 @@
 #include "live/live.h"
 #include "params/params.h"
 #include "params/rules.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 #include <string>
@@ -43,7 +44,7 @@ constexpr int PowerSteps = 9;
 const char* const Channels[3] = {"RED", "GREEN", "BLUE"};
 
 void ShowState(const std::string& text) {
-    SetCtrlVal(DoubleParaPanel, DP_STATE, text);
+    SetCtrlVal(Panels().DoubleParaPanel, DP_STATE, text);
 }
 
 // Sleeps in the event loop, so STOP and the displays stay alive.
@@ -86,19 +87,19 @@ void AssignParameters(int row) {
     int values[3] = {FetchPara(&ParaBlock::Power), FetchPara(&ParaBlock::Gain),
                      FetchPara(&ParaBlock::Integral)};
     for (int c = 0; c < 3; ++c)
-        SetTableCellVal(DoubleParaPanel, DP_PARATABLE, row, c + 1, values[c]);
+        SetTableCellVal(Panels().DoubleParaPanel, DP_PARATABLE, row, c + 1, values[c]);
 }
 
 void AssignColors(int row) {
     const DataFrame& f = MeasurementFrame;
     int values[3] = {f.Red, f.Green, f.Blue};
     for (int c = 0; c < 3; ++c)
-        SetTableCellVal(DoubleParaPanel, DP_RGBTABLE, row, c + 1, values[c]);
+        SetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, row, c + 1, values[c]);
 }
 
 int RgbCell(int row, int col) {
     int value = 0;
-    GetTableCellVal(DoubleParaPanel, DP_RGBTABLE, row, col, &value);
+    GetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, row, col, &value);
     return value;
 }
 
@@ -108,7 +109,7 @@ void UpdateCorrectionValues() {
     for (int c = 0; c < 3; ++c) {
         double ratio = 0;
         if (CorrectionRatio(RgbCell(3, c + 1), RgbCell(2, c + 1), &ratio))
-            SetTableCellVal(DoubleParaPanel, DP_CORRTABLE, 1, c + 1, ratio);
+            SetTableCellVal(Panels().DoubleParaPanel, DP_CORRTABLE, 1, c + 1, ratio);
         else
             unchanged += std::string(unchanged.empty() ? "" : ", ") + Channels[c];
     }
@@ -144,9 +145,9 @@ bool SendDoubleMode() {
 } // namespace
 
 void InitDoubleParaTables() {
-    SetTableCellRangeBackColor(DoubleParaPanel, DP_PARATABLE, {1, 1, 2, 3}, Grey);
-    SetTableCellRangeBackColor(DoubleParaPanel, DP_CORRTABLE, {1, 1, 1, 3}, Grey);
-    SetTableCellRangeBackColor(DoubleParaPanel, DP_RGBTABLE, {1, 1, 3, 3}, Grey);
+    SetTableCellRangeBackColor(Panels().DoubleParaPanel, DP_PARATABLE, {1, 1, 2, 3}, Grey);
+    SetTableCellRangeBackColor(Panels().DoubleParaPanel, DP_CORRTABLE, {1, 1, 1, 3}, Grey);
+    SetTableCellRangeBackColor(Panels().DoubleParaPanel, DP_RGBTABLE, {1, 1, 3, 3}, Grey);
 }
 
 int GetDPData() {
@@ -275,7 +276,7 @@ int CBF_GridDPRGB(int, int, Ev event, void*, int, int) {
 int CBF_ButtonCloseDblParaPanel(int, int, Ev event, void*, int, int) {
     if (Help(event, CloseHelp) || event != Ev::Commit)
         return 0;
-    ShowChildPanelDisp(DataPanel);
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
+    ShowChildPanelDisp(Panels().DataPanel);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
     return 0;
 }

@@ -1,5 +1,7 @@
 // Offset compensation: the hidden OffsetPage reads, sends and has the sensor
 // detect the three offsets.
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "calibration/calibration.h"
 #include "calibration/commands.h"
 #include "core/frame.h"
@@ -7,7 +9,6 @@
 #include "link/com232.h"
 #include "link/operation.h"
 #include "params/params.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 namespace {
@@ -25,7 +26,7 @@ constexpr uint16_t OffsetArgument = 1;
 
 int SendOffset() {
     for (int c = 0; c < 3; ++c) {
-        OffsetValues[c] = uint16_t(BoxValue(OffsetPage, OFF_RED + c));
+        OffsetValues[c] = uint16_t(BoxValue(Panels().OffsetPage, OFF_RED + c));
         PutU16(TxPayload + 2 * c, OffsetValues[c]);
     }
     FillTxBuf(proto::OrderWriteCalib, OffsetArgument, 6);
@@ -68,7 +69,7 @@ int CBF_EditOffsetRGB(int, int, Ev event, void*, int, int) {
 int CBF_ButtonCloseOffsetCompensation(int, int, Ev event, void*, int, int) {
     if (Help(event, CloseHelp) || event != Ev::Commit)
         return 0;
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
-    SetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET, false);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
+    SetTabPageVisible(Panels().MainPanel, MAIN_TAB, TAB_OFFSET, false);
     return 0;
 }

@@ -1,5 +1,7 @@
 // White calibration: the factors of CalibrationPage, read, sent, computed
 // from 100 data frames or by the sensor itself.
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "calibration/calibration.h"
 #include "calibration/commands.h"
 #include "core/frame.h"
@@ -9,7 +11,6 @@
 #include "link/serial.h"
 #include "live/live.h"
 #include "params/params.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 #include <cstring>
@@ -55,13 +56,13 @@ constexpr int FlashEvery = 5;
 
 void ShowFactors() {
     for (int c = 0; c < 3; ++c)
-        SetCtrlVal(CalibrationPage, CAL_CFRED + c, int(CalibrationFactors[c]));
+        SetCtrlVal(Panels().CalibrationPage, CAL_CFRED + c, int(CalibrationFactors[c]));
 }
 
 // While the calculation takes its frames, the button flashes red and grey.
 void Flash(int frame) {
     if (frame % FlashEvery == 0)
-        SetCtrlBackColor(CalibrationPage, CAL_CALCCF,
+        SetCtrlBackColor(Panels().CalibrationPage, CAL_CALCCF,
                          frame / FlashEvery % 2 == 0 ? FlashRed : FlashGrey);
 }
 
@@ -91,7 +92,7 @@ bool TakeFrames(RawAverages* averages, bool* frameLost) {
         FillTxBuf(proto::OrderDataFrame, 0, 0);
         if (DataExchange(proto::HeaderSize) != 1) {
             // Averages over fewer frames would scale every factor up.
-            SetCtrlBackColor(CalibrationPage, CAL_CALCCF, FlashGrey);
+            SetCtrlBackColor(Panels().CalibrationPage, CAL_CALCCF, FlashGrey);
             ReportStoppedCalculation(frame);
             *frameLost = true;
             return false;
@@ -122,21 +123,21 @@ int GetCF() {
     if (ReadCalibration() != 1)
         return -1;
     for (int c = 0; c < 3; ++c)
-        SetCtrlVal(OffsetPage, OFF_RED + c, int(OffsetValues[c]));
+        SetCtrlVal(Panels().OffsetPage, OFF_RED + c, int(OffsetValues[c]));
     ShowFactors();
     return 1;
 }
 
 void TakeCalibrationFromPanels() {
     for (int c = 0; c < 3; ++c) {
-        CalibrationFactors[c] = uint16_t(BoxValue(CalibrationPage, CAL_CFRED + c));
-        OffsetValues[c] = uint16_t(BoxValue(OffsetPage, OFF_RED + c));
+        CalibrationFactors[c] = uint16_t(BoxValue(Panels().CalibrationPage, CAL_CFRED + c));
+        OffsetValues[c] = uint16_t(BoxValue(Panels().OffsetPage, OFF_RED + c));
     }
 }
 
 int SendCF() {
     for (int c = 0; c < 3; ++c) {
-        CalibrationFactors[c] = uint16_t(BoxValue(CalibrationPage, CAL_CFRED + c));
+        CalibrationFactors[c] = uint16_t(BoxValue(Panels().CalibrationPage, CAL_CFRED + c));
         PutU16(TxPayload + 2 * c, CalibrationFactors[c]);
     }
     FillTxBuf(proto::OrderWriteCalib, 0, 6);
@@ -155,8 +156,8 @@ int CalcCF() {
 }
 
 int SetCF(const RawAverages& averages) {
-    uint16_t setValue = uint16_t(BoxValue(CalibrationPage, CAL_SETVALUE));
-    uint16_t maxDelta = uint16_t(BoxValue(CalibrationPage, CAL_MAXDELTA));
+    uint16_t setValue = uint16_t(BoxValue(Panels().CalibrationPage, CAL_SETVALUE));
+    uint16_t maxDelta = uint16_t(BoxValue(Panels().CalibrationPage, CAL_MAXDELTA));
     switch (ComputeFactors(averages, setValue, maxDelta, CalibrationFactors)) {
     case FactorResult::DeltaTooHigh:
         MessagePopup("ATTENTION!", DeltaTooHighText);
@@ -181,8 +182,8 @@ int StartSelfCalibration() {
     for (int c = 0; c < 3; ++c)
         CalibrationFactors[c] = GetU16(payload + 2 * c);
     ShowFactors();
-    SetCtrlVal(CalibrationPage, CAL_SETVALUE, int(GetU16(payload + 2 * 3)));
-    SetCtrlVal(CalibrationPage, CAL_MAXDELTA, int(GetU16(payload + 2 * 4)));
+    SetCtrlVal(Panels().CalibrationPage, CAL_SETVALUE, int(GetU16(payload + 2 * 3)));
+    SetCtrlVal(Panels().CalibrationPage, CAL_MAXDELTA, int(GetU16(payload + 2 * 4)));
     MessagePopup("ATTENTION!", "Confirm calibration factors with SEND CF.");
     return 1;
 }

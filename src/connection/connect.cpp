@@ -1,4 +1,7 @@
 #include "connection/connect.h"
+#include "app/files.h"
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "core/identify.h"
 #include "core/protocol.h"
 #include "link/com232.h"
@@ -6,8 +9,6 @@
 #include "link/operation.h"
 #include "link/serial.h"
 #include "params/params.h"
-#include "shell/settings.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 #include <algorithm>
@@ -25,16 +26,16 @@ const char* const NoConnectionText =
 constexpr int PortListCapacity = 255;
 
 void Append(const std::string& text) {
-    SetCtrlVal(ConnectionPage, CONN_STATUSBOX, text);
+    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX, text);
 }
 
 void ShowOnSensorLine(const std::string& text) {
-    SetCtrlVal(DataPanel, DATA_SENSORLINE, text);
+    SetCtrlVal(Panels().DataPanel, DATA_SENSORLINE, text);
 }
 
 void DimLinkButtons(std::initializer_list<int> buttons) {
     for (int button : buttons)
-        SetCtrlDimmed(ConnectionPage, button, true);
+        SetCtrlDimmed(Panels().ConnectionPage, button, true);
 }
 
 void DimAllLinkButtons() {
@@ -52,31 +53,32 @@ void CloseOrOffline(const std::string& text) {
 
 void ReadConnectionPage() {
     int value = 0;
-    GetCtrlVal(ConnectionPage, CONN_KIND, &value);
+    GetCtrlVal(Panels().ConnectionPage, CONN_KIND, &value);
     ConnectionKind = uint16_t(value);
-    GetCtrlVal(ConnectionPage, CONN_COMPORT, &value);
+    GetCtrlVal(Panels().ConnectionPage, CONN_COMPORT, &value);
     ComPort = uint16_t(value);
-    GetCtrlVal(ConnectionPage, CONN_BAUD, &value);
+    GetCtrlVal(Panels().ConnectionPage, CONN_BAUD, &value);
     BaudIndex = uint16_t(value);
-    GetCtrlVal(ConnectionPage, CONN_SERVER, &ServerName);
-    GetCtrlVal(ConnectionPage, CONN_PORTNUMBER, &PortNumberText);
+    GetCtrlVal(Panels().ConnectionPage, CONN_SERVER, &ServerName);
+    GetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, &PortNumberText);
 }
 
 std::vector<std::string> ServerListOnPage() {
     std::vector<std::string> list;
-    for (int i = 0; i < GetNumListItems(ConnectionPage, CONN_SERVER); ++i)
-        list.push_back(GetLabelFromIndex(ConnectionPage, CONN_SERVER, i));
+    for (int i = 0; i < GetNumListItems(Panels().ConnectionPage, CONN_SERVER); ++i)
+        list.push_back(GetLabelFromIndex(Panels().ConnectionPage, CONN_SERVER, i));
     return list;
 }
 
 void UpdateServerList() {
-    GetCtrlVal(ConnectionPage, CONN_SERVER, &ServerName);
+    GetCtrlVal(Panels().ConnectionPage, CONN_SERVER, &ServerName);
     std::vector<std::string> list = ServerListOnPage();
     ServerListInsert(list, ServerName);
-    DeleteListItem(ConnectionPage, CONN_SERVER, 0, GetNumListItems(ConnectionPage, CONN_SERVER));
+    DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0,
+                   GetNumListItems(Panels().ConnectionPage, CONN_SERVER));
     for (int i = 0; i < int(list.size()); ++i)
-        InsertListItem(ConnectionPage, CONN_SERVER, i, list[size_t(i)]);
-    SetCtrlVal(ConnectionPage, CONN_SERVER, ServerName);
+        InsertListItem(Panels().ConnectionPage, CONN_SERVER, i, list[size_t(i)]);
+    SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, ServerName);
 }
 
 void ListSerialPorts() {
@@ -94,11 +96,11 @@ void ShowLinkFailure() {
     ShowOnSensorLine("TIMEOUT!");
     Append(StatusText + "\n\n");
     DimAllLinkButtons();
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
 }
 
 void ShowLinkNotice() {
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
     Append(StatusText);
 }
 
@@ -107,7 +109,7 @@ void ShowLinkNotice() {
 template <typename T> bool RefusedWhileRunning(int control, const T& valueInForce) {
     if (!SensorOperationRunning())
         return false;
-    SetCtrlVal(ConnectionPage, control, valueInForce);
+    SetCtrlVal(Panels().ConnectionPage, control, valueInForce);
     return true;
 }
 
@@ -119,15 +121,15 @@ void InstallLinkReport() {
 
 void InitConnectPanel() {
     int kind = 0;
-    GetCtrlVal(ConnectionPage, CONN_KIND, &kind);
+    GetCtrlVal(Panels().ConnectionPage, CONN_KIND, &kind);
     ConnectionKind = uint16_t(kind);
     if (kind != ConnRS232 && kind != ConnTCP)
         return;
     bool serial = kind == ConnRS232;
     for (int control : {CONN_FINDCOM, CONN_COMPORT, CONN_BAUD, CONN_CHANGEBAUD})
-        SetCtrlVisible(ConnectionPage, control, serial);
+        SetCtrlVisible(Panels().ConnectionPage, control, serial);
     for (int control : {CONN_SERVER, CONN_PORTNUMBER})
-        SetCtrlVisible(ConnectionPage, control, !serial);
+        SetCtrlVisible(Panels().ConnectionPage, control, !serial);
 }
 
 void TryToConnect() {
@@ -136,12 +138,12 @@ void TryToConnect() {
     Append("TRY TO CONNECT!\n");
     ReadConnectionPage();
     ProcessSystemEvents();
-    SetCtrlVal(DataPanel, DATA_PORTDISP, int(ComPort));
-    SetCtrlVal(DataPanel, DATA_SERVERDISP, ServerName);
+    SetCtrlVal(Panels().DataPanel, DATA_PORTDISP, int(ComPort));
+    SetCtrlVal(Panels().DataPanel, DATA_SERVERDISP, ServerName);
     ServerPort = PortNumberFromText(PortNumberText);
     bool serial = ConnectionKind == ConnRS232;
-    SetCtrlVisible(DataPanel, DATA_PORTDISP, serial);
-    SetCtrlVisible(DataPanel, DATA_SERVERDISP, !serial);
+    SetCtrlVisible(Panels().DataPanel, DATA_PORTDISP, serial);
+    SetCtrlVisible(Panels().DataPanel, DATA_SERVERDISP, !serial);
     if (serial)
         InitRS232();
     else
@@ -170,7 +172,7 @@ void CheckComLine() {
         CloseOrOffline(NoConnectionText);
         return;
     }
-    SetCtrlTooltip(DataPanel, DATA_SENSORLINE, FirmwareId);
+    SetCtrlTooltip(Panels().DataPanel, DATA_SENSORLINE, FirmwareId);
     FirmwareCheck check = CheckFirmwareId(FirmwareId);
     if (!check.accepted) {
         CloseOrOffline("Sensor firmware and scope version do not match! \nFirmware of connected "
@@ -192,13 +194,13 @@ void CheckComLine() {
     GetPara();
     if (LinkOk == 1)
         for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
-            SetCtrlDimmed(ConnectionPage, button, false);
+            SetCtrlDimmed(Panels().ConnectionPage, button, false);
 }
 
 void Disconnect() {
     SetButtonsDimmed(0, 1);
     int port = 0;
-    GetCtrlVal(ConnectionPage, CONN_COMPORT, &port);
+    GetCtrlVal(Panels().ConnectionPage, CONN_COMPORT, &port);
     ComPort = uint16_t(port);
     CloseCom(ComPort);
     if (TcpConnected == 1) {
@@ -207,20 +209,20 @@ void Disconnect() {
     }
     ShowOnSensorLine("NO SENSOR CONNECTED!");
     Append("NO SENSOR CONNECTED!\n\n");
-    SetCtrlVal(MainPanel, MAIN_FILE, 1);
-    SetCtrlVal(MainPanel, MAIN_RAM, 0);
-    SetCtrlVal(MainPanel, MAIN_EEPROM, 0);
+    SetCtrlVal(Panels().MainPanel, MAIN_FILE, 1);
+    SetCtrlVal(Panels().MainPanel, MAIN_RAM, 0);
+    SetCtrlVal(Panels().MainPanel, MAIN_EEPROM, 0);
     ParaMemory = 3;
-    SetCtrlDimmed(ConnectionPage, CONN_CONNECT, false);
+    SetCtrlDimmed(Panels().ConnectionPage, CONN_CONNECT, false);
     SetTransportControlsDimmed(false);
-    SetCtrlDimmed(MainPanel, MAIN_SEND, false);
-    SetCtrlDimmed(MainPanel, MAIN_GET, false);
+    SetCtrlDimmed(Panels().MainPanel, MAIN_SEND, false);
+    SetCtrlDimmed(Panels().MainPanel, MAIN_GET, false);
     LinkOk = 0;
 }
 
 void ChangeBaudrate() {
     int index = 0;
-    GetCtrlVal(ConnectionPage, CONN_BAUD, &index);
+    GetCtrlVal(Panels().ConnectionPage, CONN_BAUD, &index);
     BaudIndex = uint16_t(index);
     Append("TRY TO CHANGE BAUDRATE!\n");
     if (ExchangeWithoutPayload(proto::OrderBaudrate, BaudIndex) != 1)
@@ -233,9 +235,9 @@ void ChangeBaudrate() {
 }
 
 void ShowPanelId() {
-    SetCtrlVal(RecorderPage, REC_PANELID, PanelId);
-    SetCtrlVal(ColBigPanel, BIG_PANELID, PanelId);
-    SetCtrlVal(GroupBigPanel, BIG_PANELID, PanelId);
+    SetCtrlVal(Panels().RecorderPage, REC_PANELID, PanelId);
+    SetCtrlVal(Panels().ColBigPanel, BIG_PANELID, PanelId);
+    SetCtrlVal(Panels().GroupBigPanel, BIG_PANELID, PanelId);
 }
 
 int CBF_EditCommunicationProtocol(int, int, Ev event, void*, int, int) {
@@ -305,7 +307,7 @@ int CBF_ButtonAccept(int, int, Ev event, void*, int, int) {
         event != Ev::Commit)
         return 0;
     StorePanelSettings();
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
     return 0;
 }
 
@@ -329,7 +331,7 @@ int CBF_EditID(int, int, Ev event, void*, int, int) {
                     "the software.") ||
         event != Ev::Commit)
         return 0;
-    GetCtrlVal(ConnectionPage, CONN_PANELID, &PanelId);
+    GetCtrlVal(Panels().ConnectionPage, CONN_PANELID, &PanelId);
     ShowPanelId();
     return 0;
 }

@@ -1,5 +1,5 @@
 #include "connection/connect.h"
-#include "shell/hwinfo.h"
+#include "connection/hwinfo.h"
 #include "ui/ids.h"
 #include "ui/panels.h"
 #include "ui/shapes.h"

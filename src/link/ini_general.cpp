@@ -71,3 +71,9 @@ ConnectionSettings ReadConnectionSettings(const std::string& path) {
     }
     return s;
 }
+
+bool WriteAndDisposeIniHandle(const std::string& path) {
+    int written = Ini_WriteToFile(IniHandle, path.c_str());
+    DisposeIniHandle();
+    return written == IniOk;
+}

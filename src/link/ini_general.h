@@ -21,6 +21,8 @@ void PutGeneralInfo(const char* fileType);
 // A GENERAL INFO text of IniHandle as the file checks compare it; empty when missing.
 std::string GetGeneralInfoText(const char* key);
 void DisposeIniHandle();
+// Writes IniHandle to path and disposes of it; true when the file was written.
+bool WriteAndDisposeIniHandle(const std::string& path);
 
 // Look-ups in IniHandle; false when the item is missing or invalid. A text
 // is cut to `limit` bytes.

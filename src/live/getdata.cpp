@@ -1,4 +1,6 @@
 // The GO loop, frame intake and the live displays of a data frame.
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "connection/connect.h"
 #include "link/com232.h"
 #include "link/events.h"
@@ -7,7 +9,6 @@
 #include "params/displays.h"
 #include "params/params.h"
 #include "platform/ui.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 #include <cmath>
@@ -66,7 +67,8 @@ void CountFrameRate() {
     double elapsed = Timer() - Rate.start;
     if (elapsed < RateInterval)
         return;
-    SetCtrlVal(DataPanel, DATA_FRAMERATE, int(std::lround((FrameCount - Rate.frames) / elapsed)));
+    SetCtrlVal(Panels().DataPanel, DATA_FRAMERATE,
+               int(std::lround((FrameCount - Rate.frames) / elapsed)));
     Rate = {Timer(), FrameCount};
 }
 
@@ -84,7 +86,7 @@ void ShowFrameRgb(int panel, int firstId) {
 
 void ShowOutputLeds(unsigned bits) {
     for (int bit = 0; bit < OutputCount; ++bit)
-        SetCtrlVal(DataPanel, DATA_OUT0 + bit, int(bits >> bit & 1u));
+        SetCtrlVal(Panels().DataPanel, DATA_OUT0 + bit, int(bits >> bit & 1u));
 }
 
 // The palette of a display changes only with the colour.
@@ -92,7 +94,7 @@ void PaintPatch(int color) {
     if (color == PatchColor)
         return;
     PatchColor = color;
-    SetCtrlBackColor(DataPanel, DATA_PATCH, color);
+    SetCtrlBackColor(Panels().DataPanel, DATA_PATCH, color);
 }
 
 void OpenBigDisplay(int panel) {
@@ -159,16 +161,16 @@ void GetData() {
             CountFrameRate();
         }
     }
-    SetCtrlVal(DataPanel, DATA_FRAMERATE, 0);
+    SetCtrlVal(Panels().DataPanel, DATA_FRAMERATE, 0);
     SyncStripCharts();
 }
 
 void SetPanelData() {
     const DataFrame& f = MeasurementFrame;
-    ShowFrameRgb(DataRgbPage, RGB_RED);
-    ShowFrameRgb(DataXyIntPage, XYI_RED);
-    ShowFrameRgb(Data2DPage, G2D_RED);
-    ShowFrameRgb(DataPanel, DATA_RED);
+    ShowFrameRgb(Panels().DataRgbPage, RGB_RED);
+    ShowFrameRgb(Panels().DataXyIntPage, XYI_RED);
+    ShowFrameRgb(Panels().Data2DPage, G2D_RED);
+    ShowFrameRgb(Panels().DataPanel, DATA_RED);
     for (auto [id, value] : {std::pair{DATA_X, f.X},
                              {DATA_Y, f.Y},
                              {DATA_INT, f.Int},
@@ -176,17 +178,17 @@ void SetPanelData() {
                              {DATA_COLNO, f.Color},
                              {DATA_GROUP, f.Group},
                              {DATA_DP, f.DoubleParaSet}})
-        SetCtrlVal(DataPanel, id, int(value));
-    SetCtrlVal(DataPanel, DATA_LEDTRIG, f.Trigger != 0 ? 1 : 0);
-    ShowRgb(DataRgbPage, RGB_MINRED, f.ExtremesA[0], f.ExtremesA[1], f.ExtremesA[2]);
-    ShowRgb(DataRgbPage, RGB_MAXRED, f.ExtremesB[0], f.ExtremesB[1], f.ExtremesB[2]);
-    ShowFrameRgb(DoubleParaPanel, DP_RED1);
-    ShowFrameRgb(DoubleParaPanel, DP_RED2);
-    SetCtrlVal(DoubleParaPanel, DP_DPSET, int(f.DoubleParaSet));
-    SetCtrlVal(TableAttributesPage, TA_TEMP, int(f.Temp));
-    SetCtrlVal(ColBigPanel, BIG_VALUE, int(f.Color));
-    SetCtrlVal(GroupBigPanel, BIG_VALUE, int(f.Group));
-    ShowFrameRgb(TeachMeanPanel, TM_RED);
+        SetCtrlVal(Panels().DataPanel, id, int(value));
+    SetCtrlVal(Panels().DataPanel, DATA_LEDTRIG, f.Trigger != 0 ? 1 : 0);
+    ShowRgb(Panels().DataRgbPage, RGB_MINRED, f.ExtremesA[0], f.ExtremesA[1], f.ExtremesA[2]);
+    ShowRgb(Panels().DataRgbPage, RGB_MAXRED, f.ExtremesB[0], f.ExtremesB[1], f.ExtremesB[2]);
+    ShowFrameRgb(Panels().DoubleParaPanel, DP_RED1);
+    ShowFrameRgb(Panels().DoubleParaPanel, DP_RED2);
+    SetCtrlVal(Panels().DoubleParaPanel, DP_DPSET, int(f.DoubleParaSet));
+    SetCtrlVal(Panels().TableAttributesPage, TA_TEMP, int(f.Temp));
+    SetCtrlVal(Panels().ColBigPanel, BIG_VALUE, int(f.Color));
+    SetCtrlVal(Panels().GroupBigPanel, BIG_VALUE, int(f.Group));
+    ShowFrameRgb(Panels().TeachMeanPanel, TM_RED);
     MeasuredColor = MeasuredColorOf(f);
     PaintPatch(MeasuredColor);
     if (ParameterRecord.EvaluationMode >= EvalCol5)
@@ -197,24 +199,24 @@ void SetPanelData() {
 void SetPanelCalibData() {
     const DataFrame& f = MeasurementFrame;
     RawDelta = RawDeltaOf(f);
-    ShowRgb(CalibrationPage, CAL_RAWRED, f.RawRed, f.RawGreen, f.RawBlue);
-    ShowRgb(CalibrationPage, CAL_BARRED, f.RawRed, f.RawGreen, f.RawBlue);
-    SetCtrlVal(CalibrationPage, CAL_RAWDELTA, int(RawDelta));
+    ShowRgb(Panels().CalibrationPage, CAL_RAWRED, f.RawRed, f.RawGreen, f.RawBlue);
+    ShowRgb(Panels().CalibrationPage, CAL_BARRED, f.RawRed, f.RawGreen, f.RawBlue);
+    SetCtrlVal(Panels().CalibrationPage, CAL_RAWDELTA, int(RawDelta));
 }
 
 void InitLiveDisplays() {
-    SetLedColors(DataPanel, DATA_LEDTRIG, TriggerOn, TriggerOff);
+    SetLedColors(Panels().DataPanel, DATA_LEDTRIG, TriggerOn, TriggerOff);
 }
 
 void SetEvalDisplays(bool deltaVisible, unsigned outputLeds) {
-    SetCtrlVisible(DataPanel, DATA_DELTAC, deltaVisible);
-    SetCtrlVisible(DataPanel, DATA_COLNO, deltaVisible);
+    SetCtrlVisible(Panels().DataPanel, DATA_DELTAC, deltaVisible);
+    SetCtrlVisible(Panels().DataPanel, DATA_COLNO, deltaVisible);
     for (int bit = 0; bit < OutputCount; ++bit)
-        SetCtrlVisible(DataPanel, DATA_OUT0 + bit, (outputLeds >> bit & 1u) != 0);
+        SetCtrlVisible(Panels().DataPanel, DATA_OUT0 + bit, (outputLeds >> bit & 1u) != 0);
 }
 
 void SetGroupDisplayVisible(bool visible) {
-    SetCtrlVisible(DataPanel, DATA_GROUP, visible);
+    SetCtrlVisible(Panels().DataPanel, DATA_GROUP, visible);
 }
 
 int CBF_DATAP(int, int, Ev, void*, int, int) {
@@ -222,11 +224,11 @@ int CBF_DATAP(int, int, Ev, void*, int, int) {
 }
 
 int CBF_DispCOL(int, int, Ev event, void*, int, int) {
-    return BigDisplayCallback(event, ColHelp, ColBigPanel);
+    return BigDisplayCallback(event, ColHelp, Panels().ColBigPanel);
 }
 
 int CBF_DispGroup(int, int, Ev event, void*, int, int) {
-    return BigDisplayCallback(event, GroupHelp, GroupBigPanel);
+    return BigDisplayCallback(event, GroupHelp, Panels().GroupBigPanel);
 }
 
 int CBF_DispX(int, int, Ev event, void*, int, int) {
@@ -265,7 +267,7 @@ int CBF_TabDataP1(int, int, Ev event, void*, int, int newPage) {
 
 int CBF_DispStatus(int, int, Ev event, void*, int, int) {
     if (event == Ev::RightDoubleClick)
-        ResetTextBox(ConnectionPage, CONN_STATUSBOX, "");
+        ResetTextBox(Panels().ConnectionPage, CONN_STATUSBOX, "");
     return 0;
 }
 

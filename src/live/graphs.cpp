@@ -1,6 +1,8 @@
 // The graphs of DataPanel: strip charts from the histories, the tolerance
 // circles with the intensity band, axes and cursors, the TEACH TABLE
 // highlight, and which display pages the modes show.
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "core/row_colors.h"
 #include "live/highlight.h"
 #include "live/live.h"
@@ -8,7 +10,6 @@
 #include "params/params.h"
 #include "params/teach_edit.h"
 #include "platform/ui.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 History GraphHistory;
@@ -43,17 +44,19 @@ const char* const Graph3DHelp =
     "restores the circle colors.";
 
 struct GraphRef {
-    int* panel;
+    const int* panel;
     int control;
 };
 
 // In the order of CircleHandles.
-const GraphRef CircleGraphs[4] = {
-    {&Data3DPage, G3D_XY}, {&Data3DPage, G3D_XINT}, {&Data3DPage, G3D_YINT}, {&Data2DPage, G2D_XY}};
+const GraphRef CircleGraphs[4] = {{&Panels().Data3DPage, G3D_XY},
+                                  {&Panels().Data3DPage, G3D_XINT},
+                                  {&Panels().Data3DPage, G3D_YINT},
+                                  {&Panels().Data2DPage, G2D_XY}};
 
 // The strip charts with the history each draws and the page it lies on.
 struct ChartRef {
-    int* panel;
+    const int* panel;
     int control;
     const double* values;
     int count;
@@ -61,16 +64,17 @@ struct ChartRef {
 };
 
 const ChartRef Charts[5] = {
-    {&DataRgbPage, RGB_CHART, GraphHistory.rgb, 3 * HistoryFrames, DATATAB_RGB},
-    {&DataXyIntPage, XYI_XCHART, GraphHistory.x, HistoryFrames, DATATAB_XYINT},
-    {&DataXyIntPage, XYI_YCHART, GraphHistory.y, HistoryFrames, DATATAB_XYINT},
-    {&DataXyIntPage, XYI_INTCHART, GraphHistory.intensity, HistoryFrames, DATATAB_XYINT},
-    {&Data3DPage, G3D_RGB, GraphHistory.rgb, 3 * HistoryFrames, DATATAB_3D},
+    {&Panels().DataRgbPage, RGB_CHART, GraphHistory.rgb, 3 * HistoryFrames, DATATAB_RGB},
+    {&Panels().DataXyIntPage, XYI_XCHART, GraphHistory.x, HistoryFrames, DATATAB_XYINT},
+    {&Panels().DataXyIntPage, XYI_YCHART, GraphHistory.y, HistoryFrames, DATATAB_XYINT},
+    {&Panels().DataXyIntPage, XYI_INTCHART, GraphHistory.intensity, HistoryFrames, DATATAB_XYINT},
+    {&Panels().Data3DPage, G3D_RGB, GraphHistory.rgb, 3 * HistoryFrames, DATATAB_3D},
 };
 constexpr int AllPages = -1;
 
-const GraphRef CoordinateCharts[3] = {
-    {&DataXyIntPage, XYI_XCHART}, {&DataXyIntPage, XYI_YCHART}, {&DataXyIntPage, XYI_INTCHART}};
+const GraphRef CoordinateCharts[3] = {{&Panels().DataXyIntPage, XYI_XCHART},
+                                      {&Panels().DataXyIntPage, XYI_YCHART},
+                                      {&Panels().DataXyIntPage, XYI_INTCHART}};
 
 // Axis titles of the 3D views (x then y) by the s i M bit of CALCULATION MODE.
 const char* const ViewAxes[2][3][2] = {{{"X", "Y"}, {"X", "INT"}, {"Y", "INT"}},
@@ -99,7 +103,8 @@ int PlainRowColor(int row) {
 }
 
 void PaintTeachRow(int row, int color) {
-    SetTableCellRangeBackColor(TeachTablePage, TT_TABLE, {row + 1, 1, 1, TeachCells}, color);
+    SetTableCellRangeBackColor(Panels().TeachTablePage, TT_TABLE, {row + 1, 1, 1, TeachCells},
+                               color);
 }
 
 // Rows marked last, by the highlight and by the grey mode. A loop that takes
@@ -125,7 +130,8 @@ void HighlightDetectedRow(int previous, int color) {
     MoveMark(
         &HighlightedRow, previous, color, [](int row) { PaintTeachRow(row, PlainRowColor(row)); },
         [](int row) {
-            if (GetTableCellBackColor(TeachTablePage, TT_TABLE, row + 1, 1) != HighlightColor)
+            if (GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, row + 1, 1) !=
+                HighlightColor)
                 PaintTeachRow(row, HighlightColor);
         });
 }
@@ -158,8 +164,8 @@ void SyncCharts(int page) {
 }
 
 void SyncChartsInView() {
-    if (IsPanelVisible(DataPanel))
-        SyncCharts(GetActiveTabPage(DataPanel, DATA_TAB));
+    if (IsPanelVisible(Panels().DataPanel))
+        SyncCharts(GetActiveTabPage(Panels().DataPanel, DATA_TAB));
 }
 
 void SetChartYScaling(int panel, int control, Scaling mode, double top) {
@@ -179,14 +185,14 @@ void LabelViews(uint16_t calculationMode) {
         SetAxisLabel(*CircleGraphs[g].panel, CircleGraphs[g].control, Axis::X, axes[g][0]);
         SetAxisLabel(*CircleGraphs[g].panel, CircleGraphs[g].control, Axis::Y, axes[g][1]);
     }
-    SetAxisLabel(Data2DPage, G2D_XY, Axis::X, axes[0][0]);
-    SetAxisLabel(Data2DPage, G2D_XY, Axis::Y, axes[0][1]);
-    SetAxisLabel(Data2DPage, G2D_INT, Axis::X, axes[1][1]);
+    SetAxisLabel(Panels().Data2DPage, G2D_XY, Axis::X, axes[0][0]);
+    SetAxisLabel(Panels().Data2DPage, G2D_XY, Axis::Y, axes[0][1]);
+    SetAxisLabel(Panels().Data2DPage, G2D_INT, Axis::X, axes[1][1]);
 }
 
 void SetPageDisplaysVisible(bool visible) {
     for (int id : {DATA_X, DATA_Y, DATA_INT, DATA_DP})
-        SetCtrlVisible(DataPanel, id, visible);
+        SetCtrlVisible(Panels().DataPanel, id, visible);
 }
 
 int ToggleGreyMode(Ev event, const char* help) {
@@ -217,15 +223,15 @@ void InitGraphs() {
 void InitGraphInt2() {
     uint16_t mode = FetchPara(&ParaBlock::CalculationMode);
     int row = 0;
-    GetCtrlVal(TeachTablePage, TT_NO, &row);
+    GetCtrlVal(Panels().TeachTablePage, TT_NO, &row);
     TeachRowIndex = int16_t(row);
     int icColumn = Is3D(mode) ? 3 : 4, ic = 0, ri = 0;
-    GetTableCellVal(TeachTablePage, TT_TABLE, row + 1, icColumn, &ic);
-    GetTableCellVal(TeachTablePage, TT_TABLE, row + 1, icColumn + 1, &ri);
-    DeleteGraphPlot(Data2DPage, G2D_INT, -1);
+    GetTableCellVal(Panels().TeachTablePage, TT_TABLE, row + 1, icColumn, &ic);
+    GetTableCellVal(Panels().TeachTablePage, TT_TABLE, row + 1, icColumn + 1, &ri);
+    DeleteGraphPlot(Panels().Data2DPage, G2D_INT, -1);
     AxisRange band = BandOf(ic, ri);
     int color = int(RowColors[size_t(row)]);
-    PlotRectangle(Data2DPage, G2D_INT, band.min, 0, band.max, BandHeight, color, color);
+    PlotRectangle(Panels().Data2DPage, G2D_INT, band.min, 0, band.max, BandHeight, color, color);
 }
 
 // Every frame is in the histories already; the charts of the page in view
@@ -257,10 +263,11 @@ void SyncStripChartsOfPage(int page) {
 void ShowGraph2D() {
     const DataFrame& f = MeasurementFrame;
     const Extent& e = CircleExtent;
-    ShowSquareView(Data2DPage, G2D_XY, SpanOf(e.minX, e.maxX, f.X), SpanOf(e.minY, e.maxY, f.Y));
-    SetGraphCursor(Data2DPage, G2D_XY, 1, f.X, f.Y);
-    SetGraphCursor(Data2DPage, G2D_INT, 1, IntensityCursorX(f.Int, ParameterRecord.CalculationMode),
-                   IntensityCursorY);
+    ShowSquareView(Panels().Data2DPage, G2D_XY, SpanOf(e.minX, e.maxX, f.X),
+                   SpanOf(e.minY, e.maxY, f.Y));
+    SetGraphCursor(Panels().Data2DPage, G2D_XY, 1, f.X, f.Y);
+    SetGraphCursor(Panels().Data2DPage, G2D_INT, 1,
+                   IntensityCursorX(f.Int, ParameterRecord.CalculationMode), IntensityCursorY);
 }
 
 void ShowGraph3D() {
@@ -268,45 +275,45 @@ void ShowGraph3D() {
     const Extent& e = CircleExtent;
     AxisSpan x = SpanOf(e.minX, e.maxX, f.X), y = SpanOf(e.minY, e.maxY, f.Y),
              in = SpanOf(e.minInt, e.maxInt, f.Int);
-    ShowSquareView(Data3DPage, G3D_XY, x, y);
-    ShowSquareView(Data3DPage, G3D_XINT, x, in);
-    ShowSquareView(Data3DPage, G3D_YINT, y, in);
-    SetGraphCursor(Data3DPage, G3D_XY, 1, f.X, f.Y);
-    SetGraphCursor(Data3DPage, G3D_XINT, 1, f.X, f.Int);
-    SetGraphCursor(Data3DPage, G3D_YINT, 1, f.Y, f.Int);
+    ShowSquareView(Panels().Data3DPage, G3D_XY, x, y);
+    ShowSquareView(Panels().Data3DPage, G3D_XINT, x, in);
+    ShowSquareView(Panels().Data3DPage, G3D_YINT, y, in);
+    SetGraphCursor(Panels().Data3DPage, G3D_XY, 1, f.X, f.Y);
+    SetGraphCursor(Panels().Data3DPage, G3D_XINT, 1, f.X, f.Int);
+    SetGraphCursor(Panels().Data3DPage, G3D_YINT, 1, f.Y, f.Int);
 }
 
 void SetTabVis() {
-    int active = GetActiveTabPage(DataPanel, DATA_TAB);
+    int active = GetActiveTabPage(Panels().DataPanel, DATA_TAB);
     uint16_t calcMode = FetchPara(&ParaBlock::CalculationMode);
     uint16_t evalMode = FetchPara(&ParaBlock::EvaluationMode);
     LabelViews(calcMode);
     if (evalMode > EvalCol5) {
         for (int page : {DATATAB_2D, DATATAB_3D, DATATAB_XYINT})
-            SetTabPageVisible(DataPanel, DATA_TAB, page, false);
+            SetTabPageVisible(Panels().DataPanel, DATA_TAB, page, false);
         SetPageDisplaysVisible(false);
         return;
     }
     bool view3D = Is3D(calcMode);
-    SetTabPageVisible(DataPanel, DATA_TAB, DATATAB_2D, !view3D);
-    SetTabPageVisible(DataPanel, DATA_TAB, DATATAB_3D, view3D);
+    SetTabPageVisible(Panels().DataPanel, DATA_TAB, DATATAB_2D, !view3D);
+    SetTabPageVisible(Panels().DataPanel, DATA_TAB, DATATAB_3D, view3D);
     if (active == DATATAB_2D || active == DATATAB_3D)
-        SetActiveTabPage(DataPanel, DATA_TAB, view3D ? DATATAB_3D : DATATAB_2D);
-    SetTabPageVisible(DataPanel, DATA_TAB, DATATAB_XYINT, true);
+        SetActiveTabPage(Panels().DataPanel, DATA_TAB, view3D ? DATATAB_3D : DATATAB_2D);
+    SetTabPageVisible(Panels().DataPanel, DATA_TAB, DATATAB_XYINT, true);
     SetPageDisplaysVisible(true);
 }
 
 void SetLedTrigVis() {
     uint16_t trigger = FetchPara(&ParaBlock::Trigger);
     uint16_t exTeach = FetchPara(&ParaBlock::ExternTeach);
-    SetCtrlVisible(DataPanel, DATA_LEDTRIG, trigger != 0 || exTeach != 0);
+    SetCtrlVisible(Panels().DataPanel, DATA_LEDTRIG, trigger != 0 || exTeach != 0);
 }
 
 // Only while the charts are scaled by hand; the third chart tells.
 void ScaleCoordinateCharts(uint16_t calculationMode) {
     Scaling mode = Scaling::Auto;
     double min = 0, max = 0;
-    GetAxisScaling(DataXyIntPage, XYI_INTCHART, Axis::Y, &mode, &min, &max);
+    GetAxisScaling(Panels().DataXyIntPage, XYI_INTCHART, Axis::Y, &mode, &min, &max);
     if (mode == Scaling::Manual)
         ScaleCoordinateChartsTo(calculationMode);
 }
@@ -314,7 +321,7 @@ void ScaleCoordinateCharts(uint16_t calculationMode) {
 void ClearTaughtColorGraphs() {
     for (const GraphRef& g : CircleGraphs)
         DeleteGraphPlot(*g.panel, g.control, -1);
-    DeleteGraphPlot(Data2DPage, G2D_INT, -1);
+    DeleteGraphPlot(Panels().Data2DPage, G2D_INT, -1);
 }
 
 int CBF_GraphRGB(int panel, int control, Ev event, void*, int, int) {

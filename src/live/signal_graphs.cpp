@@ -1,8 +1,9 @@
 // GraphPanel: one graph per signal over the recorded frames, of which the
 // signal ring shows one.
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "live/live.h"
 #include "platform/ui.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 namespace {
@@ -45,19 +46,20 @@ void InitPanelGraph() {
     SignalPlots.count = 0;
     for (int signal = 0; signal < SignalCount; ++signal) {
         int graph = GP_GRAPH0 + signal;
-        DeleteGraphPlot(GraphPanel, graph, -1);
-        SetAxisScaling(GraphPanel, graph, Axis::X, Scaling::Auto, 0, 0);
+        DeleteGraphPlot(Panels().GraphPanel, graph, -1);
+        SetAxisScaling(Panels().GraphPanel, graph, Axis::X, Scaling::Auto, 0, 0);
         SignalPlots.handle[signal] =
-            NewLinePlot(GraphPanel, graph, Signals[signal].color, KeptFrames);
+            NewLinePlot(Panels().GraphPanel, graph, Signals[signal].color, KeptFrames);
     }
 }
 
 void SetPanelGraphData() {
-    if (GetNumGraphPlots(GraphPanel, GP_GRAPH0) == 0)
+    if (GetNumGraphPlots(Panels().GraphPanel, GP_GRAPH0) == 0)
         InitPanelGraph();
     for (int signal = 0; signal < SignalCount; ++signal) {
-        SetCtrlVal(GraphPanel, GP_RED + signal, int(MeasurementFrame.*Signals[signal].field));
-        AppendToLinePlot(GraphPanel, GP_GRAPH0 + signal, SignalPlots.handle[signal],
+        SetCtrlVal(Panels().GraphPanel, GP_RED + signal,
+                   int(MeasurementFrame.*Signals[signal].field));
+        AppendToLinePlot(Panels().GraphPanel, GP_GRAPH0 + signal, SignalPlots.handle[signal],
                          double(SignalPlots.count), ValueOf(signal));
     }
     ++SignalPlots.count;
@@ -66,22 +68,22 @@ void SetPanelGraphData() {
 // Any value beyond the ring shows the red graph.
 void SetGraphVisible() {
     int shown = 0;
-    GetCtrlVal(GraphPanel, GP_SIGNAL, &shown);
+    GetCtrlVal(Panels().GraphPanel, GP_SIGNAL, &shown);
     if (shown < 0 || shown >= SignalCount)
         shown = 0;
     for (int signal = 0; signal < SignalCount; ++signal)
-        SetCtrlVisible(GraphPanel, GP_GRAPH0 + signal, signal == shown);
+        SetCtrlVisible(Panels().GraphPanel, GP_GRAPH0 + signal, signal == shown);
 }
 
 int CBF_ButtonShowGraph(int, int, Ev event, void*, int, int) {
     if (!Help(event, "Switch to a graphical display for each signal.") && event == Ev::Commit)
-        ShowChildPanelDisp(GraphPanel);
+        ShowChildPanelDisp(Panels().GraphPanel);
     return 0;
 }
 
 int CBF_ButtonGpClose(int, int, Ev event, void*, int, int) {
     if (!Help(event, "Close PANEL and return to MAIN PANEL. ") && event == Ev::Commit)
-        ShowChildPanelDisp(DataPanel);
+        ShowChildPanelDisp(Panels().DataPanel);
     return 0;
 }
 

@@ -1,11 +1,12 @@
 // Callbacks of the parameter controls: help texts on a right click, the
 // rules on a commit, and the external-teach dialog.
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "live/live.h"
 #include "params/params.h"
 #include "params/rules.h"
 #include "params/teach_table.h"
 #include "platform/ui.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ void PromptColumn(const char* prompt, int column, int rows) {
     if (PromptPopup("VALUE!", prompt, &reply, 9) < 0 || !ScanInteger(reply, &value))
         return;
     for (int row = 1; row <= rows; ++row)
-        SetTableCellVal(TeachTablePage, TT_TABLE, row, column, value);
+        SetTableCellVal(Panels().TeachTablePage, TT_TABLE, row, column, value);
 }
 
 // External teach starts from an empty table with the tolerances the
@@ -132,11 +133,11 @@ void ExteachCommitted() {
 
 void GroupsCommitted() {
     InitPanelCtrlAttr();
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_GROUPHOLD);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_GROUPHOLD);
 }
 
 void ShowDoubleParaPanel() {
-    ShowChildPanelDisp(DoubleParaPanel);
+    ShowChildPanelDisp(Panels().DoubleParaPanel);
 }
 
 int Answer(Ev event, const char* help, void (*onCommit)() = nullptr) {

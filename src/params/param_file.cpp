@@ -1,11 +1,11 @@
 // SEND and GET with FILE: the parameter set in a parameter file.
 #include "params/param_file.h"
+#include "app/files.h"
 #include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "params/rules.h"
 #include "platform/ui.h"
-#include "shell/settings.h"
 
 #include <string>
 

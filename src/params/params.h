@@ -6,6 +6,9 @@
 #include "link/para_link.h"
 
 extern int16_t TeachToleranceOff;
+// The memory (ParaMemoryKind) and the set (0 or 1) SEND and GET use.
+extern uint16_t ParaMemory;
+extern uint16_t ParaSetIndex;
 
 // Copies every control of the set into ParameterRecord and TeachTable.
 void GetPanelValues();

@@ -3,11 +3,12 @@
 // Each rule reads the controls it needs into ParameterRecord first.
 #include "params/rules.h"
 
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "link/operation.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "params/teach_table.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 #include <initializer_list>
@@ -33,7 +34,7 @@ const char* const GroupText =
 
 void SetDimmed(std::initializer_list<int> controls, bool dimmed) {
     for (int control : controls)
-        SetCtrlDimmed(ParameterPage, control, dimmed);
+        SetCtrlDimmed(Panels().ParameterPage, control, dimmed);
 }
 
 // The double parameter sets supply POWER, GAIN and INTEGRAL in DOUBLE; the
@@ -52,7 +53,7 @@ void DimByPowerMode(uint16_t powerMode) {
 
 void SetGroupControlsDimmed(bool dimmed) {
     for (int control : {GH_COLORGROUP, GH_GROUPTABLE, GH_GROUPRESET})
-        SetCtrlDimmed(GroupHoldPage, control, dimmed);
+        SetCtrlDimmed(Panels().GroupHoldPage, control, dimmed);
 }
 
 // COL5 and THD RGB drive the outputs themselves, so colour groups are off.
@@ -60,12 +61,12 @@ void SwitchGroupsOff() {
     ShowPara(&ParaBlock::ColorGroup, 0);
     SetGroupControlsDimmed(true);
     SetGroupDisplayVisible(false);
-    HidePanel(GroupBigPanel);
+    HidePanel(Panels().GroupBigPanel);
 }
 
 void ShowDataPanelInsteadOfDoublePara() {
-    if (CurrentChildPanel == DoubleParaPanel)
-        ShowChildPanelDisp(DataPanel);
+    if (CurrentChildPanel() == Panels().DoubleParaPanel)
+        ShowChildPanelDisp(Panels().DataPanel);
 }
 
 // Groups above the highest number of the output mode become 0 and red.
@@ -73,10 +74,10 @@ bool ResetBadGroups(int maxGroup) {
     bool reset = false;
     for (int row = 1; row <= TeachRows; ++row) {
         int group = 0;
-        GetTableCellVal(GroupHoldPage, GH_GROUPTABLE, row, 1, &group);
+        GetTableCellVal(Panels().GroupHoldPage, GH_GROUPTABLE, row, 1, &group);
         bool bad = group > maxGroup;
         if (bad)
-            SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, row, 1, 0);
+            SetTableCellVal(Panels().GroupHoldPage, GH_GROUPTABLE, row, 1, 0);
         PaintGroupCells({row, 1, 1, 1}, bad ? BadGroupCell : GroupCell);
         reset = reset || bad;
     }
@@ -87,9 +88,9 @@ bool ResetBadGroups(int maxGroup) {
 void ColorRowLabels(int activeRows) {
     for (int row = 1; row <= TeachRows; ++row) {
         int color = row <= activeRows ? ActiveRowLabel : InactiveRowLabel;
-        SetTableRowLabelColor(TeachTablePage, TT_TABLE, row, color);
-        SetTableRowLabelColor(GroupHoldPage, GH_GROUPTABLE, row, color);
-        SetTableRowLabelColor(GroupHoldPage, GH_HOLDTABLE, row + 1, color);
+        SetTableRowLabelColor(Panels().TeachTablePage, TT_TABLE, row, color);
+        SetTableRowLabelColor(Panels().GroupHoldPage, GH_GROUPTABLE, row, color);
+        SetTableRowLabelColor(Panels().GroupHoldPage, GH_HOLDTABLE, row + 1, color);
     }
     ColorSpecificationRows(activeRows);
 }
@@ -169,7 +170,7 @@ void InitEvalMode() {
         // OUT3 and OUT4 report the teach channel, which needs external teach.
         SetEvalDisplays(false, exTeach != ExTeachOff ? AllOutputs : ThresholdOutputs);
         SwitchGroupsOff();
-        HidePanel(ColBigPanel);
+        HidePanel(Panels().ColBigPanel);
         ShowPara(&ParaBlock::MaxVecNo, 3);
         ShowPara(&ParaBlock::IntLim, 0);
         ShowPara(&ParaBlock::DigitalOutmode, OutmodeFirstBinary);
@@ -194,19 +195,20 @@ void InitCalcMode() {
 // The external trigger modes share the input IN0 with external teach.
 void InitExteach() {
     uint16_t exTeach = FetchPara(&ParaBlock::ExternTeach);
-    int items = GetNumListItems(ParameterPage, PARA_TRIGGER);
+    int items = GetNumListItems(Panels().ParameterPage, PARA_TRIGGER);
     if (exTeach == ExTeachOff) {
         if (items <= 2) {
             int index = 2;
             for (const RingItem& item : ExternalTriggerItems())
-                InsertListItem(ParameterPage, PARA_TRIGGER, index++, item.label, item.value);
+                InsertListItem(Panels().ParameterPage, PARA_TRIGGER, index++, item.label,
+                               item.value);
         }
         return;
     }
     if (FetchPara(&ParaBlock::Trigger) >= TrigExt1)
         ShowPara(&ParaBlock::Trigger, TrigCont);
     if (items >= 3)
-        DeleteListItem(ParameterPage, PARA_TRIGGER, 2, items - 2);
+        DeleteListItem(Panels().ParameterPage, PARA_TRIGGER, 2, items - 2);
 }
 
 void InitTrigger() {
@@ -214,7 +216,7 @@ void InitTrigger() {
     bool teachable = trigger == TrigCont || trigger == TrigSelf;
     if (!teachable)
         ShowPara(&ParaBlock::ExternTeach, ExTeachOff);
-    SetCtrlDimmed(ParameterPage, PARA_EXTEACH, !teachable);
+    SetCtrlDimmed(Panels().ParameterPage, PARA_EXTEACH, !teachable);
     ShowParaSetChoice(SettingsLocked());
     SetLedTrigVis();
 }
@@ -223,12 +225,12 @@ void InitTrigger() {
 // choice follows TRIGGER again when the transfer has ended.
 void ShowParaSetChoice(bool locked) {
     bool para = ParameterRecord.Trigger == TrigPara;
-    SetCtrlDimmed(MainPanel, MAIN_SET0, !para || locked);
-    SetCtrlDimmed(MainPanel, MAIN_SET1, !para || locked);
+    SetCtrlDimmed(Panels().MainPanel, MAIN_SET0, !para || locked);
+    SetCtrlDimmed(Panels().MainPanel, MAIN_SET1, !para || locked);
     if (para || locked)
         return;
-    SetCtrlVal(MainPanel, MAIN_SET0, 1);
-    SetCtrlVal(MainPanel, MAIN_SET1, 0);
+    SetCtrlVal(Panels().MainPanel, MAIN_SET0, 1);
+    SetCtrlVal(Panels().MainPanel, MAIN_SET1, 0);
     ParaSetIndex = 0;
 }
 
@@ -238,7 +240,7 @@ void InitColorGroups() {
         SetGroupDisplayVisible(true);
     } else if (colorGroup == 0) {
         SetGroupDisplayVisible(false);
-        HidePanel(GroupBigPanel);
+        HidePanel(Panels().GroupBigPanel);
     }
 }
 
@@ -249,12 +251,12 @@ void InitMaxVecNo() {
     if (colorGroup == 0) {
         int limit = MaxVecNoLimit(outmode);
         if (maxVecNo > limit) {
-            SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
+            SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
             MessagePopup("INFO!", MaxVecNoText);
             ShowPara(&ParaBlock::MaxVecNo, limit);
         }
     } else if (ResetBadGroups(MaxGroupNumber(outmode))) {
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_GROUPHOLD);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_GROUPHOLD);
         MessagePopup("INFO!", GroupText);
     }
     ColorRowLabels(FetchPara(&ParaBlock::MaxVecNo));

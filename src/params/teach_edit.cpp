@@ -2,6 +2,8 @@
 // labels of the teach pages and coordinate displays by mode.
 #include "params/teach_edit.h"
 
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "core/row_colors.h"
 #include "link/operation.h"
 #include "live/live.h"
@@ -9,7 +11,6 @@
 #include "params/params.h"
 #include "params/teach_table.h"
 #include "platform/ui.h"
-#include "shell/shell.h"
 #include "tableattr/table_set.h"
 #include "teach/teach.h"
 #include "ui/ids.h"
@@ -56,7 +57,7 @@ Tolerances DefaultTolerances(uint16_t evalMode, uint16_t calcMode, uint16_t powe
 }
 
 void SetCell(int row, int col, int value) {
-    SetTableCellVal(TeachTablePage, TT_TABLE, row, col, value);
+    SetTableCellVal(Panels().TeachTablePage, TT_TABLE, row, col, value);
 }
 
 void TeachThresholds() {
@@ -93,7 +94,7 @@ void CopyDisplaysToFrame() {
                              {DATA_BLUE, &DataFrame::Blue},
                              {DATA_DP, &DataFrame::DoubleParaSet}}) {
         int value = 0;
-        GetCtrlVal(DataPanel, id, &value);
+        GetCtrlVal(Panels().DataPanel, id, &value);
         f.*field = int16_t(value);
     }
 }
@@ -111,7 +112,7 @@ bool PromptCellValue(int* value) {
 }
 
 bool IsNumericCell(int row, int col) {
-    return GetTableCellType(TeachTablePage, TT_TABLE, row, col) == CellType::Numeric;
+    return GetTableCellType(Panels().TeachTablePage, TT_TABLE, row, col) == CellType::Numeric;
 }
 
 // Walks the numeric cells of the selection row by row, left to right.
@@ -123,7 +124,7 @@ template <typename F> void ForSelectedCells(const CellRect& s, F write) {
 }
 
 CellRect Selection() {
-    return GetTableSelection(TeachTablePage, TT_TABLE);
+    return GetTableSelection(Panels().TeachTablePage, TT_TABLE);
 }
 
 bool Empty(const CellRect& s) {
@@ -140,8 +141,8 @@ void FillSelection(int value) {
 
 void SetToleranceOff(int16_t off) {
     TeachToleranceOff = off;
-    SetCtrlMenuItemDimmed(TeachTablePage, TT_TABLE, TolOffItem, off == 1);
-    SetCtrlMenuItemDimmed(TeachTablePage, TT_TABLE, TolOnItem, off == 0);
+    SetCtrlMenuItemDimmed(Panels().TeachTablePage, TT_TABLE, TolOffItem, off == 1);
+    SetCtrlMenuItemDimmed(Panels().TeachTablePage, TT_TABLE, TolOnItem, off == 0);
 }
 
 void CBF_GridCttHelp(int, int, int, void*) {
@@ -159,7 +160,7 @@ void CBF_GridCttIncrementSelectionWith(int, int, int, void*) {
     if (Empty(s) || !IsNumericCell(s.top, s.left))
         return;
     int first = 0, step = 0;
-    GetTableCellVal(TeachTablePage, TT_TABLE, s.top, s.left, &first);
+    GetTableCellVal(Panels().TeachTablePage, TT_TABLE, s.top, s.left, &first);
     if (!PromptCellValue(&step))
         return;
     uint16_t v = uint16_t(first);
@@ -184,10 +185,11 @@ void CBF_GridCttTeachTolOn(int, int, int, void*) {
 
 // MEAN VALUES runs the GO loop: it is offered only when GO is.
 void ShowTeachControls(bool shown) {
-    SetCtrlDimmed(TeachTablePage, TT_MEANASSIST, !shown || GetCtrlDimmed(MainPanel, MAIN_GO));
-    SetCtrlDimmed(TeachTablePage, TT_GRAPHASSIST, !shown);
-    SetCtrlVisible(TeachTablePage, TT_NO, shown);
-    SetCtrlVisible(TeachTablePage, TT_AUTOINC, shown);
+    SetCtrlDimmed(Panels().TeachTablePage, TT_MEANASSIST,
+                  !shown || GetCtrlDimmed(Panels().MainPanel, MAIN_GO));
+    SetCtrlDimmed(Panels().TeachTablePage, TT_GRAPHASSIST, !shown);
+    SetCtrlVisible(Panels().TeachTablePage, TT_NO, shown);
+    SetCtrlVisible(Panels().TeachTablePage, TT_AUTOINC, shown);
 }
 
 void OpenAssistant(int panel) {
@@ -199,15 +201,15 @@ void OpenAssistant(int panel) {
 
 void ReadTeachRowIndex() {
     int row = 0;
-    GetCtrlVal(TeachTablePage, TT_NO, &row);
+    GetCtrlVal(Panels().TeachTablePage, TT_NO, &row);
     TeachRowIndex = int16_t(row);
 }
 
 void AdvanceTeachRow() {
     int autoIncrement = 0;
-    GetCtrlVal(TeachTablePage, TT_AUTOINC, &autoIncrement);
+    GetCtrlVal(Panels().TeachTablePage, TT_AUTOINC, &autoIncrement);
     if (autoIncrement != 0 && TeachRowIndex < LastRow)
-        SetCtrlVal(TeachTablePage, TT_NO, TeachRowIndex + 1);
+        SetCtrlVal(Panels().TeachTablePage, TT_NO, TeachRowIndex + 1);
 }
 
 void FetchTeachModes() {
@@ -226,12 +228,12 @@ void TeachDataTo() {
 }
 
 void InitTeachTable() {
-    for (auto [page, grid] : {std::pair<int, int>{TeachTablePage, TT_TABLE},
-                              {GroupHoldPage, GH_GROUPTABLE},
-                              {GroupHoldPage, GH_HOLDTABLE}})
+    for (auto [page, grid] : {std::pair<int, int>{Panels().TeachTablePage, TT_TABLE},
+                              {Panels().GroupHoldPage, GH_GROUPTABLE},
+                              {Panels().GroupHoldPage, GH_HOLDTABLE}})
         for (BuiltInMenu item : {BuiltInMenu::Copy, BuiltInMenu::Paste, BuiltInMenu::SelectAll})
             HideBuiltInCtrlMenuItem(page, grid, item);
-    int t = TeachTablePage;
+    int t = Panels().TeachTablePage;
     NewCtrlMenuItem(t, TT_TABLE, "Help", CBF_GridCttHelp, nullptr);
     NewCtrlMenuSeparator(t, TT_TABLE);
     NewCtrlMenuItem(t, TT_TABLE, "Set selection to", CBF_GridCttSetSelectionTo, nullptr);
@@ -243,7 +245,7 @@ void InitTeachTable() {
         NewCtrlMenuItem(t, TT_TABLE, "Teach tolerance off", CBF_GridCttTeachTolOff, nullptr);
     TolOnItem = NewCtrlMenuItem(t, TT_TABLE, "Teach tolerance on", CBF_GridCttTeachTolOn, nullptr);
     SetToleranceOff(0);
-    SetTableCellRangeBackColor(TeachTablePage, TT_TABLE,
+    SetTableCellRangeBackColor(Panels().TeachTablePage, TT_TABLE,
                                {FirstGroupRow + 1, 1, TeachRows - FirstGroupRow, TeachCells},
                                GroupRowCells);
 }
@@ -261,15 +263,15 @@ void SetDispNames() {
     const char* const names[3] = {siM ? "s" : "X", siM ? "i" : "Y", siM ? "M" : "INT"};
     // Renaming the ring items would otherwise move its choice off the graph in view.
     int chosen = 0;
-    GetCtrlVal(GraphPanel, GP_SIGNAL, &chosen);
+    GetCtrlVal(Panels().GraphPanel, GP_SIGNAL, &chosen);
     for (int i = 0; i < 3; ++i) {
-        SetCtrlLabel(DataPanel, DATA_X + i, names[i]);
-        SetCtrlLabel(GraphPanel, GP_X + i, names[i]);
-        DeleteListItem(GraphPanel, GP_SIGNAL, 3 + i, 1);
-        InsertListItem(GraphPanel, GP_SIGNAL, 3 + i, names[i], 3 + i);
+        SetCtrlLabel(Panels().DataPanel, DATA_X + i, names[i]);
+        SetCtrlLabel(Panels().GraphPanel, GP_X + i, names[i]);
+        DeleteListItem(Panels().GraphPanel, GP_SIGNAL, 3 + i, 1);
+        InsertListItem(Panels().GraphPanel, GP_SIGNAL, 3 + i, names[i], 3 + i);
     }
-    SetCtrlVal(GraphPanel, GP_SIGNAL, chosen);
-    ColorCoordinateDisplays(DataPanel, DATA_X, DATA_Y, siM);
+    SetCtrlVal(Panels().GraphPanel, GP_SIGNAL, chosen);
+    ColorCoordinateDisplays(Panels().DataPanel, DATA_X, DATA_Y, siM);
 }
 
 void ColorCoordinateDisplays(int panel, int first, int second, bool siM) {
@@ -322,8 +324,8 @@ int CBF_ButtonResetHoldTable(int, int, Ev event, void*, int, int) {
         event != Ev::Commit || !ConfirmPopup("ATTENTION!", ResetQuestion, ConfirmDefault::No))
         return 0;
     int value = 0;
-    GetCtrlVal(GroupHoldPage, GH_HOLDRESETVAL, &value);
-    SetTableCellRangeVals(GroupHoldPage, GH_HOLDTABLE, {1, 1, TeachRows + 1, 1},
+    GetCtrlVal(Panels().GroupHoldPage, GH_HOLDRESETVAL, &value);
+    SetTableCellRangeVals(Panels().GroupHoldPage, GH_HOLDTABLE, {1, 1, TeachRows + 1, 1},
                           std::vector<int>(TeachRows + 1, value));
     return 0;
 }
@@ -336,7 +338,7 @@ int CBF_EditHold(int, int, Ev event, void*, int, int) {
 int CBF_ButtonTeachMeanVal(int, int, Ev event, void*, int, int) {
     if (Help(event, "Opens a panel to teach mean values. ") || event != Ev::Commit)
         return 0;
-    OpenAssistant(TeachMeanPanel);
+    OpenAssistant(Panels().TeachMeanPanel);
     SensorOperation operation("MEAN VALUES");
     if (!operation)
         return 0;
@@ -350,6 +352,6 @@ int CBF_ButtonTeachMeanVal(int, int, Ev event, void*, int, int) {
 int CBF_ButtonTeachRecVal(int, int, Ev event, void*, int, int) {
     if (!Help(event, "Opens a panel to teach, with help \nfrom a graph, recorded values. ") &&
         event == Ev::Commit)
-        OpenAssistant(TeachRecordPanel);
+        OpenAssistant(Panels().TeachRecordPanel);
     return 0;
 }

@@ -2,11 +2,12 @@
 // columns and the grid callbacks.
 #include "params/teach_table.h"
 
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "platform/ui.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ std::string Title[TeachCells + 1];
 bool TitleHidden[TeachCells + 1];
 
 void ApplyTitle(int column) {
-    SetTableColumnLabel(TeachTablePage, TT_TABLE, column,
+    SetTableColumnLabel(Panels().TeachTablePage, TT_TABLE, column,
                         TitleHidden[column] ? std::string() : Title[column]);
 }
 
@@ -52,13 +53,13 @@ void ShowTeachColumnTitle(int column, bool visible) {
 }
 
 void PaintGroupCells(const CellRect& range, int color) {
-    SetTableCellRangeBackColor(GroupHoldPage, GH_GROUPTABLE, range, color);
+    SetTableCellRangeBackColor(Panels().GroupHoldPage, GH_GROUPTABLE, range, color);
 }
 
 // Groups, holds and row colours stay.
 void ResetTable() {
-    SetCtrlVal(TeachTablePage, TT_NO, 0);
-    SetTableCellRangeVals(TeachTablePage, TT_TABLE, {1, 1, TeachRows, TeachCells},
+    SetCtrlVal(Panels().TeachTablePage, TT_NO, 0);
+    SetTableCellRangeVals(Panels().TeachTablePage, TT_TABLE, {1, 1, TeachRows, TeachCells},
                           std::vector<int>(TeachRows * TeachCells, 0));
     ClearTaughtColorGraphs();
 }
@@ -73,7 +74,8 @@ void SortTableTolerance() {
     SortTolerance(TeachTable, TeachRows, oldMode, newMode);
     for (int r = 0; r < TeachRows; ++r)
         for (int c = 0; c < TeachCells - 1; ++c)
-            SetTableCellVal(TeachTablePage, TT_TABLE, r + 1, c + 1, int(TeachTable[r].cell[c]));
+            SetTableCellVal(Panels().TeachTablePage, TT_TABLE, r + 1, c + 1,
+                            int(TeachTable[r].cell[c]));
 }
 
 int CBF_GridCtt(int, int, Ev event, void*, int, int) {
@@ -96,7 +98,8 @@ int CBF_ButtonResetGroupTable(int, int, Ev event, void*, int, int) {
         !ConfirmPopup("ATTENTION!", ResetQuestion, ConfirmDefault::No))
         return 0;
     CellRect groups{1, 1, TeachRows, 1};
-    SetTableCellRangeVals(GroupHoldPage, GH_GROUPTABLE, groups, std::vector<int>(TeachRows, 0));
+    SetTableCellRangeVals(Panels().GroupHoldPage, GH_GROUPTABLE, groups,
+                          std::vector<int>(TeachRows, 0));
     PaintGroupCells(groups, GroupCell);
     return 0;
 }

@@ -1,19 +1,23 @@
 // The working copy of the parameter set: panels to record and back, and its
 // transfer to and from the sensor's RAM or EEPROM.
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "link/para_link.h"
 #include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "params/rules.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
+
+uint16_t ParaMemory = MemoryRam;
+uint16_t ParaSetIndex;
 
 namespace {
 
 // A control, or a cell of a grid (row and column from 1); the correction
 // cells show the stored value divided by 128.
 struct Place {
-    int* panel;
+    const int* panel;
     int ctrl;
     int row = 0;
     int col = 0;
@@ -22,32 +26,32 @@ struct Place {
 
 // In record order, beside ParaBlockOrder.
 const Place Places[ParaCount] = {
-    {&ParameterPage, PARA_POWER},
-    {&ParameterPage, PARA_POWERMODE},
-    {&ParameterPage, PARA_AVERAGE},
-    {&ParameterPage, PARA_EVALMODE},
-    {&GroupHoldPage, GH_HOLDTABLE, 1, 1},
-    {&ParameterPage, PARA_INTLIM},
-    {&ParameterPage, PARA_MAXVECNO},
-    {&ParameterPage, PARA_DIGOUTMODE},
-    {&ParameterPage, PARA_TRIGGER},
-    {&ParameterPage, PARA_EXTEACH},
-    {&ParameterPage, PARA_CALCMODE},
-    {&ParameterPage, PARA_DYNWINLO},
-    {&ParameterPage, PARA_DYNWINHI},
-    {&GroupHoldPage, GH_COLORGROUP},
-    {&ParameterPage, PARA_LEDMODE},
-    {&ParameterPage, PARA_GAIN},
-    {&ParameterPage, PARA_INTEGRAL},
-    {&DoubleParaPanel, DP_PARATABLE, 1, 1},
-    {&DoubleParaPanel, DP_PARATABLE, 1, 2},
-    {&DoubleParaPanel, DP_PARATABLE, 1, 3},
-    {&DoubleParaPanel, DP_PARATABLE, 2, 1},
-    {&DoubleParaPanel, DP_PARATABLE, 2, 2},
-    {&DoubleParaPanel, DP_PARATABLE, 2, 3},
-    {&DoubleParaPanel, DP_CORRTABLE, 1, 1, true},
-    {&DoubleParaPanel, DP_CORRTABLE, 1, 2, true},
-    {&DoubleParaPanel, DP_CORRTABLE, 1, 3, true},
+    {&Panels().ParameterPage, PARA_POWER},
+    {&Panels().ParameterPage, PARA_POWERMODE},
+    {&Panels().ParameterPage, PARA_AVERAGE},
+    {&Panels().ParameterPage, PARA_EVALMODE},
+    {&Panels().GroupHoldPage, GH_HOLDTABLE, 1, 1},
+    {&Panels().ParameterPage, PARA_INTLIM},
+    {&Panels().ParameterPage, PARA_MAXVECNO},
+    {&Panels().ParameterPage, PARA_DIGOUTMODE},
+    {&Panels().ParameterPage, PARA_TRIGGER},
+    {&Panels().ParameterPage, PARA_EXTEACH},
+    {&Panels().ParameterPage, PARA_CALCMODE},
+    {&Panels().ParameterPage, PARA_DYNWINLO},
+    {&Panels().ParameterPage, PARA_DYNWINHI},
+    {&Panels().GroupHoldPage, GH_COLORGROUP},
+    {&Panels().ParameterPage, PARA_LEDMODE},
+    {&Panels().ParameterPage, PARA_GAIN},
+    {&Panels().ParameterPage, PARA_INTEGRAL},
+    {&Panels().DoubleParaPanel, DP_PARATABLE, 1, 1},
+    {&Panels().DoubleParaPanel, DP_PARATABLE, 1, 2},
+    {&Panels().DoubleParaPanel, DP_PARATABLE, 1, 3},
+    {&Panels().DoubleParaPanel, DP_PARATABLE, 2, 1},
+    {&Panels().DoubleParaPanel, DP_PARATABLE, 2, 2},
+    {&Panels().DoubleParaPanel, DP_PARATABLE, 2, 3},
+    {&Panels().DoubleParaPanel, DP_CORRTABLE, 1, 1, true},
+    {&Panels().DoubleParaPanel, DP_CORRTABLE, 1, 2, true},
+    {&Panels().DoubleParaPanel, DP_CORRTABLE, 1, 3, true},
 };
 
 const Place& PlaceOf(ParaField field) {
@@ -102,9 +106,9 @@ void GetPanelValues() {
     for (int r = 0; r < TeachRows; ++r) {
         TeachRow& row = TeachTable[r];
         for (int c = 0; c < TeachCells; ++c)
-            row.cell[c] = CellValue(TeachTablePage, TT_TABLE, r + 1, c + 1);
-        row.group = CellValue(GroupHoldPage, GH_GROUPTABLE, r + 1, 1);
-        row.hold = CellValue(GroupHoldPage, GH_HOLDTABLE, r + 2, 1);
+            row.cell[c] = CellValue(Panels().TeachTablePage, TT_TABLE, r + 1, c + 1);
+        row.group = CellValue(Panels().GroupHoldPage, GH_GROUPTABLE, r + 1, 1);
+        row.hold = CellValue(Panels().GroupHoldPage, GH_HOLDTABLE, r + 2, 1);
     }
 }
 
@@ -120,10 +124,10 @@ void SetPanelValues() {
         WritePlace(Places[i], loaded.*ParaBlockOrder[i]);
     for (int r = 0; r < TeachRows; ++r) {
         const TeachRow& row = TeachTable[r];
-        SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, r + 1, 1, int(row.group));
-        SetTableCellVal(GroupHoldPage, GH_HOLDTABLE, r + 2, 1, int(row.hold));
+        SetTableCellVal(Panels().GroupHoldPage, GH_GROUPTABLE, r + 1, 1, int(row.group));
+        SetTableCellVal(Panels().GroupHoldPage, GH_HOLDTABLE, r + 2, 1, int(row.hold));
         for (int c = 0; c < TeachCells; ++c)
-            SetTableCellVal(TeachTablePage, TT_TABLE, r + 1, c + 1, int(row.cell[c]));
+            SetTableCellVal(Panels().TeachTablePage, TT_TABLE, r + 1, c + 1, int(row.cell[c]));
     }
 }
 

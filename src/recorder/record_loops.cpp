@@ -1,5 +1,7 @@
 // The recording loops: timed and continuous recording on the order-8
 // exchange, triggered recording on the sensor's automatic sending.
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "core/protocol.h"
 #include "link/com232.h"
 #include "link/events.h"
@@ -8,7 +10,6 @@
 #include "live/live.h"
 #include "recorder/recorder.h"
 #include "recorder/recorder_internal.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 #include <algorithm>
@@ -29,8 +30,8 @@ const char* const LineErrorText = "TIMEOUT! \nCOMMUNICATION ERROR! \nCHECK POWER
 // While recording, the interval and frames boxes and START only show.
 void ShowRecording(bool recording) {
     for (int control : {REC_INTERVAL, REC_FRAMES, REC_START})
-        SetCtrlIndicator(RecorderPage, control, recording);
-    SetCtrlBackColor(RecorderPage, REC_START, recording ? Red : Grey);
+        SetCtrlIndicator(Panels().RecorderPage, control, recording);
+    SetCtrlBackColor(Panels().RecorderPage, REC_START, recording ? Red : Grey);
 }
 
 // Sleeps in the event loop until the next turn is due or STOP. Turns keep
@@ -46,13 +47,13 @@ void CountTurn(double* frames) {
     ReadRecordMode();
     if (RecordMode == 0) {
         ++RecordedCount;
-        SetCtrlVal(RecorderPage, REC_RECORDED, int(RecordedCount));
-        SetCtrlVal(RecorderPage, REC_REMAINING, int(RecordCount) - int(RecordedCount));
+        SetCtrlVal(Panels().RecorderPage, REC_RECORDED, int(RecordedCount));
+        SetCtrlVal(Panels().RecorderPage, REC_REMAINING, int(RecordCount) - int(RecordedCount));
         if (RecordedCount >= RecordCount)
             TransferActive = 0;
     } else if (RecordMode == 1) {
         *frames += 1;
-        SetCtrlVal(RecorderPage, REC_FRAMECOUNTER, *frames);
+        SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, *frames);
     }
 }
 
@@ -110,7 +111,7 @@ void ReceiveTriggeredFrame(double* frames) {
         *frames += 1;
         TakeDataFrame(ReceiveBuffer + proto::HeaderSize);
         ShowRecordedFrame();
-        SetCtrlVal(RecorderPage, REC_FRAMECOUNTER, *frames);
+        SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, *frames);
     }
     KeepUnreadBytes(proto::HeaderSize + RespLength);
 }
@@ -133,7 +134,7 @@ void RecordFrame() {
     CalcRecTime();
     StartCountingUnwritten();
     double frames = 0;
-    SetCtrlVal(RecorderPage, REC_FRAMECOUNTER, frames);
+    SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, frames);
     double recordStart = Timer();
     while (TransferActive == 1) {
         if (RequestDataFrame() == 1)
@@ -152,7 +153,7 @@ void TriggeredRecord() {
     TransferActive = 1;
     StartCountingUnwritten();
     double frames = 0;
-    SetCtrlVal(RecorderPage, REC_FRAMECOUNTER, frames);
+    SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, frames);
     while (TransferActive == 1)
         ReceiveTriggeredFrame(&frames);
 }
@@ -183,11 +184,11 @@ int CBF_ButtonStartTrigRec(int, int, Ev event, void*, int, int) {
         return 0;
     RunDimmed([] {
         MessagePopup("ATTENTION!", MakeSureText);
-        SetCtrlBackColor(RecorderPage, REC_STARTTRIG, Red);
+        SetCtrlBackColor(Panels().RecorderPage, REC_STARTTRIG, Red);
         TriggeredRecord();
         StopAutoSend();
         ReportRecordEnd();
-        SetCtrlBackColor(RecorderPage, REC_STARTTRIG, Grey);
+        SetCtrlBackColor(Panels().RecorderPage, REC_STARTTRIG, Grey);
     });
     return 0;
 }

@@ -1,13 +1,15 @@
 // RecorderPage: the record file, the mode controls and the manual line.
 // The recording loops are in record_loops.cpp.
 #include "recorder/recorder.h"
+#include "app/files.h"
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "connection/connect.h"
 #include "core/record_file.h"
+#include "link/com232.h"
 #include "link/events.h"
 #include "live/live.h"
 #include "recorder/recorder_internal.h"
-#include "shell/settings.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 #include <filesystem>
@@ -50,14 +52,14 @@ std::tm LocalNow() {
 }
 
 void ShowRecorded() {
-    SetCtrlVal(RecorderPage, REC_RECORDED, int(RecordedCount));
+    SetCtrlVal(Panels().RecorderPage, REC_RECORDED, int(RecordedCount));
 }
 
 } // namespace
 
 void ReadRecordMode() {
     int mode = 0;
-    GetCtrlVal(RecorderPage, REC_MODE, &mode);
+    GetCtrlVal(Panels().RecorderPage, REC_MODE, &mode);
     RecordMode = int16_t(mode);
 }
 
@@ -67,7 +69,7 @@ void StartCountingUnwritten() {
 
 // The status box keeps path and reason; the popup says what was lost.
 void ReportUnwritten(const std::string& what) {
-    SetCtrlVal(ConnectionPage, CONN_STATUSBOX,
+    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX,
                "RECORD FILE NOT WRITTEN: " + RecordFilePath + " \n" + Unwritten.reason + "\n\n");
     MessagePopup("ATTENTION!",
                  what + " \nThe record file could not be written: \n" + RecordFilePath);
@@ -105,8 +107,8 @@ void SelRecFile() {
         MessagePopup("ATTENTION!", MakeSureText);
     }
     RecordFilePath = chosen;
-    ResetTextBox(RecorderPage, REC_FILEPATH, "");
-    SetCtrlVal(RecorderPage, REC_FILEPATH, RecordFilePath);
+    ResetTextBox(Panels().RecorderPage, REC_FILEPATH, "");
+    SetCtrlVal(Panels().RecorderPage, REC_FILEPATH, RecordFilePath);
     WriteFileHeader();
 }
 
@@ -130,20 +132,20 @@ void ToFile() {
 
 void CalcRecTime() {
     int frames = 0;
-    GetCtrlVal(RecorderPage, REC_INTERVAL, &RecordInterval);
-    GetCtrlVal(RecorderPage, REC_FRAMES, &frames);
+    GetCtrlVal(Panels().RecorderPage, REC_INTERVAL, &RecordInterval);
+    GetCtrlVal(Panels().RecorderPage, REC_FRAMES, &frames);
     RecordCount = uint16_t(frames);
-    SetCtrlVal(RecorderPage, REC_RECORDED, 0);
-    SetCtrlVal(RecorderPage, REC_REMAINING, int(RecordCount));
+    SetCtrlVal(Panels().RecorderPage, REC_RECORDED, 0);
+    SetCtrlVal(Panels().RecorderPage, REC_REMAINING, int(RecordCount));
     if (RecordInterval < MinRecordInterval) {
         RecordInterval = MinRecordInterval;
-        SetCtrlVal(RecorderPage, REC_INTERVAL, MinRecordInterval);
+        SetCtrlVal(Panels().RecorderPage, REC_INTERVAL, MinRecordInterval);
     }
     RecordTime t = SplitRecordTime(RecordInterval, RecordCount);
-    SetCtrlVal(RecorderPage, REC_DAYS, int(t.days));
-    SetCtrlVal(RecorderPage, REC_HOURS, int(t.hours));
-    SetCtrlVal(RecorderPage, REC_MINUTES, int(t.minutes));
-    SetCtrlVal(RecorderPage, REC_SECONDS, t.seconds);
+    SetCtrlVal(Panels().RecorderPage, REC_DAYS, int(t.days));
+    SetCtrlVal(Panels().RecorderPage, REC_HOURS, int(t.hours));
+    SetCtrlVal(Panels().RecorderPage, REC_MINUTES, int(t.minutes));
+    SetCtrlVal(Panels().RecorderPage, REC_SECONDS, t.seconds);
 }
 
 void InitRecordPanel() {
@@ -151,7 +153,7 @@ void InitRecordPanel() {
     if (RecordMode < 0 || RecordMode >= ModeCount)
         return;
     for (const ModeControl& c : ModeControls)
-        SetCtrlVisible(RecorderPage, c.id, (c.modes >> RecordMode & 1u) != 0);
+        SetCtrlVisible(Panels().RecorderPage, c.id, (c.modes >> RecordMode & 1u) != 0);
 }
 
 // No exchange: the frame the GO loop keeps fresh, or the last one received.

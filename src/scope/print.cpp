@@ -1,9 +1,10 @@
 // The printout of the scope: title block, sensor identification, comment and
 // the image of ScopePanel as the screen shows it.
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "connection/connect.h"
 #include "platform/report.h"
 #include "scope/scope.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 namespace {
@@ -14,7 +15,7 @@ const char* const PrintHelp = "Print settings,scope graph and comment.";
 
 std::string ScopeComment() {
     std::string comment;
-    GetCtrlVal(ScopePage, SCOPE_COMMENT, &comment);
+    GetCtrlVal(Panels().ScopePage, SCOPE_COMMENT, &comment);
     if (comment.size() > CommentLimit)
         comment.resize(CommentLimit);
     return comment;
@@ -39,7 +40,7 @@ void AppendTitleBlock(int report) {
 // The image file is read into the report at once and removed.
 void AppendPanelImage(int report) {
     std::string path = TemporaryFileName(".png");
-    if (!path.empty() && SavePanelDisplayToFile(ScopePanel, path) == 0)
+    if (!path.empty() && SavePanelDisplayToFile(Panels().ScopePanel, path) == 0)
         ReportAppendImageFile(report, path, "Panel");
     if (!path.empty())
         RemoveFile(path);

@@ -2,13 +2,14 @@
 // callbacks of ScopePage.
 #include "scope/scope.h"
 
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "core/frame.h"
 #include "core/protocol.h"
 #include "link/com232.h"
 #include "link/events.h"
 #include "link/operation.h"
 #include "link/serial.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 #include <cstring>
@@ -60,7 +61,7 @@ int32_t GetI32(const uint8_t* p) {
 
 int ReadPageValue(int control) {
     int value = 0;
-    GetCtrlVal(ScopePage, control, &value);
+    GetCtrlVal(Panels().ScopePage, control, &value);
     return value;
 }
 
@@ -148,16 +149,16 @@ int ReceiveTcpRecord() {
 }
 
 void ShowCycleTime(double cycleMs) {
-    SetCtrlPrecision(ScopePage, SCOPE_CYCLETIME, CycleTimeDigits(cycleMs));
-    SetCtrlPrecision(ScopePage, SCOPE_SCANFREQ, FrequencyDigits(cycleMs));
-    SetCtrlVal(ScopePage, SCOPE_CYCLETIME, cycleMs);
-    SetCtrlVal(ScopePage, SCOPE_SCANFREQ, ScanFrequency(cycleMs));
+    SetCtrlPrecision(Panels().ScopePage, SCOPE_CYCLETIME, CycleTimeDigits(cycleMs));
+    SetCtrlPrecision(Panels().ScopePage, SCOPE_SCANFREQ, FrequencyDigits(cycleMs));
+    SetCtrlVal(Panels().ScopePage, SCOPE_CYCLETIME, cycleMs);
+    SetCtrlVal(Panels().ScopePage, SCOPE_SCANFREQ, ScanFrequency(cycleMs));
 }
 
 void DimTriggerControls(int mode) {
-    SetCtrlDimmed(ScopePage, SCOPE_TRIGLEVEL,
+    SetCtrlDimmed(Panels().ScopePage, SCOPE_TRIGLEVEL,
                   mode != TriggerRisingEdge && mode != TriggerFallingEdge);
-    SetCtrlDimmed(ScopePage, SCOPE_PRETRIG, mode == TriggerSingleShot);
+    SetCtrlDimmed(Panels().ScopePage, SCOPE_PRETRIG, mode == TriggerSingleShot);
 }
 
 int HelpOnly(Ev event, const char* text) {
@@ -169,8 +170,8 @@ int HelpOnly(Ev event, const char* text) {
 
 void InitScopePage() {
     DimTriggerControls(ReadPageValue(SCOPE_TRIGMODE));
-    SetGraphCursor(ScopePanel, SP_GRAPH, 1, ScopeSamples / 4, 0);
-    SetGraphCursor(ScopePanel, SP_GRAPH, 2, ScopeSamples * 3 / 4, 0);
+    SetGraphCursor(Panels().ScopePanel, SP_GRAPH, 1, ScopeSamples / 4, 0);
+    SetGraphCursor(Panels().ScopePanel, SP_GRAPH, 2, ScopeSamples * 3 / 4, 0);
     initScopeGraph();
 }
 
@@ -192,7 +193,7 @@ int GetScopeData() {
     FillTxBuf(proto::OrderScope, 1, ScopeSettingsLength);
     if (DataExchange(proto::HeaderSize + ScopeSettingsLength) != 1)
         return -1;
-    SetCtrlDimmed(ScopePage, SCOPE_BREAK, false);
+    SetCtrlDimmed(Panels().ScopePage, SCOPE_BREAK, false);
     ScanActive = 1;
     ScanWaiting = true;
     int result = ConnectionKind == ConnTCP ? ReceiveTcpRecord() : ReceiveSerialRecord();
@@ -232,10 +233,10 @@ int CBF_ButtonScan(int, int, Ev event, void*, int, int) {
         return 0;
     RunDimmed([] {
         initScopeGraph();
-        SetCtrlVisible(ScopePanel, SP_SCANNING, true);
-        ShowChildPanelDisp(ScopePanel);
+        SetCtrlVisible(Panels().ScopePanel, SP_SCANNING, true);
+        ShowChildPanelDisp(Panels().ScopePanel);
         GetScopeData();
-        SetCtrlVisible(ScopePanel, SP_SCANNING, false);
+        SetCtrlVisible(Panels().ScopePanel, SP_SCANNING, false);
     });
     return 0;
 }

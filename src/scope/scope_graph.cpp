@@ -1,8 +1,9 @@
 // The plots of ScopePanel: axes, traces, lanes, cursor deltas and the
 // panel's callbacks.
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "params/params.h"
 #include "scope/scope.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 namespace {
@@ -31,7 +32,7 @@ void PlotTrace(int trace) {
     double y[ScopeSamples];
     for (int i = 0; i < ScopeSamples; ++i)
         y[i] = ScopeData[trace][i];
-    PlotY(ScopePanel, SP_GRAPH, y, ScopeSamples, TraceColors[trace]);
+    PlotY(Panels().ScopePanel, SP_GRAPH, y, ScopeSamples, TraceColors[trace]);
 }
 
 } // namespace
@@ -39,32 +40,32 @@ void PlotTrace(int trace) {
 void initScopeGraph() {
     uint16_t calcMode = FetchPara(&ParaBlock::CalculationMode);
     int recorded = 0;
-    GetCtrlVal(ScopePage, SCOPE_RECSIGNAL, &recorded);
+    GetCtrlVal(Panels().ScopePage, SCOPE_RECSIGNAL, &recorded);
     bool wide = recorded == RecordedCoordinates && (calcMode == 1 || calcMode == 3);
-    SetAxisScaling(ScopePanel, SP_GRAPH, Axis::X, Scaling::Manual, 0, ScopeSamples);
-    SetAxisScaling(ScopePanel, SP_GRAPH, Axis::Y, Scaling::Manual, 0,
+    SetAxisScaling(Panels().ScopePanel, SP_GRAPH, Axis::X, Scaling::Manual, 0, ScopeSamples);
+    SetAxisScaling(Panels().ScopePanel, SP_GRAPH, Axis::Y, Scaling::Manual, 0,
                    wide ? WideAnalogTop : AnalogTop);
     calcScopDeltaXY();
 }
 
 void calcScopDeltaXY() {
     int scanRate = 0;
-    GetCtrlVal(ScopePage, SCOPE_SCANRATE, &scanRate);
+    GetCtrlVal(Panels().ScopePage, SCOPE_SCANRATE, &scanRate);
     double x1, y1, x2, y2;
-    GetGraphCursor(ScopePanel, SP_GRAPH, 1, &x1, &y1);
-    GetGraphCursor(ScopePanel, SP_GRAPH, 2, &x2, &y2);
-    SetGraphCursor(ScopePanel, SP_DIGITAL, 1, x1, 0);
-    SetGraphCursor(ScopePanel, SP_DIGITAL, 2, x2, 0);
+    GetGraphCursor(Panels().ScopePanel, SP_GRAPH, 1, &x1, &y1);
+    GetGraphCursor(Panels().ScopePanel, SP_GRAPH, 2, &x2, &y2);
+    SetGraphCursor(Panels().ScopePanel, SP_DIGITAL, 1, x1, 0);
+    SetGraphCursor(Panels().ScopePanel, SP_DIGITAL, 2, x2, 0);
     double deltaX = ScopeDeltaX(x1, x2, ScopeTimeBase, scanRate);
-    SetCtrlPrecision(ScopePanel, SP_DELTAX, DeltaXDigits(deltaX));
-    SetCtrlVal(ScopePanel, SP_DELTAX, deltaX);
-    SetCtrlVal(ScopePanel, SP_DELTAY, ScopeDeltaY(y1, y2));
+    SetCtrlPrecision(Panels().ScopePanel, SP_DELTAX, DeltaXDigits(deltaX));
+    SetCtrlVal(Panels().ScopePanel, SP_DELTAX, deltaX);
+    SetCtrlVal(Panels().ScopePanel, SP_DELTAY, ScopeDeltaY(y1, y2));
 }
 
 void PlotScopeAnalog() {
     int selection = 0;
-    GetCtrlVal(ScopePanel, SP_SIGNAL, &selection);
-    DeleteGraphPlot(ScopePanel, SP_GRAPH, -1);
+    GetCtrlVal(Panels().ScopePanel, SP_SIGNAL, &selection);
+    DeleteGraphPlot(Panels().ScopePanel, SP_GRAPH, -1);
     for (int trace = 0; trace < 3; ++trace)
         if (selection == 0 || selection == trace + 1)
             PlotTrace(trace);
@@ -73,9 +74,9 @@ void PlotScopeAnalog() {
 void PlotScopeDigital() {
     double lanes[ScopeLanes][ScopeSamples];
     DigitalLanes(ScopeData[3], lanes);
-    DeleteGraphPlot(ScopePanel, SP_DIGITAL, -1);
+    DeleteGraphPlot(Panels().ScopePanel, SP_DIGITAL, -1);
     for (int lane = 0; lane < ScopeLanes; ++lane)
-        PlotY(ScopePanel, SP_DIGITAL, lanes[lane], ScopeSamples,
+        PlotY(Panels().ScopePanel, SP_DIGITAL, lanes[lane], ScopeSamples,
               lane == ScopeLanes - 1 ? LaneTeal : LaneGrey);
 }
 
@@ -113,6 +114,6 @@ int CBF_DispDeltaY(int, int, Ev event, void*, int, int) {
 
 int CBF_ButtonCloseSP(int, int, Ev event, void*, int, int) {
     if (!Help(event, CloseHelp) && event == Ev::Commit)
-        ShowChildPanelDisp(DataPanel);
+        ShowChildPanelDisp(Panels().DataPanel);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Start-up, the main window and its commands.
 #include "calibration/calibration.h"
+#include "calibration/password.h"
 #include "connection/connect.h"
 #include "link/com232.h"
 #include "link/events.h"
@@ -16,7 +17,6 @@
 #include "recorder/recorder.h"
 #include "scope/scope.h"
 #include "shell/logo.h"
-#include "shell/password.h"
 #include "shell/resource.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
@@ -27,17 +27,7 @@
 #include <span>
 #include <string>
 
-int MainPanel, DataPanel, GraphPanel, TeachMeanPanel, TeachRecordPanel, ScopePanel, DoubleParaPanel,
-    ColBigPanel, GroupBigPanel, PasswordPanel;
-int ConnectionPage, ParameterPage, GroupHoldPage, TeachTablePage, RecorderPage, CalibrationPage,
-    TableAttributesPage, ScopePage, OffsetPage;
-int DataRgbPage, DataXyIntPage, Data2DPage, Data3DPage;
-
 int16_t SendPending, GetPending;
-uint16_t ParaMemory = 1;
-uint16_t ParaSetIndex;
-int CurrentChildPanel;
-std::string ProjectDir, PanelSettingsPath;
 
 namespace {
 
@@ -59,37 +49,42 @@ const int MemoryControls[] = {MAIN_RAM, MAIN_EEPROM, MAIN_FILE};
 const int SetControls[] = {MAIN_SET0, MAIN_SET1};
 
 struct PanelLoad {
-    int* handle;
+    int PanelHandles::*handle;
     int number;
     bool child;
 };
 
 // Loading order: the main window, its six children, the top-level panels.
 const PanelLoad LoadOrder[] = {
-    {&MainPanel, PANEL_MAIN, false},
-    {&DataPanel, PANEL_DATA, true},
-    {&GraphPanel, PANEL_GRAPH, true},
-    {&TeachMeanPanel, PANEL_TEACHMEAN, true},
-    {&TeachRecordPanel, PANEL_TEACHRECORD, true},
-    {&ScopePanel, PANEL_SCOPE, true},
-    {&DoubleParaPanel, PANEL_DOUBLEPARA, true},
-    {&ColBigPanel, PANEL_COLBIG, false},
-    {&GroupBigPanel, PANEL_GROUPBIG, false},
-    {&PasswordPanel, PANEL_PASSWORD, false},
+    {&PanelHandles::MainPanel, PANEL_MAIN, false},
+    {&PanelHandles::DataPanel, PANEL_DATA, true},
+    {&PanelHandles::GraphPanel, PANEL_GRAPH, true},
+    {&PanelHandles::TeachMeanPanel, PANEL_TEACHMEAN, true},
+    {&PanelHandles::TeachRecordPanel, PANEL_TEACHRECORD, true},
+    {&PanelHandles::ScopePanel, PANEL_SCOPE, true},
+    {&PanelHandles::DoubleParaPanel, PANEL_DOUBLEPARA, true},
+    {&PanelHandles::ColBigPanel, PANEL_COLBIG, false},
+    {&PanelHandles::GroupBigPanel, PANEL_GROUPBIG, false},
+    {&PanelHandles::PasswordPanel, PANEL_PASSWORD, false},
 };
 
-int* const ChildPanels[] = {&DataPanel,        &GraphPanel, &TeachMeanPanel,
-                            &TeachRecordPanel, &ScopePanel, &DoubleParaPanel};
+int PanelHandles::*const ChildPanels[] = {
+    &PanelHandles::DataPanel,        &PanelHandles::GraphPanel, &PanelHandles::TeachMeanPanel,
+    &PanelHandles::TeachRecordPanel, &PanelHandles::ScopePanel, &PanelHandles::DoubleParaPanel};
 
-int* const MainPages[] = {&ConnectionPage,      &ParameterPage, &GroupHoldPage,
-                          &TeachTablePage,      &RecorderPage,  &CalibrationPage,
-                          &TableAttributesPage, &ScopePage,     &OffsetPage};
+int PanelHandles::*const MainPages[] = {
+    &PanelHandles::ConnectionPage,      &PanelHandles::ParameterPage,
+    &PanelHandles::GroupHoldPage,       &PanelHandles::TeachTablePage,
+    &PanelHandles::RecorderPage,        &PanelHandles::CalibrationPage,
+    &PanelHandles::TableAttributesPage, &PanelHandles::ScopePage,
+    &PanelHandles::OffsetPage};
 
-int* const DataPages[] = {&DataRgbPage, &DataXyIntPage, &Data2DPage, &Data3DPage};
+int PanelHandles::*const DataPages[] = {&PanelHandles::DataRgbPage, &PanelHandles::DataXyIntPage,
+                                        &PanelHandles::Data2DPage, &PanelHandles::Data3DPage};
 
 void DimLinkButtons() {
     for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
-        SetCtrlDimmed(ConnectionPage, button, true);
+        SetCtrlDimmed(Panels().ConnectionPage, button, true);
 }
 
 // Switches the changed toggle on and the others of its group off; returns
@@ -135,9 +130,9 @@ bool RefusedWhileLocked(int panel, int control, int valueInForce) {
 }
 
 void PrepareConnectionPage() {
-    SetCtrlBackColor(ConnectionPage, CONN_SERVER, 0xE0E0E0);
-    SetCtrlTooltip(ConnectionPage, CONN_FINDCOM, "Shows a list of available COM PORTS");
-    SetCtrlTooltipDelay(ConnectionPage, CONN_FINDCOM, 400);
+    SetCtrlBackColor(Panels().ConnectionPage, CONN_SERVER, 0xE0E0E0);
+    SetCtrlTooltip(Panels().ConnectionPage, CONN_FINDCOM, "Shows a list of available COM PORTS");
+    SetCtrlTooltipDelay(Panels().ConnectionPage, CONN_FINDCOM, 400);
 }
 
 } // namespace
@@ -145,26 +140,29 @@ void PrepareConnectionPage() {
 int LoadAllPanels() {
     InstallLinkReport();
     for (const PanelLoad& load : LoadOrder) {
-        *load.handle = LoadPanel(load.child ? MainPanel : 0, load.number);
-        if (*load.handle < 0)
+        PanelHandles& loaded = LoadedPanels();
+        loaded.*load.handle = LoadPanel(load.child ? loaded.MainPanel : 0, load.number);
+        if (loaded.*load.handle < 0)
             return -1;
     }
-    SetPanelTitle(MainPanel, "KANDELO4 QVX Scope V1.1");
-    for (int* child : ChildPanels)
-        SetPanelPos(*child, 63, 286);
+    SetPanelTitle(Panels().MainPanel, "KANDELO4 QVX Scope V1.1");
+    for (auto child : ChildPanels)
+        SetPanelPos(Panels().*child, 63, 286);
     return 0;
 }
 
 void TakePageHandles() {
     for (int i = 0; i < int(std::size(MainPages)); ++i)
-        *MainPages[i] = GetPanelHandleFromTabPage(MainPanel, MAIN_TAB, i);
+        LoadedPanels().*MainPages[i] = GetPanelHandleFromTabPage(Panels().MainPanel, MAIN_TAB, i);
     for (int i = 0; i < int(std::size(DataPages)); ++i)
-        *DataPages[i] = GetPanelHandleFromTabPage(DataPanel, DATA_TAB, i);
+        LoadedPanels().*DataPages[i] = GetPanelHandleFromTabPage(Panels().DataPanel, DATA_TAB, i);
 }
 
 void DiscardAllPanels() {
-    for (int* panel : {&MainPanel, &ColBigPanel, &GroupBigPanel, &PasswordPanel})
-        DiscardPanel(*panel);
+    const PanelHandles& p = Panels();
+    for (int panel : {p.MainPanel, p.ColBigPanel, p.GroupBigPanel, p.PasswordPanel})
+        DiscardPanel(panel);
+    LoadedPanels() = {};
 }
 
 namespace {
@@ -218,11 +216,11 @@ void InitAll() {
     GetPanelValues();
     PrepareConnectionPage();
     LoadPanelSettings();
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
-    SetActiveTabPage(DataPanel, DATA_TAB, DATATAB_3D);
-    SetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET, false);
-    ShowChildPanelDisp(DataPanel);
-    DisplayPanel(MainPanel);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
+    SetActiveTabPage(Panels().DataPanel, DATA_TAB, DATATAB_3D);
+    SetTabPageVisible(Panels().MainPanel, MAIN_TAB, TAB_OFFSET, false);
+    ShowChildPanelDisp(Panels().DataPanel);
+    DisplayPanel(Panels().MainPanel);
     GetConnectionSettingsFromFile();
     InitConnectPanel();
     ConnectionAttempt();
@@ -232,32 +230,32 @@ void SetButtonsDimmed(int forGo, int dimmed) {
     bool dim = dimmed != 0;
     if (forGo == 0) {
         for (int control : {MAIN_SEND, MAIN_GET, MAIN_RAM, MAIN_EEPROM, MAIN_FILE})
-            SetCtrlDimmed(MainPanel, control, dim);
+            SetCtrlDimmed(Panels().MainPanel, control, dim);
         FetchPara(&ParaBlock::Trigger);
         ShowParaSetChoice(dim);
     }
-    SetCtrlDimmed(MainPanel, MAIN_GO, dim);
-    SetCtrlDimmed(TeachRecordPanel, TR_START, dim);
+    SetCtrlDimmed(Panels().MainPanel, MAIN_GO, dim);
+    SetCtrlDimmed(Panels().TeachRecordPanel, TR_START, dim);
     InitTeachPanel(); // MEAN VALUES follows GO
     for (int control : {SCOPE_GETCYCLE, SCOPE_SCAN, SCOPE_BREAK})
-        SetCtrlDimmed(ScopePage, control, dim);
+        SetCtrlDimmed(Panels().ScopePage, control, dim);
     for (int control : {CONN_CONNECT, CONN_DISCONNECT})
-        SetCtrlDimmed(ConnectionPage, control, dim);
+        SetCtrlDimmed(Panels().ConnectionPage, control, dim);
     for (int control : {REC_SELFILE, REC_MODE, REC_START, REC_STARTTRIG})
-        SetCtrlDimmed(RecorderPage, control, dim);
+        SetCtrlDimmed(Panels().RecorderPage, control, dim);
     for (int control : {TA_SAVESENSOR, TA_READSENSOR})
-        SetCtrlDimmed(TableAttributesPage, control, dim);
+        SetCtrlDimmed(Panels().TableAttributesPage, control, dim);
     for (int control : {CAL_SENDCF, CAL_GETCF, CAL_CALCCF, CAL_SELFCAL})
-        SetCtrlDimmed(CalibrationPage, control, dim);
+        SetCtrlDimmed(Panels().CalibrationPage, control, dim);
     for (int control : {OFF_SEND, OFF_GET, OFF_CALC})
-        SetCtrlDimmed(OffsetPage, control, dim);
+        SetCtrlDimmed(Panels().OffsetPage, control, dim);
     for (int control : {DP_START, DP_ASSIGN1, DP_ASSIGN2, DP_ASSIGN3})
-        SetCtrlDimmed(DoubleParaPanel, control, dim);
+        SetCtrlDimmed(Panels().DoubleParaPanel, control, dim);
     SetTransportControlsDimmed(dim);
     // Only a successful identification enables these again.
     if (dim)
         for (int control : {CONN_CHANGEBAUD, CONN_HWINFO})
-            SetCtrlDimmed(ConnectionPage, control, true);
+            SetCtrlDimmed(Panels().ConnectionPage, control, true);
     ProcessSystemEvents();
 }
 
@@ -275,17 +273,7 @@ void RunSensorOperation(const char* name, void (*operation)()) {
 
 void SetTransportControlsDimmed(bool dimmed) {
     for (int control : TransportControls)
-        SetCtrlDimmed(ConnectionPage, control, dimmed);
-}
-
-void ShowChildPanelDisp(int panel) {
-    CurrentChildPanel = panel;
-    bool known = false;
-    for (int* child : ChildPanels) {
-        HidePanel(*child);
-        known = known || *child == panel;
-    }
-    DisplayPanel(known ? panel : DataPanel);
+        SetCtrlDimmed(Panels().ConnectionPage, control, dimmed);
 }
 
 int CBF_MAINP(int panel, int, Ev event, void*, int, int) {
@@ -312,7 +300,7 @@ int CBF_TabMain1(int, int, Ev event, void*, int, int newPage) {
         DimLinkButtons();
     } else if (newPage == TAB_SCOPE) {
         TransferActive = 0;
-        ShowChildPanelDisp(ScopePanel);
+        ShowChildPanelDisp(Panels().ScopePanel);
     }
     return 0;
 }
@@ -337,8 +325,9 @@ int CBF_ButtonGo(int, int, Ev event, void*, int, int) {
         return 0;
     SetButtonsDimmed(1, 1);
     GetPanelValues();
-    if (CurrentChildPanel != TeachMeanPanel && CurrentChildPanel != DoubleParaPanel)
-        ShowChildPanelDisp(DataPanel);
+    if (CurrentChildPanel() != Panels().TeachMeanPanel &&
+        CurrentChildPanel() != Panels().DoubleParaPanel)
+        ShowChildPanelDisp(Panels().DataPanel);
     InitGraphs();
     GetData();
     SetButtonsDimmed(0, 0);

@@ -5,7 +5,7 @@
 
 void ShowInfoText(const std::string& text, int withTooltip, int left, int top, int pointSize,
                   int backColour, int textColour) {
-    NewTextMsg(MainPanel, text, top, left, pointSize, backColour, textColour,
+    NewTextMsg(Panels().MainPanel, text, top, left, pointSize, backColour, textColour,
                withTooltip ? "KANDELO4 QVX Scope V1.1.3" : "");
 }
 

@@ -1,17 +1,15 @@
 #include "shell/settings.h"
+#include "calibration/access.h"
 #include "connection/connect.h"
 #include "core/identify.h"
 #include "core/row_colors.h"
 #include "platform/ui.h"
-#include "shell/access.h"
 #include "shell/shell.h"
 #include "tableattr/table_set.h"
 #include "ui/ids.h"
 
 #include <algorithm>
 #include <filesystem>
-
-std::string ParameterFilePath, RecordFilePath, HardwareFilePath, TableAttributesFilePath;
 
 namespace {
 
@@ -61,7 +59,8 @@ void SetDefaults() {
     for (const Directory& d : Directories)
         *d.path = InProjectDir(d.fileName);
     RowColors = DefaultRowColors;
-    DeleteListItem(ConnectionPage, CONN_SERVER, 0, GetNumListItems(ConnectionPage, CONN_SERVER));
+    DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0,
+                   GetNumListItems(Panels().ConnectionPage, CONN_SERVER));
 }
 
 // Without a zoom state the window keeps the place its definition gives it.
@@ -70,7 +69,7 @@ void TakeWindowPlace() {
     if (!GetIniInt(SectionPosition, KeyZoom, &zoom))
         return;
     if (zoom == ZoomMaximized) {
-        SetPanelZoomState(MainPanel, ZoomMaximized);
+        SetPanelZoomState(Panels().MainPanel, ZoomMaximized);
         return;
     }
     int left = DefaultLeft, top = DefaultTop, width = DefaultWidth, height = DefaultHeight;
@@ -78,7 +77,7 @@ void TakeWindowPlace() {
     GetIniInt(SectionPosition, KeyTop, &top);
     GetIniInt(SectionPosition, KeyWidth, &width);
     GetIniInt(SectionPosition, KeyHeight, &height);
-    SetPanelPlaceOnScreen(MainPanel, top, left, height, width);
+    SetPanelPlaceOnScreen(Panels().MainPanel, top, left, height, width);
 }
 
 void TakeDirectories() {
@@ -98,13 +97,13 @@ void TakeServerList() {
     for (int i = 1; i <= std::min(count, ServerListLimit); ++i) {
         std::string entry;
         if (GetIniText(SectionServers, ServerKey(i).c_str(), ServerEntryLimit, &entry))
-            InsertListItem(ConnectionPage, CONN_SERVER, -1, entry);
+            InsertListItem(Panels().ConnectionPage, CONN_SERVER, -1, entry);
     }
 }
 
 void ShowLoadedSettings() {
-    ResetTextBox(RecorderPage, REC_FILEPATH, RecordFilePath);
-    SetCtrlVal(ConnectionPage, CONN_PANELID, PanelId);
+    ResetTextBox(Panels().RecorderPage, REC_FILEPATH, RecordFilePath);
+    SetCtrlVal(Panels().ConnectionPage, CONN_PANELID, PanelId);
     ShowPanelId();
     ApplyRowColors();
 }
@@ -127,9 +126,9 @@ void PutText(const char* section, const char* key, const std::string& text) {
 
 void PutWindowPlace() {
     int top = 0, left = 0, height = 0, width = 0;
-    GetPanelPos(MainPanel, &top, &left);
-    GetPanelSize(MainPanel, &height, &width);
-    Ini_PutInt(IniHandle, SectionPosition, KeyZoom, GetPanelZoomState(MainPanel));
+    GetPanelPos(Panels().MainPanel, &top, &left);
+    GetPanelSize(Panels().MainPanel, &height, &width);
+    Ini_PutInt(IniHandle, SectionPosition, KeyZoom, GetPanelZoomState(Panels().MainPanel));
     Ini_PutInt(IniHandle, SectionPosition, KeyLeft, left);
     Ini_PutInt(IniHandle, SectionPosition, KeyTop, top);
     Ini_PutInt(IniHandle, SectionPosition, KeyWidth, width);
@@ -137,50 +136,26 @@ void PutWindowPlace() {
 }
 
 void PutServerList() {
-    int count = std::min(GetNumListItems(ConnectionPage, CONN_SERVER), ServerListLimit);
+    int count = std::min(GetNumListItems(Panels().ConnectionPage, CONN_SERVER), ServerListLimit);
     Ini_PutInt(IniHandle, SectionServers, KeyListItems, count);
     for (int i = 0; i < count; ++i)
         PutText(SectionServers, ServerKey(i + 1).c_str(),
-                GetLabelFromIndex(ConnectionPage, CONN_SERVER, i));
+                GetLabelFromIndex(Panels().ConnectionPage, CONN_SERVER, i));
 }
 
 void PutConnectionSettings() {
     Ini_PutInt(IniHandle, IniCommunicationSection, "COMPROTOCOL",
-               CtrlInt(ConnectionPage, CONN_KIND));
+               CtrlInt(Panels().ConnectionPage, CONN_KIND));
     Ini_PutInt(IniHandle, IniCommunicationSection, "COMPORT",
-               CtrlInt(ConnectionPage, CONN_COMPORT));
-    Ini_PutInt(IniHandle, IniCommunicationSection, "BAUDRATE", CtrlInt(ConnectionPage, CONN_BAUD));
-    PutText(IniCommunicationSection, "IP ADRESS", CtrlText(ConnectionPage, CONN_SERVER));
-    PutText(IniCommunicationSection, "PORT NUMBER", CtrlText(ConnectionPage, CONN_PORTNUMBER));
+               CtrlInt(Panels().ConnectionPage, CONN_COMPORT));
+    Ini_PutInt(IniHandle, IniCommunicationSection, "BAUDRATE",
+               CtrlInt(Panels().ConnectionPage, CONN_BAUD));
+    PutText(IniCommunicationSection, "IP ADRESS", CtrlText(Panels().ConnectionPage, CONN_SERVER));
+    PutText(IniCommunicationSection, "PORT NUMBER",
+            CtrlText(Panels().ConnectionPage, CONN_PORTNUMBER));
 }
 
 } // namespace
-
-bool AcceptFileKind(const char* fileType, const char* otherTypeQuestion) {
-    const char* const otherVersion =
-        "Selected file and scope version do not match! \nDo you want to proceed anyway?";
-    auto accepted = [](const char* key, const char* expected, const char* question) {
-        return GetGeneralInfoText(key) == expected ||
-               ConfirmPopup("ATTENTION!", question, ConfirmDefault::No) == 1;
-    };
-    return accepted(IniFileTypeKey, fileType, otherTypeQuestion) &&
-           accepted(IniScopeVersionKey, ScopeVersionText, otherVersion);
-}
-
-bool WriteAndDisposeIniHandle(const std::string& path) {
-    int written = Ini_WriteToFile(IniHandle, path.c_str());
-    DisposeIniHandle();
-    return written == IniOk;
-}
-
-int SelectIniFile(std::string* path, const char* defaultName, const char* title, FileMode mode) {
-    std::string chosenPath;
-    int chosen =
-        FileSelectPopup(DialogFolder(*path), defaultName, "*.ini", title, mode, &chosenPath);
-    if (chosen > 0)
-        *path = chosenPath;
-    return chosen;
-}
 
 void LoadPanelSettings() {
     SetDefaults();
@@ -198,18 +173,18 @@ void LoadPanelSettings() {
 
 void GetConnectionSettingsFromFile() {
     ConnectionSettings s = ReadConnectionSettings(PanelSettingsPath);
-    SetCtrlVal(ConnectionPage, CONN_KIND, s.kind);
-    SetCtrlVal(ConnectionPage, CONN_COMPORT, s.comPort);
-    SetCtrlVal(ConnectionPage, CONN_BAUD, s.baudIndex);
-    SetCtrlVal(ConnectionPage, CONN_SERVER, s.server);
-    SetCtrlVal(ConnectionPage, CONN_PORTNUMBER, s.portNumber);
+    SetCtrlVal(Panels().ConnectionPage, CONN_KIND, s.kind);
+    SetCtrlVal(Panels().ConnectionPage, CONN_COMPORT, s.comPort);
+    SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, s.baudIndex);
+    SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, s.server);
+    SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, s.portNumber);
 }
 
 // Connection fields go in as they stand, used for a connection or not.
 void StorePanelSettings() {
     IniHandle = Ini_New();
     PutGeneralInfo(PanelSettingsType);
-    PutText(IniGeneralInfo, KeyPanelId, CtrlText(ConnectionPage, CONN_PANELID));
+    PutText(IniGeneralInfo, KeyPanelId, CtrlText(Panels().ConnectionPage, CONN_PANELID));
     PutWindowPlace();
     for (const Directory& d : Directories)
         PutText(SectionDirectories, d.key, *d.path);

@@ -1,10 +1,11 @@
 #include "tableattr/table_set.h"
+#include "app/files.h"
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "core/para_record.h"
 #include "core/row_colors.h"
 #include "params/displays.h"
 #include "platform/ui.h"
-#include "shell/settings.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 #include <string>
@@ -72,10 +73,10 @@ void AcquireTableSetFromIniHandle(int showMessage) {
 }
 
 void PaintRowColor(int row, int color) {
-    PaintCell(TeachTablePage, TT_TABLE, row + 1, 7, color);
-    PaintCell(GroupHoldPage, GH_GROUPTABLE, row + 1, 2, color);
-    PaintCell(GroupHoldPage, GH_HOLDTABLE, row + 2, 2, color);
-    PaintCell(TableAttributesPage, TA_SPECTABLE, row + 1, 2, color);
+    PaintCell(Panels().TeachTablePage, TT_TABLE, row + 1, 7, color);
+    PaintCell(Panels().GroupHoldPage, GH_GROUPTABLE, row + 1, 2, color);
+    PaintCell(Panels().GroupHoldPage, GH_HOLDTABLE, row + 2, 2, color);
+    PaintCell(Panels().TableAttributesPage, TA_SPECTABLE, row + 1, 2, color);
 }
 
 void AssignRowColor(int row, int color) {
@@ -84,7 +85,7 @@ void AssignRowColor(int row, int color) {
 }
 
 uint32_t RowColorFromCell(int row) {
-    int cell = GetTableCellBackColor(TableAttributesPage, TA_SPECTABLE, row + 1, 2);
+    int cell = GetTableCellBackColor(Panels().TableAttributesPage, TA_SPECTABLE, row + 1, 2);
     if (cell != DefaultColor)
         RowColors[size_t(row)] = uint32_t(cell);
     return RowColors[size_t(row)];
@@ -92,17 +93,17 @@ uint32_t RowColorFromCell(int row) {
 
 std::string SpecificationText(int row) {
     std::string text;
-    GetTableCellVal(TableAttributesPage, TA_SPECTABLE, row + 1, 1, &text);
+    GetTableCellVal(Panels().TableAttributesPage, TA_SPECTABLE, row + 1, 1, &text);
     return text;
 }
 
 void SetSpecificationText(int row, const std::string& text) {
-    SetTableCellVal(TableAttributesPage, TA_SPECTABLE, row + 1, 1, text);
+    SetTableCellVal(Panels().TableAttributesPage, TA_SPECTABLE, row + 1, 1, text);
 }
 
 void ColorSpecificationRows(int activeRows) {
     for (int row = 1; row <= TeachRows; ++row)
-        SetTableRowLabelColor(TableAttributesPage, TA_SPECTABLE, row,
+        SetTableRowLabelColor(Panels().TableAttributesPage, TA_SPECTABLE, row,
                               row <= activeRows ? ActiveRowLabel : InactiveRowLabel);
 }
 

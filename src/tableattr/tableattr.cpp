@@ -1,12 +1,13 @@
 #include "tableattr/tableattr.h"
+#include "app/files.h"
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "core/attr_image.h"
 #include "core/frame.h"
 #include "core/protocol.h"
 #include "core/row_colors.h"
 #include "link/com232.h"
 #include "live/live.h"
-#include "shell/settings.h"
-#include "shell/shell.h"
 #include "tableattr/table_set.h"
 #include "ui/ids.h"
 
@@ -65,7 +66,7 @@ template <typename Fill> int SendToEachBlock(int order, int payloadLength, Fill 
 
 int ReadControl(int ctrl) {
     int value = 0;
-    GetCtrlVal(TableAttributesPage, ctrl, &value);
+    GetCtrlVal(Panels().TableAttributesPage, ctrl, &value);
     return value;
 }
 
@@ -139,8 +140,8 @@ void InitSrcPanel() {
     RowColorMode = int16_t(ReadControl(TA_MODE));
     bool automatic = RowColorMode != 0;
     for (int ctrl : {TA_ROW, TA_COLOR, TA_SETROWCOLOR})
-        SetCtrlDimmed(TableAttributesPage, ctrl, automatic);
-    SetCtrlVisible(DataPanel, DATA_PATCH, automatic);
+        SetCtrlDimmed(Panels().TableAttributesPage, ctrl, automatic);
+    SetCtrlVisible(Panels().DataPanel, DATA_PATCH, automatic);
 }
 
 int CBF_EditSetColor(int, int, Ev event, void*, int, int) {

@@ -1,5 +1,8 @@
 // Teaching from a point picked among recorded frames: the recording loop,
 // the three side views with their cursors, and TEACH through TeachDataTo.
+#include "app/panels.h"
+#include "app/shell_services.h"
+#include "link/com232.h"
 #include "link/operation.h"
 #include "live/highlight.h"
 #include "live/live.h"
@@ -7,7 +10,6 @@
 #include "params/teach_edit.h"
 #include "platform/ui.h"
 #include "platform/ui_cloud.h"
-#include "shell/shell.h"
 #include "teach/teach.h"
 #include "ui/teach_ids.h"
 
@@ -44,7 +46,8 @@ Extent Cloud;
 void EnsureClouds() {
     for (int v = 0; v < ViewCount; ++v)
         if (Clouds[v] == 0)
-            Clouds[v] = PlotDotCloud(TeachRecordPanel, Views[v].graph, MaxRecordedPoints, DotColor);
+            Clouds[v] = PlotDotCloud(Panels().TeachRecordPanel, Views[v].graph, MaxRecordedPoints,
+                                     DotColor);
 }
 
 // A tenth of the span more on each side, so no dot sits on an axis.
@@ -71,32 +74,33 @@ void KeepInView(const RecordedPoint& p) {
     for (int v = 0; v < ViewCount; ++v) {
         AxisRange across, up;
         SquareView(spans[axes[v][0]], spans[axes[v][1]], &across, &up);
-        SetAxisScaling(TeachRecordPanel, Views[v].graph, Axis::X, Scaling::Manual, across.min,
-                       across.max);
-        SetAxisScaling(TeachRecordPanel, Views[v].graph, Axis::Y, Scaling::Manual, up.min, up.max);
+        SetAxisScaling(Panels().TeachRecordPanel, Views[v].graph, Axis::X, Scaling::Manual,
+                       across.min, across.max);
+        SetAxisScaling(Panels().TeachRecordPanel, Views[v].graph, Axis::Y, Scaling::Manual, up.min,
+                       up.max);
     }
 }
 
 void ShowPointValues(const RecordedPoint& p) {
-    SetCtrlVal(TeachRecordPanel, TR_X, int(p.x));
-    SetCtrlVal(TeachRecordPanel, TR_Y, int(p.y));
-    SetCtrlVal(TeachRecordPanel, TR_INT, int(p.intensity));
+    SetCtrlVal(Panels().TeachRecordPanel, TR_X, int(p.x));
+    SetCtrlVal(Panels().TeachRecordPanel, TR_Y, int(p.y));
+    SetCtrlVal(Panels().TeachRecordPanel, TR_INT, int(p.intensity));
 }
 
 void MoveCursorsTo(const RecordedPoint& p) {
     for (const View& view : Views)
-        SetGraphCursor(TeachRecordPanel, view.graph, 1, p.*view.x, p.*view.y);
+        SetGraphCursor(Panels().TeachRecordPanel, view.graph, 1, p.*view.x, p.*view.y);
 }
 
 void ShowCounter() {
-    SetCtrlVal(TeachRecordPanel, TR_COUNTER, int(PointCounter));
+    SetCtrlVal(Panels().TeachRecordPanel, TR_COUNTER, int(PointCounter));
 }
 
 // The first recorded point that lies exactly under the view's cursor;
 // index 0 when none does.
 int PointUnderCursor(const View& view) {
     double cx = 0, cy = 0;
-    GetGraphCursor(TeachRecordPanel, view.graph, 1, &cx, &cy);
+    GetGraphCursor(Panels().TeachRecordPanel, view.graph, 1, &cx, &cy);
     const RecordedPoint* points = RecordedPoints();
     for (int i = 0; i < PointCounter; ++i)
         if (points[i].*view.x == cx && points[i].*view.y == cy)
@@ -112,7 +116,7 @@ int Shown(int panel, int control) {
 
 void ResetRecording() {
     for (int v = 0; v < ViewCount; ++v) {
-        DeleteGraphPlot(TeachRecordPanel, Views[v].graph, -1);
+        DeleteGraphPlot(Panels().TeachRecordPanel, Views[v].graph, -1);
         Clouds[v] = 0;
     }
     Plotted = false;
@@ -124,10 +128,10 @@ void ResetRecording() {
 // TEACH DATA TO would teach it.
 void TeachPickedPoint() {
     DataFrame& f = MeasurementFrame;
-    f.DoubleParaSet = int16_t(Shown(DataPanel, DATA_DP));
-    f.X = int16_t(Shown(TeachRecordPanel, TR_X));
-    f.Y = int16_t(Shown(TeachRecordPanel, TR_Y));
-    f.Int = int16_t(Shown(TeachRecordPanel, TR_INT));
+    f.DoubleParaSet = int16_t(Shown(Panels().DataPanel, DATA_DP));
+    f.X = int16_t(Shown(Panels().TeachRecordPanel, TR_X));
+    f.Y = int16_t(Shown(Panels().TeachRecordPanel, TR_Y));
+    f.Int = int16_t(Shown(Panels().TeachRecordPanel, TR_INT));
     ReadTeachRowIndex();
     FetchTeachModes();
     TeachDataTo();
@@ -164,7 +168,8 @@ void SetTP2Data() {
     EnsureClouds();
     KeepInView(p);
     for (int v = 0; v < ViewCount; ++v)
-        AddCloudDot(TeachRecordPanel, Views[v].graph, Clouds[v], p.*Views[v].x, p.*Views[v].y);
+        AddCloudDot(Panels().TeachRecordPanel, Views[v].graph, Clouds[v], p.*Views[v].x,
+                    p.*Views[v].y);
     MoveCursorsTo(p);
     if (PointCounter < MaxRecordedPoints)
         RecordedPoints()[PointCounter++] = p;

@@ -1,13 +1,15 @@
 // Teaching from the mean of captured frames: the values table, the means,
 // the spread, the tolerances derived from it, and the labels of both
 // assistants by mode.
+#include "app/panels.h"
+#include "app/shell_services.h"
+#include "link/com232.h"
 #include "link/events.h"
 #include "live/live.h"
 #include "params/params.h"
 #include "params/teach_edit.h"
 #include "params/teach_table.h"
 #include "platform/ui.h"
-#include "shell/shell.h"
 #include "teach/teach.h"
 #include "ui/teach_ids.h"
 
@@ -54,31 +56,31 @@ int Shown(int panel, int control) {
 }
 
 int Counter() {
-    return Shown(TeachMeanPanel, TM_COUNTER);
+    return Shown(Panels().TeachMeanPanel, TM_COUNTER);
 }
 
 void ShowCounter(int n) {
-    SetCtrlVal(TeachMeanPanel, TM_COUNTER, n);
+    SetCtrlVal(Panels().TeachMeanPanel, TM_COUNTER, n);
 }
 
 void SetValuesRow(int row, const std::vector<int>& values) {
-    SetTableCellRangeVals(TeachMeanPanel, TM_VALUES, {row, 1, 1, Columns}, values);
+    SetTableCellRangeVals(Panels().TeachMeanPanel, TM_VALUES, {row, 1, 1, Columns}, values);
 }
 
 // Rows 1 to n of the values table, row by row.
 std::vector<int> CapturedCells(int n) {
     std::vector<int> cells;
-    GetTableCellRangeVals(TeachMeanPanel, TM_VALUES, {1, 1, n, Columns}, &cells);
+    GetTableCellRangeVals(Panels().TeachMeanPanel, TM_VALUES, {1, 1, n, Columns}, &cells);
     return cells;
 }
 
 void ShowMaxDeltas(int xy, int intensity) {
-    SetCtrlVal(TeachMeanPanel, TM_MAXDXY, xy);
-    SetCtrlVal(TeachMeanPanel, TM_MAXDINT, intensity);
+    SetCtrlVal(Panels().TeachMeanPanel, TM_MAXDXY, xy);
+    SetCtrlVal(Panels().TeachMeanPanel, TM_MAXDINT, intensity);
 }
 
 void ShowMeans(const std::vector<int>& means) {
-    SetTableCellRangeVals(TeachMeanPanel, TM_MEAN, {1, 1, 1, Columns}, means);
+    SetTableCellRangeVals(Panels().TeachMeanPanel, TM_MEAN, {1, 1, 1, Columns}, means);
 }
 
 // The tolerance a choice ring asks for; choice 3 keeps the table's cell.
@@ -99,46 +101,46 @@ int ChosenTolerance(int choice, int value, int maxDelta, int tableCell) {
 
 int TeachCell(int gridRow, int col) {
     int value = 0;
-    GetTableCellVal(TeachTablePage, TT_TABLE, gridRow, col, &value);
+    GetTableCellVal(Panels().TeachTablePage, TT_TABLE, gridRow, col, &value);
     return value;
 }
 
 void SetTeachCell(int gridRow, int col, int value) {
-    SetTableCellVal(TeachTablePage, TT_TABLE, gridRow, col, value);
+    SetTableCellVal(Panels().TeachTablePage, TT_TABLE, gridRow, col, value);
 }
 
 // "VALUE CTO", "d (X/Y)", "d (X/Y)+VALUE CTO" and the like; the choice stays.
 void NameChoices(int ring, const std::string& value, const std::string& delta) {
     const std::string labels[3] = {value, delta, delta + "+" + value};
-    int chosen = Shown(TeachMeanPanel, ring);
-    DeleteListItem(TeachMeanPanel, ring, 0, 3);
+    int chosen = Shown(Panels().TeachMeanPanel, ring);
+    DeleteListItem(Panels().TeachMeanPanel, ring, 0, 3);
     for (int i = 0; i < 3; ++i)
-        InsertListItem(TeachMeanPanel, ring, i, labels[i], i);
-    SetCtrlVal(TeachMeanPanel, ring, chosen);
+        InsertListItem(Panels().TeachMeanPanel, ring, i, labels[i], i);
+    SetCtrlVal(Panels().TeachMeanPanel, ring, chosen);
 }
 
 void NameMeanPanel(const ModeNames& names, bool view3D, bool minDist) {
     for (int i = 0; i < 3; ++i)
         for (int grid : {TM_VALUES, TM_MEAN})
-            SetTableColumnLabel(TeachMeanPanel, grid, ColX + i, names.coordinates[i]);
+            SetTableColumnLabel(Panels().TeachMeanPanel, grid, ColX + i, names.coordinates[i]);
     std::string colorValue = std::string("VALUE ") + names.colorTolerance;
     std::string intensityValue = std::string("VALUE ") + names.intensityTolerance;
-    SetCtrlLabel(TeachMeanPanel, TM_MAXDXY, names.colorDelta);
-    SetCtrlLabel(TeachMeanPanel, TM_MAXDINT, names.intensityDelta);
-    SetCtrlLabel(TeachMeanPanel, TM_VALUECTO, colorValue);
-    SetCtrlLabel(TeachMeanPanel, TM_CTOWITH,
+    SetCtrlLabel(Panels().TeachMeanPanel, TM_MAXDXY, names.colorDelta);
+    SetCtrlLabel(Panels().TeachMeanPanel, TM_MAXDINT, names.intensityDelta);
+    SetCtrlLabel(Panels().TeachMeanPanel, TM_VALUECTO, colorValue);
+    SetCtrlLabel(Panels().TeachMeanPanel, TM_CTOWITH,
                  std::string("TEACH ") + names.colorTolerance + " WITH");
     NameChoices(TM_CTOWITH, colorValue, names.colorDelta);
     if (!view3D) {
-        SetCtrlLabel(TeachMeanPanel, TM_VALUEITO, intensityValue);
-        SetCtrlLabel(TeachMeanPanel, TM_ITOWITH,
+        SetCtrlLabel(Panels().TeachMeanPanel, TM_VALUEITO, intensityValue);
+        SetCtrlLabel(Panels().TeachMeanPanel, TM_ITOWITH,
                      std::string("TEACH ") + names.intensityTolerance + " WITH");
         NameChoices(TM_ITOWITH, intensityValue, names.intensityDelta);
     }
     for (int id : {TM_MAXDINT, TM_VALUEITO, TM_ITOWITH})
-        SetCtrlVisible(TeachMeanPanel, id, !view3D);
+        SetCtrlVisible(Panels().TeachMeanPanel, id, !view3D);
     for (int id : {TM_CTOWITH, TM_VALUECTO})
-        SetCtrlDimmed(TeachMeanPanel, id, minDist);
+        SetCtrlDimmed(Panels().TeachMeanPanel, id, minDist);
 }
 
 void NameRecordPanel(const ModeNames& names, bool siM) {
@@ -147,12 +149,12 @@ void NameRecordPanel(const ModeNames& names, bool siM) {
     for (int g = 0; g < 3; ++g) {
         const char* x = names.coordinates[axes[g][0]];
         const char* y = names.coordinates[axes[g][1]];
-        SetCtrlLabel(TeachRecordPanel, graphs[g], std::string(x) + "/" + y);
-        SetAxisLabel(TeachRecordPanel, graphs[g], Axis::X, x);
-        SetAxisLabel(TeachRecordPanel, graphs[g], Axis::Y, y);
-        SetCtrlLabel(TeachRecordPanel, TR_X + g, names.coordinates[g]);
+        SetCtrlLabel(Panels().TeachRecordPanel, graphs[g], std::string(x) + "/" + y);
+        SetAxisLabel(Panels().TeachRecordPanel, graphs[g], Axis::X, x);
+        SetAxisLabel(Panels().TeachRecordPanel, graphs[g], Axis::Y, y);
+        SetCtrlLabel(Panels().TeachRecordPanel, TR_X + g, names.coordinates[g]);
     }
-    ColorCoordinateDisplays(TeachRecordPanel, TR_X, TR_Y, siM);
+    ColorCoordinateDisplays(Panels().TeachRecordPanel, TR_X, TR_Y, siM);
 }
 
 int HelpOnly(Ev event, const char* text) {
@@ -168,11 +170,11 @@ int Command(Ev event, const char* help, void (*action)()) {
 }
 
 void ResetTableAfterAsking() {
-    SetCtrlBackColor(TeachMeanPanel, TM_RESETTABLE, ResetButtonAlarm);
+    SetCtrlBackColor(Panels().TeachMeanPanel, TM_RESETTABLE, ResetButtonAlarm);
     ProcessSystemEvents();
     if (ConfirmPopup("ATTENTION!", ResetQuestion, ConfirmDefault::No))
         ResetTeachMeanPanelTable();
-    SetCtrlBackColor(TeachMeanPanel, TM_RESETTABLE, ButtonGrey);
+    SetCtrlBackColor(Panels().TeachMeanPanel, TM_RESETTABLE, ButtonGrey);
 }
 
 void TeachMeansAndRedraw() {
@@ -186,7 +188,7 @@ void TeachMeansAndRedraw() {
 void CaptureFrame() {
     int n = std::min(Counter(), MeanRows - 1) + 1;
     ShowCounter(n);
-    SetActiveTableCell(TeachMeanPanel, TM_VALUES, n, 1);
+    SetActiveTableCell(Panels().TeachMeanPanel, TM_VALUES, n, 1);
     const DataFrame& f = MeasurementFrame;
     SetValuesRow(n, {f.Red, f.Green, f.Blue, f.X, f.Y, f.Int});
     CalcMeanValues();
@@ -195,7 +197,7 @@ void CaptureFrame() {
 void UndoCapture() {
     int n = std::max(Counter() - 1, 0);
     ShowCounter(n);
-    SetActiveTableCell(TeachMeanPanel, TM_VALUES, std::max(1, n - 5), 1);
+    SetActiveTableCell(Panels().TeachMeanPanel, TM_VALUES, std::max(1, n - 5), 1);
     SetValuesRow(n + 1, std::vector<int>(Columns, 0));
     CalcMeanValues();
 }
@@ -241,10 +243,10 @@ void CalcMaxDelta() {
 void ResetTeachMeanPanelTable() {
     ShowCounter(0);
     ShowMaxDeltas(0, 0);
-    SetTableCellRangeVals(TeachMeanPanel, TM_VALUES, {1, 1, MeanRows, Columns},
+    SetTableCellRangeVals(Panels().TeachMeanPanel, TM_VALUES, {1, 1, MeanRows, Columns},
                           std::vector<int>(MeanRows * Columns, 0));
     ShowMeans(std::vector<int>(Columns, 0));
-    SetActiveTableCell(TeachMeanPanel, TM_VALUES, 1, 1);
+    SetActiveTableCell(Panels().TeachMeanPanel, TM_VALUES, 1, 1);
 }
 
 void TeachToTable() {
@@ -252,13 +254,15 @@ void TeachToTable() {
     bool minDist = FetchPara(&ParaBlock::EvaluationMode) == EvalMinDist;
     bool view3D = Is3D(calcMode);
     std::vector<int> means;
-    GetTableCellRangeVals(TeachMeanPanel, TM_MEAN, {1, 1, 1, Columns}, &means);
+    GetTableCellRangeVals(Panels().TeachMeanPanel, TM_MEAN, {1, 1, 1, Columns}, &means);
     ReadTeachRowIndex();
     int row = TeachRowIndex + 1;
-    int cto = ChosenTolerance(Shown(TeachMeanPanel, TM_CTOWITH), Shown(TeachMeanPanel, TM_VALUECTO),
-                              Shown(TeachMeanPanel, TM_MAXDXY), TeachCell(row, view3D ? 4 : 3));
-    int ito = ChosenTolerance(Shown(TeachMeanPanel, TM_ITOWITH), Shown(TeachMeanPanel, TM_VALUEITO),
-                              Shown(TeachMeanPanel, TM_MAXDINT), TeachCell(row, view3D ? 4 : 5));
+    int cto = ChosenTolerance(
+        Shown(Panels().TeachMeanPanel, TM_CTOWITH), Shown(Panels().TeachMeanPanel, TM_VALUECTO),
+        Shown(Panels().TeachMeanPanel, TM_MAXDXY), TeachCell(row, view3D ? 4 : 3));
+    int ito = ChosenTolerance(
+        Shown(Panels().TeachMeanPanel, TM_ITOWITH), Shown(Panels().TeachMeanPanel, TM_VALUEITO),
+        Shown(Panels().TeachMeanPanel, TM_MAXDINT), TeachCell(row, view3D ? 4 : 5));
     int colorTolerance = minDist ? MinDistTolerance : cto;
     SetTeachCell(row, 1, means[ColX - 1]);
     SetTeachCell(row, 2, means[ColY - 1]);
@@ -345,7 +349,7 @@ int CBF_EditTP1ValueIto(int, int, Ev event, void*, int, int) {
 int CBF_ButtonCloseTeachPanel(int, int, Ev event, void*, int, int) {
     if (!Help(event, "Close PANEL and return to MAIN PANEL. ") && event == Ev::Commit) {
         TransferActive = 0;
-        ShowChildPanelDisp(DataPanel);
+        ShowChildPanelDisp(Panels().DataPanel);
     }
     return 0;
 }

@@ -83,12 +83,12 @@ TEST_F(Calibration, SetCFChecksDeltaAndRangeAndComputesFactors) {
          {2048, 1280, 819}},
     };
     for (const FactorCase& c : cases) {
-        ShowTriple(CalibrationPage, CAL_CFRED, before);
-        SetCtrlVal(CalibrationPage, CAL_SETVALUE, c.setValue);
-        SetCtrlVal(CalibrationPage, CAL_MAXDELTA, c.maxDelta);
+        ShowTriple(Panels().CalibrationPage, CAL_CFRED, before);
+        SetCtrlVal(Panels().CalibrationPage, CAL_SETVALUE, c.setValue);
+        SetCtrlVal(Panels().CalibrationPage, CAL_MAXDELTA, c.maxDelta);
         PopupLogClear();
         SetCF(c.averages);
-        EXPECT_EQ(ShownTriple(CalibrationPage, CAL_CFRED), c.factors) << c.name;
+        EXPECT_EQ(ShownTriple(Panels().CalibrationPage, CAL_CFRED), c.factors) << c.name;
         ASSERT_EQ(PopupLog().size(), 1u) << c.name;
         EXPECT_EQ(PopupLog()[0].title, c.title) << c.name;
         EXPECT_TRUE(StartsWith(PopupLog()[0].text, c.textStart)) << c.name;
@@ -120,10 +120,10 @@ class CalibrationLink : public ToolFixture, public ::testing::WithParamInterface
             InitRS232();
         }
         ASSERT_GE(OpenStatus, 0) << StatusText;
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CALIBRATION);
-        ShowTriple(OffsetPage, OFF_RED, {0, 0, 0});
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CALIBRATION);
+        ShowTriple(Panels().OffsetPage, OFF_RED, {0, 0, 0});
         ASSERT_EQ(SendOffset(), 1);
-        ShowTriple(CalibrationPage, CAL_CFRED, {1024, 1024, 1024});
+        ShowTriple(Panels().CalibrationPage, CAL_CFRED, {1024, 1024, 1024});
         ASSERT_EQ(SendCF(), 1);
         sensor_->Command("log clear");
         ClearStatusBox();
@@ -138,7 +138,7 @@ class CalibrationLink : public ToolFixture, public ::testing::WithParamInterface
         QObject::connect(timer, &QTimer::timeout, timer, [timer, until] {
             if (FrameCount < until)
                 return;
-            UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+            UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
             timer->deleteLater();
         });
         timer->start();
@@ -149,21 +149,22 @@ class CalibrationLink : public ToolFixture, public ::testing::WithParamInterface
 SimProcess* CalibrationLink::sensor_ = nullptr;
 
 TEST_P(CalibrationLink, OffsetsAreSentReadAndDetected) {
-    ShowTriple(OffsetPage, OFF_RED, {5, 6, 7});
-    CBF_ButtonSendOffset(OffsetPage, OFF_SEND, Ev::Commit, nullptr, 0, 0);
-    ShowTriple(OffsetPage, OFF_RED, {0, 0, 0});
-    ShowTriple(CalibrationPage, CAL_CFRED, {1, 1, 1});
-    CBF_ButtonGetOffset(OffsetPage, OFF_GET, Ev::Commit, nullptr, 0, 0);
-    EXPECT_EQ(ShownTriple(OffsetPage, OFF_RED), (std::vector<int>{5, 6, 7}));
-    EXPECT_EQ(ShownTriple(CalibrationPage, CAL_CFRED), (std::vector<int>{1024, 1024, 1024}))
+    ShowTriple(Panels().OffsetPage, OFF_RED, {5, 6, 7});
+    CBF_ButtonSendOffset(Panels().OffsetPage, OFF_SEND, Ev::Commit, nullptr, 0, 0);
+    ShowTriple(Panels().OffsetPage, OFF_RED, {0, 0, 0});
+    ShowTriple(Panels().CalibrationPage, CAL_CFRED, {1, 1, 1});
+    CBF_ButtonGetOffset(Panels().OffsetPage, OFF_GET, Ev::Commit, nullptr, 0, 0);
+    EXPECT_EQ(ShownTriple(Panels().OffsetPage, OFF_RED), (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(ShownTriple(Panels().CalibrationPage, CAL_CFRED),
+              (std::vector<int>{1024, 1024, 1024}))
         << "one reply carries factors and offsets";
 
     PopupAnswerConfirm(0);
-    CBF_ButtonCalcOffset(OffsetPage, OFF_CALC, Ev::Commit, nullptr, 0, 0);
+    CBF_ButtonCalcOffset(Panels().OffsetPage, OFF_CALC, Ev::Commit, nullptr, 0, 0);
     PopupAnswerConfirm(1);
-    CBF_ButtonCalcOffset(OffsetPage, OFF_CALC, Ev::Commit, nullptr, 0, 0);
+    CBF_ButtonCalcOffset(Panels().OffsetPage, OFF_CALC, Ev::Commit, nullptr, 0, 0);
     // The covered receiver's dark level at GAIN 5 (the sensor's default).
-    EXPECT_EQ(ShownTriple(OffsetPage, OFF_RED), (std::vector<int>{80, 72, 88}));
+    EXPECT_EQ(ShownTriple(Panels().OffsetPage, OFF_RED), (std::vector<int>{80, 72, 88}));
     EXPECT_EQ(LoggedRequests(*sensor_),
               (std::vector<LoggedRequest>{{101, 1, 6}, {102, 0, 0}, {100, 1, 0}, {102, 0, 0}}))
         << "no answers nothing";
@@ -173,7 +174,7 @@ TEST_P(CalibrationLink, OffsetsAreSentReadAndDetected) {
 }
 
 TEST_P(CalibrationLink, SentValuesOutsideTheSensorsRangeAreReported) {
-    ShowTriple(OffsetPage, OFF_RED, {1500, 6, 7});
+    ShowTriple(Panels().OffsetPage, OFF_RED, {1500, 6, 7});
     EXPECT_EQ(SendOffset(), 1);
     EXPECT_NE(StatusBoxText().find("INFO!\n1 PARAMETER IN RAM DID NOT PASS PLAUSIBILITY CHECK AND "
                                    "WERE SET TO DEFAULT VALUE!"),
@@ -183,86 +184,89 @@ TEST_P(CalibrationLink, SentValuesOutsideTheSensorsRangeAreReported) {
 }
 
 TEST_P(CalibrationLink, FactorsAreSentReadAndChangeTheMeasurement) {
-    ShowTriple(CalibrationPage, CAL_CFRED, {2048, 1024, 512});
-    Press(CalibrationPage, CAL_SENDCF);
-    ShowTriple(CalibrationPage, CAL_CFRED, {0, 0, 0});
-    Press(CalibrationPage, CAL_GETCF);
-    EXPECT_EQ(ShownTriple(CalibrationPage, CAL_CFRED), (std::vector<int>{2048, 1024, 512}));
+    ShowTriple(Panels().CalibrationPage, CAL_CFRED, {2048, 1024, 512});
+    Press(Panels().CalibrationPage, CAL_SENDCF);
+    ShowTriple(Panels().CalibrationPage, CAL_CFRED, {0, 0, 0});
+    Press(Panels().CalibrationPage, CAL_GETCF);
+    EXPECT_EQ(ShownTriple(Panels().CalibrationPage, CAL_CFRED),
+              (std::vector<int>{2048, 1024, 512}));
     EXPECT_EQ(StatusBoxText(), "") << "no value failed the sensor's check";
     ASSERT_EQ(RequestDataFrame(), 1);
     const DataFrame& f = MeasurementFrame;
     EXPECT_NEAR(f.Red, 2 * f.RawRed, 2);
     EXPECT_NEAR(f.Blue, f.RawBlue / 2, 2);
-    EXPECT_FALSE(GetCtrlDimmed(CalibrationPage, CAL_SENDCF));
+    EXPECT_FALSE(GetCtrlDimmed(Panels().CalibrationPage, CAL_SENDCF));
 }
 
 TEST_P(CalibrationLink, CalculationReachesTheSetValueAndGoesLive) {
-    SetCtrlVal(CalibrationPage, CAL_SETVALUE, 2000);
-    SetCtrlVal(CalibrationPage, CAL_MAXDELTA, 1000);
+    SetCtrlVal(Panels().CalibrationPage, CAL_SETVALUE, 2000);
+    SetCtrlVal(Panels().CalibrationPage, CAL_MAXDELTA, 1000);
     PopupAnswerConfirm(1);
     PopupAnswerConfirm(1);
     StopAfter(CalibrationFrames + 3);
-    Press(CalibrationPage, CAL_CALCCF);
+    Press(Panels().CalibrationPage, CAL_CALCCF);
     std::vector<LoggedRequest> requests = LoggedRequests(*sensor_);
     ASSERT_GT(requests.size(), size_t(CalibrationFrames + 1));
     EXPECT_EQ(requests[CalibrationFrames], (LoggedRequest{101, 0, 6}));
     EXPECT_EQ(requests[CalibrationFrames + 1].order, 8) << "the transfer follows";
     ASSERT_EQ(PopupLog().back().title, "CALIBRATION PASSED!");
-    EXPECT_EQ(GetCtrlBackColor(CalibrationPage, CAL_CALCCF), 0xE0E0E0);
-    EXPECT_FALSE(GetCtrlDimmed(CalibrationPage, CAL_CALCCF));
+    EXPECT_EQ(GetCtrlBackColor(Panels().CalibrationPage, CAL_CALCCF), 0xE0E0E0);
+    EXPECT_FALSE(GetCtrlDimmed(Panels().CalibrationPage, CAL_CALCCF));
     ASSERT_EQ(RequestDataFrame(), 1);
     for (int16_t calibrated : {MeasurementFrame.Red, MeasurementFrame.Green, MeasurementFrame.Blue})
         EXPECT_NEAR(calibrated, 2000, 20);
 }
 
 TEST_P(CalibrationLink, AnsweringNoStillSendsTheBoxesAndStartsTheTransfer) {
-    ShowTriple(CalibrationPage, CAL_CFRED, {1111, 1222, 1333});
+    ShowTriple(Panels().CalibrationPage, CAL_CFRED, {1111, 1222, 1333});
     PopupAnswerConfirm(1);
     PopupAnswerConfirm(0);
     StopAfter(2);
-    Press(CalibrationPage, CAL_CALCCF);
+    Press(Panels().CalibrationPage, CAL_CALCCF);
     std::vector<LoggedRequest> requests = LoggedRequests(*sensor_);
     ASSERT_GE(requests.size(), 3u);
     EXPECT_EQ(requests[0], (LoggedRequest{101, 0, 6}));
     EXPECT_EQ(requests[1].order, 8);
     ASSERT_EQ(PopupLog().size(), 3u);
     EXPECT_EQ(PopupLog()[2].title, "INFO!");
-    ShowTriple(CalibrationPage, CAL_CFRED, {0, 0, 0});
+    ShowTriple(Panels().CalibrationPage, CAL_CFRED, {0, 0, 0});
     ASSERT_EQ(GetCF(), 1);
-    EXPECT_EQ(ShownTriple(CalibrationPage, CAL_CFRED), (std::vector<int>{1111, 1222, 1333}));
+    EXPECT_EQ(ShownTriple(Panels().CalibrationPage, CAL_CFRED),
+              (std::vector<int>{1111, 1222, 1333}));
 }
 
 TEST_P(CalibrationLink, ALostFrameStopsTheCalculationAndSendsNothing) {
-    ShowTriple(CalibrationPage, CAL_CFRED, {1111, 1222, 1333});
-    SetCtrlVal(CalibrationPage, CAL_SETVALUE, 2000);
-    SetCtrlVal(CalibrationPage, CAL_MAXDELTA, 4000);
+    ShowTriple(Panels().CalibrationPage, CAL_CFRED, {1111, 1222, 1333});
+    SetCtrlVal(Panels().CalibrationPage, CAL_SETVALUE, 2000);
+    SetCtrlVal(Panels().CalibrationPage, CAL_MAXDELTA, 4000);
     sensor_->Command("fault 8 datacrc 1");
     sensor_->Command("log clear");
     PopupAnswerConfirm(1);
     PopupAnswerConfirm(1);
-    Press(CalibrationPage, CAL_CALCCF);
+    Press(Panels().CalibrationPage, CAL_CALCCF);
     EXPECT_EQ(LoggedRequests(*sensor_), (std::vector<LoggedRequest>{{8, 0, 0}}));
     ASSERT_FALSE(PopupLog().empty());
     EXPECT_EQ(PopupLog().back().title, "ATTENTION!");
     EXPECT_TRUE(StartsWith(PopupLog().back().text, "Data frame 1 of 100 was not received."))
         << PopupLog().back().text;
     EXPECT_NE(StatusBoxText(), "") << "the link failure is reported as well";
-    EXPECT_EQ(ShownTriple(CalibrationPage, CAL_CFRED), (std::vector<int>{1111, 1222, 1333}));
+    EXPECT_EQ(ShownTriple(Panels().CalibrationPage, CAL_CFRED),
+              (std::vector<int>{1111, 1222, 1333}));
     EXPECT_EQ(TransferActive, 0);
-    EXPECT_EQ(GetCtrlBackColor(CalibrationPage, CAL_CALCCF), 0xE0E0E0);
+    EXPECT_EQ(GetCtrlBackColor(Panels().CalibrationPage, CAL_CALCCF), 0xE0E0E0);
 }
 
 TEST_P(CalibrationLink, SelfCalibrationFillsTheBoxesAndSendsNothing) {
-    SetCtrlVal(CalibrationPage, CAL_SETVALUE, 1);
-    SetCtrlVal(CalibrationPage, CAL_MAXDELTA, 1);
+    SetCtrlVal(Panels().CalibrationPage, CAL_SETVALUE, 1);
+    SetCtrlVal(Panels().CalibrationPage, CAL_MAXDELTA, 1);
     PopupAnswerConfirm(1);
-    Press(CalibrationPage, CAL_SELFCAL);
+    Press(Panels().CalibrationPage, CAL_SELFCAL);
     EXPECT_EQ(LoggedRequests(*sensor_), (std::vector<LoggedRequest>{{103, 0, 0}}));
-    EXPECT_EQ(Shown(CalibrationPage, CAL_SETVALUE), 2000);
-    EXPECT_EQ(Shown(CalibrationPage, CAL_MAXDELTA), 1000);
+    EXPECT_EQ(Shown(Panels().CalibrationPage, CAL_SETVALUE), 2000);
+    EXPECT_EQ(Shown(Panels().CalibrationPage, CAL_MAXDELTA), 1000);
     ASSERT_EQ(RequestDataFrame(), 1);
     const DataFrame& f = MeasurementFrame;
-    std::vector<int> factors = ShownTriple(CalibrationPage, CAL_CFRED);
+    std::vector<int> factors = ShownTriple(Panels().CalibrationPage, CAL_CFRED);
     int raw[3] = {f.RawRed, f.RawGreen, f.RawBlue};
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(raw[c] * factors[size_t(c)] / 1024, 2000, 20) << "channel " << c;

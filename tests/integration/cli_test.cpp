@@ -197,9 +197,9 @@ TEST_P(CliTest, AFileFromGetLoadsInTheToolWithoutAQuestion) {
     ASSERT_EQ(Do({"get", In("got.ini")}).code, 0);
 
     ParaMemory = 3;
-    SetCtrlDimmed(MainPanel, MAIN_GET, false);
+    SetCtrlDimmed(Panels().MainPanel, MAIN_GET, false);
     PopupAnswerPath(In("got.ini"), FileSelectExisting);
-    ASSERT_EQ(UserEvent(MainPanel, MAIN_GET, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GET, Ev::Commit), 0);
     ParaMemory = 1;
     ASSERT_EQ(PopupLog().size(), 1u) << PopupLog().back().text;
     GetPanelValues();
@@ -210,9 +210,9 @@ TEST_P(CliTest, AFileSavedByTheToolIsAcceptedBySend) {
     files::ToWorkingCopy(PlausibleSet());
     SetPanelValues();
     ParaMemory = 3;
-    SetCtrlDimmed(MainPanel, MAIN_SEND, false);
+    SetCtrlDimmed(Panels().MainPanel, MAIN_SEND, false);
     PopupAnswerPath(In("saved.ini"), FileSelectNew);
-    ASSERT_EQ(UserEvent(MainPanel, MAIN_SEND, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_SEND, Ev::Commit), 0);
     ParaMemory = 1;
     CliRun sent = Do({"send", In("saved.ini")});
     EXPECT_EQ(sent.code, 0) << sent.err;

@@ -3,6 +3,7 @@
 #include "connection/connect.h"
 #include "link/com232.h"
 #include "link/events.h"
+#include "params/params.h"
 #include "platform/ui.h"
 #include "scripted_peer.h"
 #include "shell/shell.h"
@@ -20,15 +21,15 @@ const std::string TimeoutText = "TIMEOUT! \nNO DATA RECEIVED! \nCOMMUNICATION ER
                                 "POWER SUPPLY AND COM SETTINGS. \nTRY TO CONNECT AGAIN!";
 
 void SetPageForTcp(int port) {
-    SetCtrlVal(ConnectionPage, CONN_KIND, 1);
-    SetCtrlVal(ConnectionPage, CONN_SERVER, std::string("127.0.0.1"));
-    SetCtrlVal(ConnectionPage, CONN_PORTNUMBER, std::to_string(port));
+    SetCtrlVal(Panels().ConnectionPage, CONN_KIND, 1);
+    SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("127.0.0.1"));
+    SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::to_string(port));
 }
 
 void SetPageForSerial(int comPort, int baudIndex = 4) {
-    SetCtrlVal(ConnectionPage, CONN_KIND, 0);
-    SetCtrlVal(ConnectionPage, CONN_COMPORT, comPort);
-    SetCtrlVal(ConnectionPage, CONN_BAUD, baudIndex);
+    SetCtrlVal(Panels().ConnectionPage, CONN_KIND, 0);
+    SetCtrlVal(Panels().ConnectionPage, CONN_COMPORT, comPort);
+    SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, baudIndex);
 }
 
 bool Dimmed(int panel, int control) {
@@ -75,7 +76,7 @@ TEST_P(ConnectToSim, IdentifiesAndReadsParameters) {
     EXPECT_EQ(SensorLineText(), "KANDELO4 QVX V1.1-SIM");
     EXPECT_EQ(FirmwareId.rfind("KANDELO4 QVX V1.1", 0), 0u);
     for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO, CONN_CONNECT})
-        EXPECT_FALSE(Dimmed(ConnectionPage, button));
+        EXPECT_FALSE(Dimmed(Panels().ConnectionPage, button));
     EXPECT_TRUE(PopupLog().empty());
     std::string log = sim.Command("log");
     size_t firmware = log.find("order=7 "), name = log.find("order=15 "),
@@ -83,8 +84,8 @@ TEST_P(ConnectToSim, IdentifiesAndReadsParameters) {
     EXPECT_NE(firmware, std::string::npos) << log;
     EXPECT_LT(firmware, name) << log;
     EXPECT_LT(name, read) << log;
-    EXPECT_EQ(GetCtrlVisible(DataPanel, DATA_SERVERDISP), tcp);
-    EXPECT_EQ(GetCtrlVisible(DataPanel, DATA_PORTDISP), !tcp);
+    EXPECT_EQ(GetCtrlVisible(Panels().DataPanel, DATA_SERVERDISP), tcp);
+    EXPECT_EQ(GetCtrlVisible(Panels().DataPanel, DATA_PORTDISP), !tcp);
 }
 
 TEST_F(Connect, SerialNumberZeroIsShown) {
@@ -160,25 +161,25 @@ TEST_F(Connect, RefusedConnectionAndClose) {
 
 TEST_F(Connect, OfflineLeavesOnlyConnectBaudSendGetWithFile) {
     ParaMemory = 1;
-    SetCtrlVal(MainPanel, MAIN_RAM, 1);
+    SetCtrlVal(Panels().MainPanel, MAIN_RAM, 1);
     SetButtonsDimmed(0, 0);
     Disconnect();
     EXPECT_EQ(ParaMemory, 3);
     EXPECT_EQ(LinkOk, 0);
     int ram = -1, eeprom = -1, file = -1;
-    GetCtrlVal(MainPanel, MAIN_RAM, &ram);
-    GetCtrlVal(MainPanel, MAIN_EEPROM, &eeprom);
-    GetCtrlVal(MainPanel, MAIN_FILE, &file);
+    GetCtrlVal(Panels().MainPanel, MAIN_RAM, &ram);
+    GetCtrlVal(Panels().MainPanel, MAIN_EEPROM, &eeprom);
+    GetCtrlVal(Panels().MainPanel, MAIN_FILE, &file);
     EXPECT_EQ((std::vector<int>{ram, eeprom, file}), (std::vector<int>{0, 0, 1}));
     for (int c : {MAIN_SEND, MAIN_GET})
-        EXPECT_FALSE(Dimmed(MainPanel, c)) << c;
+        EXPECT_FALSE(Dimmed(Panels().MainPanel, c)) << c;
     for (int c : {MAIN_GO, MAIN_RAM, MAIN_EEPROM, MAIN_FILE})
-        EXPECT_TRUE(Dimmed(MainPanel, c)) << c;
+        EXPECT_TRUE(Dimmed(Panels().MainPanel, c)) << c;
     for (int c : {CONN_CONNECT, CONN_BAUD})
-        EXPECT_FALSE(Dimmed(ConnectionPage, c)) << c;
+        EXPECT_FALSE(Dimmed(Panels().ConnectionPage, c)) << c;
     for (int c : {CONN_DISCONNECT, CONN_CHANGEBAUD, CONN_HWINFO})
-        EXPECT_TRUE(Dimmed(ConnectionPage, c)) << c;
-    EXPECT_FALSE(Dimmed(MainPanel, MAIN_STOP));
+        EXPECT_TRUE(Dimmed(Panels().ConnectionPage, c)) << c;
+    EXPECT_FALSE(Dimmed(Panels().MainPanel, MAIN_STOP));
     EXPECT_EQ(SensorLineText(), "NO SENSOR CONNECTED!");
 }
 
@@ -189,7 +190,7 @@ TEST_F(Connect, BaudRateChangeReconnectsAtNewRate) {
     ASSERT_EQ(LinkOk, 1) << StatusBoxText();
     ClearStatusBox();
     sim.Command("log clear");
-    SetCtrlVal(ConnectionPage, CONN_BAUD, 7);
+    SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, 7);
     ChangeBaudrate();
     EXPECT_EQ(BaudIndex, 7);
     EXPECT_EQ(LinkOk, 1) << StatusBoxText();
@@ -203,7 +204,7 @@ TEST_F(Connect, BaudRateChangeReconnectsAtNewRate) {
 TEST_F(Connect, BaudRateKeptWhenIdentificationFailsAfterTheChange) {
     ScriptedPeer peer = ScriptedPeer::Pty();
     peer.Script({{ResponseFrame(1, 0, {})}, {}}); // order 190 accepted, then silence
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
     SetPageForSerial(peer.slaveNumber() + 300, 4);
     InitConnectPanel();
     ComPort = uint16_t(peer.slaveNumber() + 300);
@@ -212,45 +213,48 @@ TEST_F(Connect, BaudRateKeptWhenIdentificationFailsAfterTheChange) {
     ASSERT_GE(OpenStatus, 0) << StatusText;
     SetButtonsDimmed(0, 0);
     for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
-        SetCtrlDimmed(ConnectionPage, button, false);
-    SetCtrlVal(ConnectionPage, CONN_BAUD, 6);
+        SetCtrlDimmed(Panels().ConnectionPage, button, false);
+    SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, 6);
     PopupAnswerButton(2); // OFFLINE
-    ASSERT_EQ(UserEvent(ConnectionPage, CONN_CHANGEBAUD, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().ConnectionPage, CONN_CHANGEBAUD, Ev::Commit), 0);
     EXPECT_EQ(OnlyQuestion().text, NoConnection);
     ASSERT_GE(peer.Requests().size(), 2u);
     EXPECT_EQ(peer.Requests()[0][1], 190);
     EXPECT_EQ(peer.Requests()[0][2], 6);
     EXPECT_EQ(BaudIndex, 6);
     int selected = -1;
-    GetCtrlVal(ConnectionPage, CONN_BAUD, &selected);
+    GetCtrlVal(Panels().ConnectionPage, CONN_BAUD, &selected);
     EXPECT_EQ(selected, 6);
     EXPECT_EQ(LinkOk, 0);
     for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
-        EXPECT_TRUE(Dimmed(ConnectionPage, button)) << button;
+        EXPECT_TRUE(Dimmed(Panels().ConnectionPage, button)) << button;
     EXPECT_EQ(StatusBoxText().find("CONFIRM NEW BAUDRATE"), std::string::npos);
     peer.Stop();
 }
 
 TEST_F(Connect, ServerEntryMovesToTopOfList) {
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
-    SetCtrlVal(ConnectionPage, CONN_KIND, 1);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
+    SetCtrlVal(Panels().ConnectionPage, CONN_KIND, 1);
     InitConnectPanel();
-    DeleteListItem(ConnectionPage, CONN_SERVER, 0, GetNumListItems(ConnectionPage, CONN_SERVER));
+    DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0,
+                   GetNumListItems(Panels().ConnectionPage, CONN_SERVER));
     for (const char* server : {"alpha", "beta", "gamma", "beta"})
-        ASSERT_EQ(UserSetVal(ConnectionPage, CONN_SERVER, std::string(server)), 0);
-    ASSERT_EQ(GetNumListItems(ConnectionPage, CONN_SERVER), 3);
-    EXPECT_EQ(GetLabelFromIndex(ConnectionPage, CONN_SERVER, 0), "beta");
-    EXPECT_EQ(GetLabelFromIndex(ConnectionPage, CONN_SERVER, 1), "gamma");
+        ASSERT_EQ(UserSetVal(Panels().ConnectionPage, CONN_SERVER, std::string(server)), 0);
+    ASSERT_EQ(GetNumListItems(Panels().ConnectionPage, CONN_SERVER), 3);
+    EXPECT_EQ(GetLabelFromIndex(Panels().ConnectionPage, CONN_SERVER, 0), "beta");
+    EXPECT_EQ(GetLabelFromIndex(Panels().ConnectionPage, CONN_SERVER, 1), "gamma");
     EXPECT_EQ(ServerName, "beta");
-    EXPECT_TRUE(Dimmed(ConnectionPage, CONN_ACCEPT));
+    EXPECT_TRUE(Dimmed(Panels().ConnectionPage, CONN_ACCEPT));
 }
 
 TEST_F(Connect, SensorIdentificationShownAtOnce) {
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
-    ASSERT_EQ(UserSetVal(ConnectionPage, CONN_PANELID, std::string("Line 3 / station 7")), 0);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
+    ASSERT_EQ(UserSetVal(Panels().ConnectionPage, CONN_PANELID, std::string("Line 3 / station 7")),
+              0);
     EXPECT_EQ(PanelId, "Line 3 / station 7");
-    const std::pair<int, int> displays[] = {
-        {RecorderPage, REC_PANELID}, {ColBigPanel, BIG_PANELID}, {GroupBigPanel, BIG_PANELID}};
+    const std::pair<int, int> displays[] = {{Panels().RecorderPage, REC_PANELID},
+                                            {Panels().ColBigPanel, BIG_PANELID},
+                                            {Panels().GroupBigPanel, BIG_PANELID}};
     for (auto [panel, control] : displays) {
         std::string shown;
         GetCtrlVal(panel, control, &shown);
@@ -268,14 +272,14 @@ TEST_F(Connect, HelpTexts) {
                        "panels of the software."},
         {CONN_HWINFO, "Save Hardware Initial File to disk. \nSend this file to your supplier "
                       "for assistance."}};
-    SetCtrlDimmed(ConnectionPage, CONN_DISCONNECT, false);
-    SetCtrlDimmed(ConnectionPage, CONN_BAUD, false);
-    SetCtrlDimmed(ConnectionPage, CONN_HWINFO, false);
-    SetCtrlVal(ConnectionPage, CONN_KIND, 0);
+    SetCtrlDimmed(Panels().ConnectionPage, CONN_DISCONNECT, false);
+    SetCtrlDimmed(Panels().ConnectionPage, CONN_BAUD, false);
+    SetCtrlDimmed(Panels().ConnectionPage, CONN_HWINFO, false);
+    SetCtrlVal(Panels().ConnectionPage, CONN_KIND, 0);
     InitConnectPanel();
     for (auto [control, text] : cases) {
         PopupLogClear();
-        UserEvent(ConnectionPage, control, Ev::RightClick);
+        UserEvent(Panels().ConnectionPage, control, Ev::RightClick);
         ASSERT_EQ(PopupLog().size(), 1u) << text;
         EXPECT_EQ(PopupLog()[0].title, "INFO!");
         EXPECT_EQ(PopupLog()[0].text, text);

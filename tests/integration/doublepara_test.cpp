@@ -57,13 +57,13 @@ std::vector<SentBlock> SentBlocks(const std::vector<std::vector<uint8_t>>& reque
 
 int Cell(int table, int row, int col) {
     int value = 0;
-    GetTableCellVal(DoubleParaPanel, table, row, col, &value);
+    GetTableCellVal(Panels().DoubleParaPanel, table, row, col, &value);
     return value;
 }
 
 double Correction(int col) {
     double value = 0;
-    GetTableCellVal(DoubleParaPanel, DP_CORRTABLE, 1, col, &value);
+    GetTableCellVal(Panels().DoubleParaPanel, DP_CORRTABLE, 1, col, &value);
     return value;
 }
 
@@ -156,7 +156,7 @@ TEST_F(Search, StopCancelsTheSearchAtTheNextStep) {
     QObject::connect(timer, &QTimer::timeout, timer, [timer, firstFrame] {
         if (FrameCount < firstFrame)
             return;
-        UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+        UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
         timer->deleteLater();
     });
     timer->start(1);
@@ -168,17 +168,17 @@ class Assign : public ToolFixture {
   protected:
     void SetUp() override {
         ToolFixture::SetUp();
-        ShowChildPanelDisp(DoubleParaPanel);
-        SetCtrlVal(ParameterPage, PARA_POWER, 640);
-        SetCtrlVal(ParameterPage, PARA_GAIN, 3);
-        SetCtrlVal(ParameterPage, PARA_INTEGRAL, 7);
+        ShowChildPanelDisp(Panels().DoubleParaPanel);
+        SetCtrlVal(Panels().ParameterPage, PARA_POWER, 640);
+        SetCtrlVal(Panels().ParameterPage, PARA_GAIN, 3);
+        SetCtrlVal(Panels().ParameterPage, PARA_INTEGRAL, 7);
         MeasurementFrame = {};
         for (int row = 1; row <= 3; ++row)
             for (int col = 1; col <= 3; ++col)
-                SetTableCellVal(DoubleParaPanel, DP_RGBTABLE, row, col, 0);
+                SetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, row, col, 0);
     }
     void TearDown() override {
-        ShowChildPanelDisp(DataPanel);
+        ShowChildPanelDisp(Panels().DataPanel);
         ToolFixture::TearDown();
     }
 };
@@ -188,12 +188,12 @@ TEST_F(Assign, RawValuesAbove3500AreRefused) {
     for (int16_t raw : {3500, 3501}) {
         bool assigned = raw == 3500;
         for (int col = 1; col <= 3; ++col) {
-            SetTableCellVal(DoubleParaPanel, DP_RGBTABLE, 1, col, 0);
-            SetTableCellVal(DoubleParaPanel, DP_PARATABLE, 1, col, 0);
+            SetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, 1, col, 0);
+            SetTableCellVal(Panels().DoubleParaPanel, DP_PARATABLE, 1, col, 0);
         }
         MeasurementFrame.RawGreen = raw;
         PopupLogClear();
-        UserEvent(DoubleParaPanel, DP_ASSIGN1, Ev::Commit);
+        UserEvent(Panels().DoubleParaPanel, DP_ASSIGN1, Ev::Commit);
         EXPECT_EQ(Cell(DP_RGBTABLE, 1, 1), assigned ? 2900 : 0) << raw;
         EXPECT_EQ(Cell(DP_PARATABLE, 1, 1), assigned ? 640 : 0) << raw;
         EXPECT_EQ(Cell(DP_PARATABLE, 1, 2), assigned ? 3 : 0) << raw;
@@ -205,14 +205,14 @@ TEST_F(Assign, RawValuesAbove3500AreRefused) {
 }
 
 TEST_F(Assign, CorrectionValuesAreDarkSet2OverDarkSet1AndZeroLeavesOneAlone) {
-    SetTableCellVal(DoubleParaPanel, DP_CORRTABLE, 1, 3, 2.0);
+    SetTableCellVal(Panels().DoubleParaPanel, DP_CORRTABLE, 1, 3, 2.0);
     MeasurementFrame.Red = 500;
     MeasurementFrame.Green = 1000;
-    UserEvent(DoubleParaPanel, DP_ASSIGN2, Ev::Commit);
+    UserEvent(Panels().DoubleParaPanel, DP_ASSIGN2, Ev::Commit);
     MeasurementFrame.Red = 1500;
     MeasurementFrame.Green = 500;
     MeasurementFrame.Blue = 700;
-    UserEvent(DoubleParaPanel, DP_ASSIGN3, Ev::Commit);
+    UserEvent(Panels().DoubleParaPanel, DP_ASSIGN3, Ev::Commit);
     EXPECT_DOUBLE_EQ(Correction(1), 3.0);
     EXPECT_DOUBLE_EQ(Correction(2), 0.5);
     EXPECT_DOUBLE_EQ(Correction(3), 2.0) << "row 2 of BLUE is 0";
@@ -224,7 +224,7 @@ TEST_F(Assign, CorrectionValuesAreDarkSet2OverDarkSet1AndZeroLeavesOneAlone) {
 TEST_F(Assign, RefusedWhileAnotherOperationRuns) {
     MeasurementFrame.Red = 1234;
     SensorOperation running("GO", SensorOperation::FreeSettings);
-    CBF_ButtonAssign2(DoubleParaPanel, DP_ASSIGN2, Ev::Commit, nullptr, 0, 0);
+    CBF_ButtonAssign2(Panels().DoubleParaPanel, DP_ASSIGN2, Ev::Commit, nullptr, 0, 0);
     EXPECT_EQ(Cell(DP_RGBTABLE, 2, 1), 0);
 }
 
@@ -253,10 +253,10 @@ class Assistant : public ToolFixture {
         ParaSetIndex = 0;
         ASSERT_EQ(GetPara(), 1);
         SettleSeconds = 0.05;
-        ShowChildPanelDisp(DoubleParaPanel);
+        ShowChildPanelDisp(Panels().DoubleParaPanel);
     }
     void TearDown() override {
-        ShowChildPanelDisp(DataPanel);
+        ShowChildPanelDisp(Panels().DataPanel);
         ToolFixture::TearDown();
     }
     static SimProcess* sensor_;
@@ -273,15 +273,15 @@ TEST_F(Assistant, FindsBothSetsAndLeavesTheSensorInDoubleMode) {
     auto* timer = new QTimer(TestScope());
     QObject::connect(timer, &QTimer::timeout, timer, [&states] {
         std::string state;
-        GetCtrlVal(DoubleParaPanel, DP_STATE, &state);
+        GetCtrlVal(Panels().DoubleParaPanel, DP_STATE, &state);
         states.insert(state);
     });
     timer->start(5);
-    ASSERT_EQ(UserEvent(DoubleParaPanel, DP_START, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().DoubleParaPanel, DP_START, Ev::Commit), 0);
     delete timer;
     ASSERT_EQ(PopupLog().back().title, "Success!");
     EXPECT_EQ(TransferActive, 0);
-    EXPECT_FALSE(GetCtrlDimmed(DoubleParaPanel, DP_START));
+    EXPECT_FALSE(GetCtrlDimmed(Panels().DoubleParaPanel, DP_START));
     EXPECT_TRUE(states.count("GAIN stage: GAIN 1"));
     EXPECT_TRUE(states.count("INTEGRAL stage: INTEGRAL 2")) << "black needs more than GAIN 8";
 

@@ -128,8 +128,8 @@ TEST_P(Exchange, ResponseCases) {
         SCOPED_TRACE(c.name);
         PopupLogClear();
         ClearStatusBox();
-        SetActiveTabPage(MainPanel, MAIN_TAB, 1);
-        SetCtrlVal(DataPanel, DATA_SENSORLINE, std::string("OK"));
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, 1);
+        SetCtrlVal(Panels().DataPanel, DATA_SENSORLINE, std::string("OK"));
         peer_->Script({c.reply});
         Connect();
         int r = Exchange8();
@@ -148,9 +148,9 @@ TEST_P(Exchange, ResponseCases) {
             EXPECT_EQ(LinkOk, 0);
             EXPECT_EQ(TransferActive, 0);
             EXPECT_EQ(SensorLineText(), "TIMEOUT!");
-            EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), 0);
+            EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), 0);
             for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
-                EXPECT_TRUE(GetCtrlDimmed(ConnectionPage, button));
+                EXPECT_TRUE(GetCtrlDimmed(Panels().ConnectionPage, button));
         }
         peer_->Stop();
     }

@@ -76,7 +76,7 @@ class ParaFile : public ToolFixture {
         ParameterFilePath = dir.string();
         ParaMemory = 3;
         for (int control : {MAIN_SEND, MAIN_GET})
-            SetCtrlDimmed(MainPanel, control, false);
+            SetCtrlDimmed(Panels().MainPanel, control, false);
     }
     void TearDown() override {
         ParaMemory = 1;
@@ -94,7 +94,7 @@ class ParaFile : public ToolFixture {
     static void WriteBytes(const std::string& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
     }
-    static int Press(int button) { return UserEvent(MainPanel, button, Ev::Commit); }
+    static int Press(int button) { return UserEvent(Panels().MainPanel, button, Ev::Commit); }
     // Shows the set on the panels and saves it with SEND under a new name.
     void Send(const Set& s, const std::string& path) {
         ShowOnPanels(s);
@@ -175,7 +175,7 @@ TEST_P(LoadChecks, AskBeforeLoadingAFileOfAnotherKind) {
                          files::TeachSections(file));
     Set before = OtherSet();
     ShowOnPanels(before);
-    SetTableCellVal(GroupHoldPage, GH_HOLDTABLE, 6, 1, 1234);
+    SetTableCellVal(Panels().GroupHoldPage, GH_HOLDTABLE, 6, 1, 1234);
     before.rows[4].hold = 1234;
 
     PopupAnswerPath(path, FileSelectExisting);

@@ -41,8 +41,8 @@ std::string Number(const std::string& key, long value) {
 
 std::vector<std::string> ServerList() {
     std::vector<std::string> list;
-    for (int i = 0; i < GetNumListItems(ConnectionPage, CONN_SERVER); ++i)
-        list.push_back(GetLabelFromIndex(ConnectionPage, CONN_SERVER, i));
+    for (int i = 0; i < GetNumListItems(Panels().ConnectionPage, CONN_SERVER); ++i)
+        list.push_back(GetLabelFromIndex(Panels().ConnectionPage, CONN_SERVER, i));
     return list;
 }
 
@@ -58,31 +58,32 @@ std::ostream& operator<<(std::ostream& out, const Place& p) {
 
 Place WindowPlace() {
     Place p{};
-    GetPanelPos(MainPanel, &p.top, &p.left);
-    GetPanelSize(MainPanel, &p.height, &p.width);
+    GetPanelPos(Panels().MainPanel, &p.top, &p.left);
+    GetPanelSize(Panels().MainPanel, &p.height, &p.width);
     return p;
 }
 
 void PlaceWindow(const Place& p) {
-    SetPanelZoomState(MainPanel, ZoomNormal);
-    SetPanelPos(MainPanel, p.top, p.left);
-    SetPanelSize(MainPanel, p.height, p.width);
+    SetPanelZoomState(Panels().MainPanel, ZoomNormal);
+    SetPanelPos(Panels().MainPanel, p.top, p.left);
+    SetPanelSize(Panels().MainPanel, p.height, p.width);
 }
 
 int SpecColor(int row) {
-    return GetTableCellBackColor(TableAttributesPage, TA_SPECTABLE, row + 1, 2);
+    return GetTableCellBackColor(Panels().TableAttributesPage, TA_SPECTABLE, row + 1, 2);
 }
 
 // The four cells that show the colour of teach row r.
 std::vector<int> ColorCells(int row) {
-    return {GetTableCellBackColor(TeachTablePage, TT_TABLE, row + 1, 7),
-            GetTableCellBackColor(GroupHoldPage, GH_GROUPTABLE, row + 1, 2),
-            GetTableCellBackColor(GroupHoldPage, GH_HOLDTABLE, row + 2, 2), SpecColor(row)};
+    return {GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, row + 1, 7),
+            GetTableCellBackColor(Panels().GroupHoldPage, GH_GROUPTABLE, row + 1, 2),
+            GetTableCellBackColor(Panels().GroupHoldPage, GH_HOLDTABLE, row + 2, 2),
+            SpecColor(row)};
 }
 
 std::string SpecText(int row) {
     std::string text;
-    GetTableCellVal(TableAttributesPage, TA_SPECTABLE, row + 1, 1, &text);
+    GetTableCellVal(Panels().TableAttributesPage, TA_SPECTABLE, row + 1, 1, &text);
     return text;
 }
 
@@ -114,24 +115,24 @@ class Settings : public ToolFixture {
 
     // Every setting on the panels and in the paths set to a known value.
     void ShowKnownSettings() {
-        SetCtrlVal(ConnectionPage, CONN_PANELID, std::string("Line 3 \"top\""));
+        SetCtrlVal(Panels().ConnectionPage, CONN_PANELID, std::string("Line 3 \"top\""));
         PlaceWindow(Stored);
         ParameterFilePath = "/data/k4/Parameter.ini";
         RecordFilePath = "/data/k4/records/Run.dat";
         HardwareFilePath = "/data/k4/hw";
         TableAttributesFilePath = "/data/k4/Colours.ini";
-        DeleteListItem(ConnectionPage, CONN_SERVER, 0, -1);
+        DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0, -1);
         for (const std::string& server : Servers)
-            InsertListItem(ConnectionPage, CONN_SERVER, -1, server);
-        SetCtrlVal(ConnectionPage, CONN_KIND, 1);
-        SetCtrlVal(ConnectionPage, CONN_COMPORT, 7);
-        SetCtrlVal(ConnectionPage, CONN_BAUD, 6);
-        SetCtrlVal(ConnectionPage, CONN_SERVER, std::string("sensor-c.example"));
-        SetCtrlVal(ConnectionPage, CONN_PORTNUMBER, std::string("5001"));
+            InsertListItem(Panels().ConnectionPage, CONN_SERVER, -1, server);
+        SetCtrlVal(Panels().ConnectionPage, CONN_KIND, 1);
+        SetCtrlVal(Panels().ConnectionPage, CONN_COMPORT, 7);
+        SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, 6);
+        SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("sensor-c.example"));
+        SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::string("5001"));
         for (int r = 0; r < 64; ++r) {
-            SetTableCellRangeBackColor(TableAttributesPage, TA_SPECTABLE, {r + 1, 2, 1, 1},
+            SetTableCellRangeBackColor(Panels().TableAttributesPage, TA_SPECTABLE, {r + 1, 2, 1, 1},
                                        TestColor(r));
-            SetTableCellVal(TableAttributesPage, TA_SPECTABLE, r + 1, 1, TestSpec(r));
+            SetTableCellVal(Panels().TableAttributesPage, TA_SPECTABLE, r + 1, 1, TestSpec(r));
         }
     }
 
@@ -141,17 +142,17 @@ class Settings : public ToolFixture {
         PlaceWindow({80, 90, 400, 600});
         ParameterFilePath = RecordFilePath = HardwareFilePath = TableAttributesFilePath = "x";
         PanelId = "x";
-        SetCtrlVal(ConnectionPage, CONN_PANELID, std::string("x"));
-        DeleteListItem(ConnectionPage, CONN_SERVER, 0, -1);
-        InsertListItem(ConnectionPage, CONN_SERVER, -1, "x");
-        SetCtrlVal(ConnectionPage, CONN_KIND, 0);
-        SetCtrlVal(ConnectionPage, CONN_COMPORT, 2);
-        SetCtrlVal(ConnectionPage, CONN_BAUD, 1);
-        SetCtrlVal(ConnectionPage, CONN_SERVER, std::string("x"));
-        SetCtrlVal(ConnectionPage, CONN_PORTNUMBER, std::string("1"));
+        SetCtrlVal(Panels().ConnectionPage, CONN_PANELID, std::string("x"));
+        DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0, -1);
+        InsertListItem(Panels().ConnectionPage, CONN_SERVER, -1, "x");
+        SetCtrlVal(Panels().ConnectionPage, CONN_KIND, 0);
+        SetCtrlVal(Panels().ConnectionPage, CONN_COMPORT, 2);
+        SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, 1);
+        SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("x"));
+        SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::string("1"));
         for (int r = 0; r < 64; ++r) {
             PaintRowColor(r, 0x123456);
-            SetTableCellVal(TableAttributesPage, TA_SPECTABLE, r + 1, 1, std::string("x"));
+            SetTableCellVal(Panels().TableAttributesPage, TA_SPECTABLE, r + 1, 1, std::string("x"));
         }
     }
 
@@ -218,21 +219,21 @@ TEST_F(Settings, RestartBringsEverythingBack) {
     Restart();
     EXPECT_EQ(WindowPlace(), Stored);
     EXPECT_EQ(PanelId, "Line 3 \"top\"");
-    EXPECT_EQ(ShownText(ConnectionPage, CONN_PANELID), PanelId);
-    EXPECT_EQ(ShownText(RecorderPage, REC_PANELID), PanelId);
-    EXPECT_EQ(ShownText(ColBigPanel, BIG_PANELID), PanelId);
-    EXPECT_EQ(ShownText(GroupBigPanel, BIG_PANELID), PanelId);
+    EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_PANELID), PanelId);
+    EXPECT_EQ(ShownText(Panels().RecorderPage, REC_PANELID), PanelId);
+    EXPECT_EQ(ShownText(Panels().ColBigPanel, BIG_PANELID), PanelId);
+    EXPECT_EQ(ShownText(Panels().GroupBigPanel, BIG_PANELID), PanelId);
     EXPECT_EQ(ParameterFilePath, "/data/k4/Parameter.ini");
     EXPECT_EQ(RecordFilePath, "/data/k4/records/Run.dat");
-    EXPECT_EQ(ShownText(RecorderPage, REC_FILEPATH), RecordFilePath);
+    EXPECT_EQ(ShownText(Panels().RecorderPage, REC_FILEPATH), RecordFilePath);
     EXPECT_EQ(HardwareFilePath, "/data/k4/hw");
     EXPECT_EQ(TableAttributesFilePath, "/data/k4/Colours.ini");
     EXPECT_EQ(ServerList(), Servers);
-    EXPECT_EQ(Shown(ConnectionPage, CONN_KIND), 1);
-    EXPECT_EQ(Shown(ConnectionPage, CONN_COMPORT), 7);
-    EXPECT_EQ(Shown(ConnectionPage, CONN_BAUD), 6);
-    EXPECT_EQ(ShownText(ConnectionPage, CONN_SERVER), "sensor-c.example");
-    EXPECT_EQ(ShownText(ConnectionPage, CONN_PORTNUMBER), "5001");
+    EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_KIND), 1);
+    EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_COMPORT), 7);
+    EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_BAUD), 6);
+    EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_SERVER), "sensor-c.example");
+    EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_PORTNUMBER), "5001");
     for (int r = 0; r < 64; ++r) {
         EXPECT_EQ(ColorCells(r), std::vector<int>(4, TestColor(r))) << "row " << r;
         EXPECT_EQ(SpecText(r), TestSpec(r)) << "row " << r;
@@ -245,10 +246,10 @@ TEST_F(Settings, RestartBringsEverythingBack) {
 TEST_F(Settings, TenServersOfALongerListAreStoredAndComeBack) {
     ShowKnownSettings();
     std::vector<std::string> twelve;
-    DeleteListItem(ConnectionPage, CONN_SERVER, 0, -1);
+    DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0, -1);
     for (int i = 1; i <= 12; ++i) {
         twelve.push_back("host" + std::to_string(i) + ".example");
-        InsertListItem(ConnectionPage, CONN_SERVER, -1, twelve.back());
+        InsertListItem(Panels().ConnectionPage, CONN_SERVER, -1, twelve.back());
     }
     StorePanelSettings();
     EXPECT_NE(FileBytes().find(Number("LIST ITEMS", 10)), std::string::npos);
@@ -259,12 +260,12 @@ TEST_F(Settings, TenServersOfALongerListAreStoredAndComeBack) {
 
 TEST_F(Settings, MaximisedWindowComesBackMaximised) {
     ShowKnownSettings();
-    SetPanelZoomState(MainPanel, ZoomMaximized);
+    SetPanelZoomState(Panels().MainPanel, ZoomMaximized);
     StorePanelSettings();
     EXPECT_NE(FileBytes().find(Number("MAINPANEL FULLSCREEN", 2)), std::string::npos);
     Scramble();
     Restart();
-    EXPECT_EQ(GetPanelZoomState(MainPanel), ZoomMaximized);
+    EXPECT_EQ(GetPanelZoomState(Panels().MainPanel), ZoomMaximized);
 }
 
 // The known file with one edit, and what a restart from it must show.
@@ -288,17 +289,17 @@ std::string Remove(std::string text, const std::string& line) {
 void ExpectDefaults() {
     const std::string home = ProjectDir;
     EXPECT_EQ(PanelId, "");
-    EXPECT_EQ(ShownText(ConnectionPage, CONN_PANELID), "");
+    EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_PANELID), "");
     EXPECT_EQ(ParameterFilePath, home + "/Parameter.ini");
     EXPECT_EQ(RecordFilePath, home + "/RecordFile.dat");
     EXPECT_EQ(HardwareFilePath, home + "/HardwareInitialFile.ini");
     EXPECT_EQ(TableAttributesFilePath, home + "/TableAttributes.ini");
     EXPECT_TRUE(ServerList().empty());
-    EXPECT_EQ(Shown(ConnectionPage, CONN_KIND), 0);
-    EXPECT_EQ(Shown(ConnectionPage, CONN_COMPORT), 1);
-    EXPECT_EQ(Shown(ConnectionPage, CONN_BAUD), 4);
-    EXPECT_EQ(ShownText(ConnectionPage, CONN_SERVER), "");
-    EXPECT_EQ(ShownText(ConnectionPage, CONN_PORTNUMBER), "5000");
+    EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_KIND), 0);
+    EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_COMPORT), 1);
+    EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_BAUD), 4);
+    EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_SERVER), "");
+    EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_PORTNUMBER), "5000");
     EXPECT_EQ(WindowPlace(), (Place{80, 90, 400, 600})) << "the window stays where it was";
     for (int r : {0, 5, 15, 63})
         EXPECT_EQ(ColorCells(r), std::vector<int>(4, int(DefaultRowColors[size_t(r)])));
@@ -400,9 +401,9 @@ INSTANTIATE_TEST_SUITE_P(
             "ServerKeyMissing",
             [](std::string file) { return Remove(file, Quoted("IP ADRESS", "sensor-c.example")); },
             [] {
-                EXPECT_EQ(ShownText(ConnectionPage, CONN_SERVER), "");
-                EXPECT_EQ(Shown(ConnectionPage, CONN_COMPORT), 7);
-                EXPECT_EQ(ShownText(ConnectionPage, CONN_PORTNUMBER), "5001");
+                EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_SERVER), "");
+                EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_COMPORT), 7);
+                EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_PORTNUMBER), "5001");
             }},
         LoadCase{"PortAndComMissing",
                  [](std::string file) {
@@ -410,9 +411,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    Number("COMPORT", 7));
                  },
                  [] {
-                     EXPECT_EQ(ShownText(ConnectionPage, CONN_PORTNUMBER), "5000");
-                     EXPECT_EQ(Shown(ConnectionPage, CONN_COMPORT), 1);
-                     EXPECT_EQ(Shown(ConnectionPage, CONN_BAUD), 6);
+                     EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_PORTNUMBER), "5000");
+                     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_COMPORT), 1);
+                     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_BAUD), 6);
                  }},
         LoadCase{"DirectoriesMissing",
                  [](std::string file) {
@@ -458,8 +459,8 @@ TEST_F(Settings, ParameterDialogOpensInTheProgramFolderWithoutAStoredPath) {
     WriteFile(Remove(FileBytes(), Quoted("PARAMETER FILE", "/data/k4/Parameter.ini")));
     Restart();
     ParaMemory = 3;
-    SetCtrlDimmed(MainPanel, MAIN_SEND, false);
-    ASSERT_EQ(UserEvent(MainPanel, MAIN_SEND, Ev::Commit), 0);
+    SetCtrlDimmed(Panels().MainPanel, MAIN_SEND, false);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_SEND, Ev::Commit), 0);
     ParaMemory = 1;
     ASSERT_FALSE(PopupLog().empty());
     EXPECT_EQ(PopupLog()[0].kind, PopupKind::FileSelect);
@@ -494,13 +495,13 @@ TEST_F(Settings, StoredOnAcceptAndOnClosingTheMainWindow) {
         SCOPED_TRACE(accept ? "accept" : "close");
         fs::remove(PanelSettingsPath);
         ShowKnownSettings();
-        SetCtrlVal(ConnectionPage, CONN_SERVER, std::string("never-used.example"));
-        SetCtrlVal(ConnectionPage, CONN_PORTNUMBER, std::string("6001"));
-        SetCtrlDimmed(ConnectionPage, CONN_ACCEPT, false);
+        SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("never-used.example"));
+        SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::string("6001"));
+        SetCtrlDimmed(Panels().ConnectionPage, CONN_ACCEPT, false);
         if (accept)
-            ASSERT_EQ(UserEvent(ConnectionPage, CONN_ACCEPT, Ev::Commit), 0);
+            ASSERT_EQ(UserEvent(Panels().ConnectionPage, CONN_ACCEPT, Ev::Commit), 0);
         else
-            ASSERT_EQ(UserClosePanel(MainPanel), 0);
+            ASSERT_EQ(UserClosePanel(Panels().MainPanel), 0);
         std::string text = FileBytes();
         EXPECT_NE(text.find(Quoted("IP ADRESS", "never-used.example")), std::string::npos);
         EXPECT_NE(text.find(Quoted("PORT NUMBER", "6001")), std::string::npos);
@@ -513,9 +514,9 @@ TEST_F(Settings, NotStoredWhenClosingAfterAFailedConnection) {
         ScriptedPeer gone = ScriptedPeer::Tcp();
         port = gone.port();
     }
-    SetCtrlVal(ConnectionPage, CONN_KIND, 1);
-    SetCtrlVal(ConnectionPage, CONN_SERVER, std::string("127.0.0.1"));
-    SetCtrlVal(ConnectionPage, CONN_PORTNUMBER, std::to_string(port));
+    SetCtrlVal(Panels().ConnectionPage, CONN_KIND, 1);
+    SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("127.0.0.1"));
+    SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::to_string(port));
     PopupAnswerButton(1); // CLOSE
     TryToConnect();
     ASSERT_EQ(PopupLog().size(), 1u);

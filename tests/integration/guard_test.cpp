@@ -28,19 +28,19 @@ using Callback = int (*)(int, int, Ev, void*, int, int);
 
 struct Starter {
     const char* name;
-    int* panel;
+    const int* panel;
     int control;
     Callback callback;
 };
 
 const Starter Starters[] = {
-    {"SEND", &MainPanel, MAIN_SEND, CBF_ButtonSend},
-    {"GET", &MainPanel, MAIN_GET, CBF_ButtonGet},
-    {"GO", &MainPanel, MAIN_GO, CBF_ButtonGo},
-    {"MEAN VALUES", &TeachTablePage, TT_MEANASSIST, CBF_ButtonTeachMeanVal},
-    {"TRY TO CONNECT", &ConnectionPage, CONN_CONNECT, CBF_ButtonTryToConnect},
-    {"SET BAUD", &ConnectionPage, CONN_CHANGEBAUD, CBF_ButtonChangeBaudrate},
-    {"DISCONNECT", &ConnectionPage, CONN_DISCONNECT, CBF_ButtonDisconnect},
+    {"SEND", &Panels().MainPanel, MAIN_SEND, CBF_ButtonSend},
+    {"GET", &Panels().MainPanel, MAIN_GET, CBF_ButtonGet},
+    {"GO", &Panels().MainPanel, MAIN_GO, CBF_ButtonGo},
+    {"MEAN VALUES", &Panels().TeachTablePage, TT_MEANASSIST, CBF_ButtonTeachMeanVal},
+    {"TRY TO CONNECT", &Panels().ConnectionPage, CONN_CONNECT, CBF_ButtonTryToConnect},
+    {"SET BAUD", &Panels().ConnectionPage, CONN_CHANGEBAUD, CBF_ButtonChangeBaudrate},
+    {"DISCONNECT", &Panels().ConnectionPage, CONN_DISCONNECT, CBF_ButtonDisconnect},
 };
 
 int Fire(const Starter& s) {
@@ -62,16 +62,16 @@ class Guard : public SimSuite {
         for (const char* command : {"fault clear", "target red", "noise 0"})
             ASSERT_EQ(sensor_->Command(command), "ok\n") << command;
         bool tcp = GetParam() == Link::Tcp;
-        SetCtrlVal(ConnectionPage, CONN_KIND, tcp ? 1 : 0);
-        SetCtrlVal(ConnectionPage, CONN_SERVER, std::string("127.0.0.1"));
-        SetCtrlVal(ConnectionPage, CONN_PORTNUMBER, std::to_string(sensor_->tcpPort()));
-        SetCtrlVal(ConnectionPage, CONN_COMPORT, sensor_->comNumber());
-        SetCtrlVal(ConnectionPage, CONN_BAUD, 4);
+        SetCtrlVal(Panels().ConnectionPage, CONN_KIND, tcp ? 1 : 0);
+        SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("127.0.0.1"));
+        SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::to_string(sensor_->tcpPort()));
+        SetCtrlVal(Panels().ConnectionPage, CONN_COMPORT, sensor_->comNumber());
+        SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, 4);
         InitConnectPanel();
-        Choose(MainPanel, MAIN_RAM, 1, CBF_SelectMem, Ev::ValueChanged);
-        CBF_ButtonTryToConnect(ConnectionPage, CONN_CONNECT, Ev::Commit, nullptr, 0, 0);
+        Choose(Panels().MainPanel, MAIN_RAM, 1, CBF_SelectMem, Ev::ValueChanged);
+        CBF_ButtonTryToConnect(Panels().ConnectionPage, CONN_CONNECT, Ev::Commit, nullptr, 0, 0);
         ASSERT_EQ(LinkOk, 1) << StatusBoxText();
-        Choose(MainPanel, MAIN_SET0, 1, CBF_SelectParaSet, Ev::ValueChanged);
+        Choose(Panels().MainPanel, MAIN_SET0, 1, CBF_SelectParaSet, Ev::ValueChanged);
         ASSERT_EQ(ParaSetIndex, 0);
         ASSERT_EQ(ParaMemory, 1);
         sensor_->Command("log clear");
@@ -106,32 +106,34 @@ class Guard : public SimSuite {
             if (std::string(s.name) != running)
                 Fire(s);
         EXPECT_STREQ(RunningSensorOperation(), running);
-        const std::pair<int*, int> visibleSide[] = {{&MainPanel, MAIN_GO},
-                                                    {&TeachTablePage, TT_MEANASSIST},
-                                                    {&ConnectionPage, CONN_CONNECT},
-                                                    {&ConnectionPage, CONN_KIND}};
+        const std::pair<const int*, int> visibleSide[] = {{&Panels().MainPanel, MAIN_GO},
+                                                          {&Panels().TeachTablePage, TT_MEANASSIST},
+                                                          {&Panels().ConnectionPage, CONN_CONNECT},
+                                                          {&Panels().ConnectionPage, CONN_KIND}};
         for (auto [panel, control] : visibleSide)
             EXPECT_TRUE(GetCtrlDimmed(*panel, control)) << "dimmed while " << running;
         EXPECT_EQ(LoggedRequests(*sensor_).size(), before) << "a request in between";
 
         int kind = ConnectionKind;
-        Choose(ConnectionPage, CONN_KIND, 1 - kind, CBF_EditCommunicationProtocol, Ev::Commit);
+        Choose(Panels().ConnectionPage, CONN_KIND, 1 - kind, CBF_EditCommunicationProtocol,
+               Ev::Commit);
         EXPECT_EQ(ConnectionKind, kind);
-        EXPECT_EQ(Shown(ConnectionPage, CONN_KIND), kind) << "the kind in force shows again";
+        EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_KIND), kind)
+            << "the kind in force shows again";
 
-        Choose(MainPanel, MAIN_SET1, 1, CBF_SelectParaSet, Ev::ValueChanged);
-        Choose(MainPanel, MAIN_EEPROM, 1, CBF_SelectMem, Ev::ValueChanged);
+        Choose(Panels().MainPanel, MAIN_SET1, 1, CBF_SelectParaSet, Ev::ValueChanged);
+        Choose(Panels().MainPanel, MAIN_EEPROM, 1, CBF_SelectMem, Ev::ValueChanged);
         if (settingsLocked) {
             EXPECT_EQ(ParaSetIndex, 0);
             EXPECT_EQ(ParaMemory, 1);
-            EXPECT_EQ(Shown(MainPanel, MAIN_SET1), 0);
-            EXPECT_EQ(Shown(MainPanel, MAIN_EEPROM), 0);
-            EXPECT_EQ(Shown(MainPanel, MAIN_RAM), 1);
+            EXPECT_EQ(Shown(Panels().MainPanel, MAIN_SET1), 0);
+            EXPECT_EQ(Shown(Panels().MainPanel, MAIN_EEPROM), 0);
+            EXPECT_EQ(Shown(Panels().MainPanel, MAIN_RAM), 1);
         } else { // GO reads neither; take them back for what follows
             EXPECT_EQ(ParaSetIndex, 1);
             EXPECT_EQ(ParaMemory, 2);
-            Choose(MainPanel, MAIN_SET0, 1, CBF_SelectParaSet, Ev::ValueChanged);
-            Choose(MainPanel, MAIN_RAM, 1, CBF_SelectMem, Ev::ValueChanged);
+            Choose(Panels().MainPanel, MAIN_SET0, 1, CBF_SelectParaSet, Ev::ValueChanged);
+            Choose(Panels().MainPanel, MAIN_RAM, 1, CBF_SelectMem, Ev::ValueChanged);
         }
     }
 };
@@ -140,7 +142,7 @@ class Guard : public SimSuite {
 // sensor's set.
 int PowerInSensor() {
     EXPECT_EQ(GetPara(), 1);
-    return Shown(ParameterPage, PARA_POWER);
+    return Shown(Panels().ParameterPage, PARA_POWER);
 }
 
 struct OperationCase {
@@ -170,7 +172,7 @@ TEST_P(Guard, NoSecondOperationStartsWhileOneWaits) {
         const Starter& start = *std::find_if(std::begin(Starters), std::end(Starters),
                                              [&c](const Starter& s) { return s.name == c.name; });
         const int inSensor = PowerInSensor(), edited = inSensor + 7;
-        SetCtrlVal(ParameterPage, PARA_POWER, edited);
+        SetCtrlVal(Panels().ParameterPage, PARA_POWER, edited);
         const uint32_t frames = FrameCount;
         ASSERT_EQ(sensor_->Command(c.slowed), "ok\n");
         sensor_->Command("log clear");
@@ -178,7 +180,7 @@ TEST_P(Guard, NoSecondOperationStartsWhileOneWaits) {
         bool fired = false;
         OnceLogged(1, [&] {
             FireEverythingElse(c.name, c.settingsLocked);
-            UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+            UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
             fired = true;
         });
         Fire(start);
@@ -186,16 +188,18 @@ TEST_P(Guard, NoSecondOperationStartsWhileOneWaits) {
         EXPECT_FALSE(SensorOperationRunning());
         EXPECT_EQ(LoggedRequests(*sensor_), c.requests);
         EXPECT_EQ(LinkOk, 1) << StatusBoxText();
-        EXPECT_FALSE(GetCtrlDimmed(MainPanel, MAIN_GO)) << "buttons back after the operation";
+        EXPECT_FALSE(GetCtrlDimmed(Panels().MainPanel, MAIN_GO))
+            << "buttons back after the operation";
         std::string name = c.name;
         if (name == "SEND") {
             EXPECT_EQ(PowerInSensor(), edited);
         } else if (name == "GET" || name == "TRY TO CONNECT" || name == "SET BAUD") {
-            EXPECT_EQ(Shown(ParameterPage, PARA_POWER), inSensor) << "the sensor's set";
+            EXPECT_EQ(Shown(Panels().ParameterPage, PARA_POWER), inSensor) << "the sensor's set";
         } else {
             EXPECT_EQ(FrameCount, frames + 1);
             EXPECT_GT(MeasurementFrame.Red, MeasurementFrame.Green) << "the red target";
-            int shown = name == "GO" ? Shown(DataPanel, DATA_RED) : Shown(TeachMeanPanel, TM_RED);
+            int shown = name == "GO" ? Shown(Panels().DataPanel, DATA_RED)
+                                     : Shown(Panels().TeachMeanPanel, TM_RED);
             EXPECT_EQ(shown, MeasurementFrame.Red);
         }
         SendPending = GetPending = 0;
@@ -205,19 +209,19 @@ TEST_P(Guard, NoSecondOperationStartsWhileOneWaits) {
 // With TRIGGER = PARA the set is chosen by the operator; a TRIGGER edited
 // during a GET wait must not move the set under the transfer.
 TEST_P(Guard, EditingTriggerDuringGetKeepsTheSet) {
-    SetCtrlVal(ParameterPage, PARA_TRIGGER, TrigPara);
+    SetCtrlVal(Panels().ParameterPage, PARA_TRIGGER, TrigPara);
     InitPanelCtrlAttr();
-    Choose(MainPanel, MAIN_SET1, 1, CBF_SelectParaSet, Ev::ValueChanged);
+    Choose(Panels().MainPanel, MAIN_SET1, 1, CBF_SelectParaSet, Ev::ValueChanged);
     ASSERT_EQ(ParaSetIndex, 1);
     ASSERT_EQ(sensor_->Command("fault 2 delay 1.5"), "ok\n");
     sensor_->Command("log clear");
     int setDuringWait = -1;
     OnceLogged(1, [&setDuringWait] {
-        SetCtrlVal(ParameterPage, PARA_TRIGGER, TrigCont);
-        CBF_EditTrigger(ParameterPage, PARA_TRIGGER, Ev::Commit, nullptr, 0, 0);
+        SetCtrlVal(Panels().ParameterPage, PARA_TRIGGER, TrigCont);
+        CBF_EditTrigger(Panels().ParameterPage, PARA_TRIGGER, Ev::Commit, nullptr, 0, 0);
         setDuringWait = ParaSetIndex;
     });
-    CBF_ButtonGet(MainPanel, MAIN_GET, Ev::Commit, nullptr, 0, 0);
+    CBF_ButtonGet(Panels().MainPanel, MAIN_GET, Ev::Commit, nullptr, 0, 0);
     EXPECT_EQ(setDuringWait, 1);
     EXPECT_EQ(LoggedRequests(*sensor_),
               (std::vector<LoggedRequest>{{2, 1, 0}, {2, 4, 0}, {2, 5, 0}}));

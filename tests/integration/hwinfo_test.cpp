@@ -3,10 +3,10 @@
 // the file read back by the parameter-file reader against the virtual sensor.
 #include "../unit/files_param_layout.h"
 #include "connection/connect.h"
+#include "connection/hwinfo.h"
 #include "link/com232.h"
 #include "params/params.h"
 #include "platform/ui.h"
-#include "shell/hwinfo.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "tool_fixture.h"
@@ -113,10 +113,10 @@ struct Folder {
 
 // Clicks the button on the connection page as after an identification.
 void Press() {
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
     SetButtonsDimmed(0, 0);
-    SetCtrlDimmed(ConnectionPage, CONN_HWINFO, false);
-    ASSERT_EQ(UserEvent(ConnectionPage, CONN_HWINFO, Ev::Commit), 0);
+    SetCtrlDimmed(Panels().ConnectionPage, CONN_HWINFO, false);
+    ASSERT_EQ(UserEvent(Panels().ConnectionPage, CONN_HWINFO, Ev::Commit), 0);
 }
 
 class HardwareFile : public ToolFixture {

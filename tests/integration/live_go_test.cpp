@@ -52,9 +52,9 @@ class LiveGo : public ToolFixture {
         InitTCP_IP();
         ASSERT_EQ(TcpConnected, 1);
         ASSERT_EQ(GetPara(), 1) << "panels hold a set the sensor accepts";
-        SetCtrlVal(ParameterPage, PARA_EVALMODE, 1); // BEST HIT
-        SetCtrlVal(ParameterPage, PARA_CALCMODE, 0); // X Y INT - 2D
-        SetCtrlVal(ParameterPage, PARA_MAXVECNO, 1);
+        SetCtrlVal(Panels().ParameterPage, PARA_EVALMODE, 1); // BEST HIT
+        SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, 0); // X Y INT - 2D
+        SetCtrlVal(Panels().ParameterPage, PARA_MAXVECNO, 1);
         ParaMemory = 1;
         std::fill(std::begin(GraphHistory.x), std::end(GraphHistory.x), -1.0);
         sim_.Command("target red");
@@ -66,10 +66,10 @@ class LiveGo : public ToolFixture {
         During([frames] {
             if (FramesSinceMark() < frames)
                 return false;
-            UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+            UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
             return true;
         });
-        ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+        ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
     }
 
     SimProcess sim_;
@@ -79,23 +79,24 @@ TEST_F(LiveGo, FramesReachDisplaysHistoriesAndGraphs) {
     GoFor(5);
     const DataFrame& f = MeasurementFrame;
     EXPECT_EQ(TransferActive, 0);
-    EXPECT_FALSE(GetCtrlDimmed(MainPanel, MAIN_GO));
+    EXPECT_FALSE(GetCtrlDimmed(Panels().MainPanel, MAIN_GO));
     EXPECT_GT(f.Red, f.Green) << "the red target";
     EXPECT_GT(f.Red, f.Blue);
     struct Place {
         int panel, id, value;
     };
     for (Place p :
-         {Place{DataPanel, DATA_RED, f.Red}, Place{DataPanel, DATA_X, f.X},
-          Place{DataPanel, DATA_INT, f.Int}, Place{DataRgbPage, RGB_BLUE, f.Blue},
-          Place{Data2DPage, G2D_GREEN, f.Green}, Place{CalibrationPage, CAL_RAWRED, f.RawRed}})
+         {Place{Panels().DataPanel, DATA_RED, f.Red}, Place{Panels().DataPanel, DATA_X, f.X},
+          Place{Panels().DataPanel, DATA_INT, f.Int}, Place{Panels().DataRgbPage, RGB_BLUE, f.Blue},
+          Place{Panels().Data2DPage, G2D_GREEN, f.Green},
+          Place{Panels().CalibrationPage, CAL_RAWRED, f.RawRed}})
         EXPECT_EQ(Shown(p.panel, p.id), p.value) << p.id;
-    std::vector<double> red = GetStripTrace(DataRgbPage, RGB_CHART, 0);
+    std::vector<double> red = GetStripTrace(Panels().DataRgbPage, RGB_CHART, 0);
     ASSERT_EQ(red.size(), 100u);
     EXPECT_EQ(red.back(), f.Red);
-    EXPECT_EQ(GetStripTrace(DataXyIntPage, XYI_YCHART, 0).back(), f.Y);
+    EXPECT_EQ(GetStripTrace(Panels().DataXyIntPage, XYI_YCHART, 0).back(), f.Y);
     double x = 0, y = 0;
-    GetGraphCursor(Data2DPage, G2D_XY, 1, &x, &y);
+    GetGraphCursor(Panels().Data2DPage, G2D_XY, 1, &x, &y);
     EXPECT_EQ(x, f.X);
     EXPECT_EQ(y, f.Y);
     EXPECT_GE(FramesSinceMark(), 5);
@@ -104,7 +105,7 @@ TEST_F(LiveGo, FramesReachDisplaysHistoriesAndGraphs) {
 
 struct ChartInView {
     int page;
-    int* panel;
+    const int* panel;
     int chart;
 };
 
@@ -115,7 +116,7 @@ class ChartsWhileGo : public LiveGo, public ::testing::WithParamInterface<ChartI
 TEST_P(ChartsWhileGo, TheChartInViewMovesWithTheFrames) {
     const ChartInView c = GetParam();
     sim_.Command("noise 20");
-    SetActiveTabPage(DataPanel, DATA_TAB, c.page);
+    SetActiveTabPage(Panels().DataPanel, DATA_TAB, c.page);
     std::vector<double> first, last;
     double firstAt = -1;
     During([&] {
@@ -128,17 +129,18 @@ TEST_P(ChartsWhileGo, TheChartInViewMovesWithTheFrames) {
         }
         if (last == first && Timer() - firstAt < 5)
             return false;
-        UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+        UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
         return true;
     });
-    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
     EXPECT_NE(first, last) << "no new frames on the chart within 5 s";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ChartsWhileGo,
-                         ::testing::Values(ChartInView{DATATAB_RGB, &DataRgbPage, RGB_CHART},
-                                           ChartInView{DATATAB_XYINT, &DataXyIntPage, XYI_YCHART},
-                                           ChartInView{DATATAB_3D, &Data3DPage, G3D_RGB}));
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ChartsWhileGo,
+    ::testing::Values(ChartInView{DATATAB_RGB, &Panels().DataRgbPage, RGB_CHART},
+                      ChartInView{DATATAB_XYINT, &Panels().DataXyIntPage, XYI_YCHART},
+                      ChartInView{DATATAB_3D, &Panels().Data3DPage, G3D_RGB}));
 
 TEST_F(LiveGo, TheFrameRateShowsWhileGoRunsAndZeroAfterStop) {
     int shown = 0;
@@ -148,13 +150,13 @@ TEST_F(LiveGo, TheFrameRateShowsWhileGoRunsAndZeroAfterStop) {
             start = Timer();
         if (Timer() - start < 1.5)
             return false;
-        shown = Shown(DataPanel, DATA_FRAMERATE);
-        UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+        shown = Shown(Panels().DataPanel, DATA_FRAMERATE);
+        UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
         return true;
     });
-    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
     EXPECT_GT(shown, 0);
-    EXPECT_EQ(Shown(DataPanel, DATA_FRAMERATE), 0);
+    EXPECT_EQ(Shown(Panels().DataPanel, DATA_FRAMERATE), 0);
 }
 
 TEST_F(LiveGo, SendAndGetRunBetweenTwoFramesAndTheLoopGoesOn) {
@@ -168,13 +170,13 @@ TEST_F(LiveGo, SendAndGetRunBetweenTwoFramesAndTheLoopGoesOn) {
             ++stage;
         } else if (stage % 2 == 0 && FrameCount >= mark + 3) {
             int command[] = {MAIN_SEND, MAIN_GET, MAIN_STOP};
-            UserEvent(MainPanel, command[stage / 2], Ev::Commit);
+            UserEvent(Panels().MainPanel, command[stage / 2], Ev::Commit);
             ++stage;
             return stage == 5;
         }
         return false;
     });
-    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
     std::vector<int> orders = LoggedOrders(sim_);
     // Three blocks each way: parameters and the two teach-table halves.
     std::string shape;
@@ -193,13 +195,13 @@ TEST_F(LiveGo, StopDuringAnExchangeEndsTheLoopAfterItsFrameIsShown) {
     During([] {
         if (TransferActive != 1)
             return false;
-        UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+        UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
         return true;
     });
-    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
     EXPECT_EQ(LoggedOrders(sim_), std::vector<int>{8});
     EXPECT_GT(MeasurementFrame.Red, 0) << "the delayed frame was taken in";
-    EXPECT_EQ(Shown(DataPanel, DATA_RED), MeasurementFrame.Red);
+    EXPECT_EQ(Shown(Panels().DataPanel, DATA_RED), MeasurementFrame.Red);
     EXPECT_EQ(StatusBoxText(), "");
 }
 
@@ -210,7 +212,7 @@ TEST_F(LiveGo, TimeOutEndsTheLoopAndLeavesTheDisplaysAtTheLastFrame) {
         sim_.Command("fault 8 noanswer 0");
         return true;
     });
-    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
     const DataFrame& f = MeasurementFrame;
     EXPECT_EQ(TransferActive, 0);
     EXPECT_NE(StatusBoxText().find("TIMEOUT!"), std::string::npos);
@@ -222,7 +224,7 @@ TEST_F(LiveGo, TimeOutEndsTheLoopAndLeavesTheDisplaysAtTheLastFrame) {
                              {DATA_Y, f.Y},
                              {DATA_INT, f.Int},
                              {DATA_COLNO, f.Color}})
-        EXPECT_EQ(Shown(DataPanel, id), value) << id;
+        EXPECT_EQ(Shown(Panels().DataPanel, id), value) << id;
     EXPECT_GT(f.Red, 0);
     sim_.Command("fault clear");
 }
@@ -230,21 +232,21 @@ TEST_F(LiveGo, TimeOutEndsTheLoopAndLeavesTheDisplaysAtTheLastFrame) {
 TEST_F(LiveGo, ATaughtAndSentColourIsDetectedAndHighlighted) {
     GoFor(3);
     ASSERT_NE(MeasurementFrame.Color, 0) << "nothing taught yet";
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
-    SetCtrlVal(TeachTablePage, TT_NO, 0);
-    ASSERT_EQ(UserEvent(TeachTablePage, TT_TEACHDATA, Ev::Commit), 0);
-    ASSERT_EQ(UserEvent(MainPanel, MAIN_SEND, Ev::Commit), 0);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
+    SetCtrlVal(Panels().TeachTablePage, TT_NO, 0);
+    ASSERT_EQ(UserEvent(Panels().TeachTablePage, TT_TEACHDATA, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_SEND, Ev::Commit), 0);
     std::fill(std::begin(GraphHistory.x), std::end(GraphHistory.x), -1.0);
     GoFor(3);
     EXPECT_EQ(MeasurementFrame.Color, 0);
-    EXPECT_EQ(Shown(DataPanel, DATA_COLNO), 0);
-    EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 1, 1), 0x90C0FF);
-    EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 1, 6), 0x90C0FF);
+    EXPECT_EQ(Shown(Panels().DataPanel, DATA_COLNO), 0);
+    EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 1, 1), 0x90C0FF);
+    EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 1, 6), 0x90C0FF);
     sim_.Command("target blue");
     std::fill(std::begin(GraphHistory.x), std::end(GraphHistory.x), -1.0);
     GoFor(3);
     EXPECT_EQ(MeasurementFrame.Color, 255);
-    EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 1, 1), 0xFFFFFF);
+    EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 1, 1), 0xFFFFFF);
 }
 
 } // namespace

@@ -139,14 +139,14 @@ TEST_P(ParaTransfer, PlausibilityCountsOfEachWriteAreReported) {
     for (int r : {0, 5, 31})
         t.row[r].group = 40;
     ShowOnPanels(p, t);
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
     TransferActive = 1;
     EXPECT_EQ(SendPara(), 1);
     EXPECT_EQ(LoggedRequests(*sensor_),
               (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}, {1, 3, 512}}));
     EXPECT_EQ(StatusBoxText(), "INFO!\n2" + RamText + "\n\nINFO!\n3" + RamText + "\n\n");
     EXPECT_EQ(TransferActive, 0);
-    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_CONNECTION);
+    EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), TAB_CONNECTION);
 }
 
 TEST_P(ParaTransfer, GetFromEepromReportsItsCountAndReadsAllBlocks) {
@@ -163,7 +163,7 @@ TEST_P(ParaTransfer, GetFromEepromReportsItsCountAndReadsAllBlocks) {
     ASSERT_EQ(sensor_->Command("plausibility on"), "ok\n");
     ShowOnPanels(PlausibleSet(), TeachRows{});
     sensor_->Command("log clear");
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
     TransferActive = 1;
     GetPending = 1;
     EXPECT_EQ(GetPara(), 1);
@@ -171,7 +171,7 @@ TEST_P(ParaTransfer, GetFromEepromReportsItsCountAndReadsAllBlocks) {
     EXPECT_EQ(LoggedRequests(*sensor_),
               (std::vector<Logged>{{4, 0, 0}, {2, 0, 0}, {2, 2, 0}, {2, 3, 0}}));
     EXPECT_EQ(StatusBoxText(), "INFO!\n2" + EepromText);
-    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_CONNECTION);
+    EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), TAB_CONNECTION);
     EXPECT_EQ(TransferActive, 1) << "a notice ends no transfer";
     EXPECT_EQ(LinkOk, 1);
     GetPanelValues();
@@ -213,7 +213,7 @@ TEST_P(ParaTransfer, FailedGetLeavesThePanelsAndTheWorkingCopy) {
     EXPECT_EQ(GetPara(), -1);
     EXPECT_EQ(LoggedRequests(*sensor_).size(), 6u);
     int power = 0;
-    GetCtrlVal(ParameterPage, PARA_POWER, &power);
+    GetCtrlVal(Panels().ParameterPage, PARA_POWER, &power);
     EXPECT_EQ(power, 111);
     EXPECT_EQ(ParameterRecord.Power, 111);
     EXPECT_EQ(TeachTable[0].cell[0], 4321);

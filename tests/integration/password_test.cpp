@@ -1,7 +1,7 @@
 // The password popup in front of the offset page, and the password as a
 // setting: kept only as a hash, changed from the command line.
-#include "shell/access.h"
-#include "shell/password.h"
+#include "calibration/access.h"
+#include "calibration/password.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "tool_fixture.h"
@@ -36,35 +36,35 @@ class Password : public ToolFixture {
         savedHash_ = AccessPasswordHash;
         PanelSettingsPath = (dir_ / "PanelSettings.cfg").string();
         InitPasswordField();
-        SetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET, false);
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CALIBRATION);
+        SetTabPageVisible(Panels().MainPanel, MAIN_TAB, TAB_OFFSET, false);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CALIBRATION);
     }
     void TearDown() override {
-        RemovePopup(PasswordPanel);
+        RemovePopup(Panels().PasswordPanel);
         PanelSettingsPath = savedPath_;
         AccessPasswordHash = savedHash_;
         fs::remove_all(dir_);
         ToolFixture::TearDown();
     }
     void OpenPopup() {
-        SetCtrlVal(PasswordPanel, PW_FIELD, "left over");
-        ASSERT_EQ(UserEvent(CalibrationPage, CAL_DECO, Ev::RightDoubleClick), 0);
-        ASSERT_TRUE(IsPanelVisible(PasswordPanel));
+        SetCtrlVal(Panels().PasswordPanel, PW_FIELD, "left over");
+        ASSERT_EQ(UserEvent(Panels().CalibrationPage, CAL_DECO, Ev::RightDoubleClick), 0);
+        ASSERT_TRUE(IsPanelVisible(Panels().PasswordPanel));
         std::string field;
-        GetCtrlVal(PasswordPanel, PW_FIELD, &field);
+        GetCtrlVal(Panels().PasswordPanel, PW_FIELD, &field);
         ASSERT_EQ(field, "");
     }
     bool Accepted(const std::string& typed) {
         OpenPopup();
         PopupLogClear();
-        UserSetVal(PasswordPanel, PW_FIELD, typed);
-        return GetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET);
+        UserSetVal(Panels().PasswordPanel, PW_FIELD, typed);
+        return GetTabPageVisible(Panels().MainPanel, MAIN_TAB, TAB_OFFSET);
     }
     void CloseOffsetPage() {
-        ASSERT_EQ(UserEvent(OffsetPage, OFF_CLOSE, Ev::Commit), 0);
-        EXPECT_FALSE(GetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET));
-        EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_PARAMETER);
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CALIBRATION);
+        ASSERT_EQ(UserEvent(Panels().OffsetPage, OFF_CLOSE, Ev::Commit), 0);
+        EXPECT_FALSE(GetTabPageVisible(Panels().MainPanel, MAIN_TAB, TAB_OFFSET));
+        EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), TAB_PARAMETER);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CALIBRATION);
     }
     fs::path dir_;
     std::string savedPath_, savedHash_;
@@ -73,29 +73,29 @@ class Password : public ToolFixture {
 TEST_F(Password, WrongEntriesKeepThePopupForAnotherTry) {
     for (const char* typed : {"QUIBRA", "Quibra", "", "quibr", "quibra "}) {
         EXPECT_FALSE(Accepted(typed)) << '"' << typed << '"';
-        EXPECT_TRUE(IsPanelVisible(PasswordPanel)) << typed;
+        EXPECT_TRUE(IsPanelVisible(Panels().PasswordPanel)) << typed;
         ASSERT_EQ(PopupLog().size(), 1u) << typed;
         EXPECT_EQ(PopupLog()[0].title, "ATTENTION!");
         EXPECT_EQ(PopupLog()[0].text, "Wrong password. \nPlease try again.");
         std::string field;
-        GetCtrlVal(PasswordPanel, PW_FIELD, &field);
+        GetCtrlVal(Panels().PasswordPanel, PW_FIELD, &field);
         EXPECT_EQ(field, "") << typed;
     }
 }
 
 TEST_F(Password, TheDeliveredPasswordShowsTheOffsetPageAtOnce) {
     ASSERT_TRUE(Accepted("quibra"));
-    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_OFFSET);
-    EXPECT_FALSE(IsPanelVisible(PasswordPanel));
+    EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), TAB_OFFSET);
+    EXPECT_FALSE(IsPanelVisible(Panels().PasswordPanel));
     EXPECT_TRUE(PopupLog().empty());
     CloseOffsetPage();
 }
 
 TEST_F(Password, TheCloseBoxLeavesTheOffsetPageHidden) {
     OpenPopup();
-    ASSERT_EQ(UserClosePanel(PasswordPanel), 0);
-    EXPECT_FALSE(IsPanelVisible(PasswordPanel));
-    EXPECT_FALSE(GetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET));
+    ASSERT_EQ(UserClosePanel(Panels().PasswordPanel), 0);
+    EXPECT_FALSE(IsPanelVisible(Panels().PasswordPanel));
+    EXPECT_FALSE(GetTabPageVisible(Panels().MainPanel, MAIN_TAB, TAB_OFFSET));
 }
 
 TEST_F(Password, AChangedPasswordReplacesTheOldOneAndOnlyItsHashIsStored) {

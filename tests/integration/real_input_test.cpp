@@ -1,6 +1,7 @@
 // Real mouse clicks and keys through Qt's test facilities against the virtual
 // sensor, so that the signal hooks, the event filter and the shortcuts are
 // under test, not only the callbacks behind them.
+#include "app/files.h"
 #include "link/com232.h"
 #include "link/events.h"
 #include "live/live.h"
@@ -50,8 +51,8 @@ class RealInput : public SimSuite {
   protected:
     void SetUp() override {
         SimSuite::SetUp();
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
-        DisplayPanel(MainPanel);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
+        DisplayPanel(Panels().MainPanel);
         ConnectToSim(*sensor_, Link::Tcp);
         ASSERT_EQ(TcpConnected, 1);
         sensor_->Command("log clear");
@@ -62,7 +63,7 @@ const std::vector<LoggedRequest> SendRequests = {{1, 0, 52}, {1, 2, 512}, {1, 3,
 const std::vector<LoggedRequest> GetRequests = {{2, 0, 0}, {2, 2, 0}, {2, 3, 0}};
 
 TEST_F(RealInput, ClickOnSendSendsTheParameters) {
-    QWidget* send = WidgetOf(MainPanel, MAIN_SEND);
+    QWidget* send = WidgetOf(Panels().MainPanel, MAIN_SEND);
     ASSERT_NE(send, nullptr);
     QTest::mouseClick(send, Qt::LeftButton);
     EXPECT_EQ(LoggedRequests(*sensor_), SendRequests);
@@ -99,7 +100,7 @@ TEST_F(RealInput, FunctionKeysSendGetGoAndStop) {
 }
 
 TEST_F(RealInput, RightClickOnGoShowsItsHelp) {
-    QWidget* go = WidgetOf(MainPanel, MAIN_GO);
+    QWidget* go = WidgetOf(Panels().MainPanel, MAIN_GO);
     ASSERT_NE(go, nullptr);
     PopupLogClear();
     QTest::mouseClick(go, Qt::RightButton);
@@ -111,13 +112,13 @@ TEST_F(RealInput, RightClickOnGoShowsItsHelp) {
 }
 
 TEST_F(RealInput, DoubleClickOnTheRowDisplayOpensItsBigDisplay) {
-    HidePanel(ColBigPanel);
-    SetCtrlVisible(DataPanel, DATA_COLNO, true);
-    QWidget* display = WidgetOf(DataPanel, DATA_COLNO);
+    HidePanel(Panels().ColBigPanel);
+    SetCtrlVisible(Panels().DataPanel, DATA_COLNO, true);
+    QWidget* display = WidgetOf(Panels().DataPanel, DATA_COLNO);
     ASSERT_NE(display, nullptr);
     QTest::mouseDClick(display, Qt::LeftButton);
-    EXPECT_TRUE(IsPanelVisible(ColBigPanel));
-    HidePanel(ColBigPanel);
+    EXPECT_TRUE(IsPanelVisible(Panels().ColBigPanel));
+    HidePanel(Panels().ColBigPanel);
 }
 
 // Closing the window stores the settings and ends the program.
@@ -131,7 +132,7 @@ TEST_F(RealInput, ClosingTheMainWindowStoresTheSettingsAndQuits) {
     EXPECT_TRUE(QuitRequested());
     EXPECT_TRUE(fs::exists(PanelSettingsPath));
     fs::remove_all(dir);
-    DisplayPanel(MainPanel);
+    DisplayPanel(Panels().MainPanel);
 }
 
 } // namespace

@@ -67,25 +67,25 @@ class RecorderPageTest : public ToolFixture {
         fs::create_directories(dir_);
         path_ = (dir_ / "Run.dat").string();
         PanelId = "";
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_RECORDER);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_RECORDER);
     }
     void TearDown() override {
         fs::remove_all(dir_);
         ToolFixture::TearDown();
     }
 
-    void SetMode(int mode) { ASSERT_EQ(UserSetVal(RecorderPage, REC_MODE, mode), 0); }
+    void SetMode(int mode) { ASSERT_EQ(UserSetVal(Panels().RecorderPage, REC_MODE, mode), 0); }
     void SetTiming(double interval, int frames) {
-        SetCtrlVal(RecorderPage, REC_INTERVAL, interval);
-        SetCtrlVal(RecorderPage, REC_FRAMES, frames);
-        ASSERT_EQ(UserEvent(RecorderPage, REC_INTERVAL, Ev::Commit), 0);
+        SetCtrlVal(Panels().RecorderPage, REC_INTERVAL, interval);
+        SetCtrlVal(Panels().RecorderPage, REC_FRAMES, frames);
+        ASSERT_EQ(UserEvent(Panels().RecorderPage, REC_INTERVAL, Ev::Commit), 0);
     }
     // Answers the file dialogue, and "File already exist!" unless confirm is -1.
     void Choose(const std::string& path, int result, int confirm = -1) {
         PopupAnswerPath(path, result);
         if (confirm >= 0)
             PopupAnswerConfirm(confirm);
-        ASSERT_EQ(UserEvent(RecorderPage, REC_SELFILE, Ev::Commit), 0);
+        ASSERT_EQ(UserEvent(Panels().RecorderPage, REC_SELFILE, Ev::Commit), 0);
     }
 
     fs::path dir_;
@@ -112,11 +112,11 @@ class RecordFromSensor : public RecorderPageTest, public ::testing::WithParamInt
         ASSERT_GE(OpenStatus, 0) << StatusText;
         sim_.Command("target red");
         sim_.Command("log clear");
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_RECORDER);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_RECORDER);
         Choose(path_, FileSelectNew);
         PopupLogClear();
         RecordedCount = 0;
-        SetCtrlVal(RecorderPage, REC_FRAMECOUNTER, 0);
+        SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, 0);
     }
 
     // Requests the sensor logged since "log clear", as "order/argument".
@@ -135,7 +135,7 @@ class RecordFromSensor : public RecorderPageTest, public ::testing::WithParamInt
     // Starts a recording with START or START (triggered), confirming the file.
     void Start(int button) {
         PopupAnswerConfirm(1);
-        ASSERT_EQ(UserEvent(RecorderPage, button, Ev::Commit), 0);
+        ASSERT_EQ(UserEvent(Panels().RecorderPage, button, Ev::Commit), 0);
     }
 
     SimProcess sim_;
@@ -148,8 +148,8 @@ TEST_P(RecordFromSensor, TimedRecordingOfThreeFramesWritesThreeLines) {
     auto lines = DataLines(path_);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(RecordedCount, 3);
-    EXPECT_EQ(Shown(RecorderPage, REC_RECORDED), 3);
-    EXPECT_EQ(Shown(RecorderPage, REC_REMAINING), 0);
+    EXPECT_EQ(Shown(Panels().RecorderPage, REC_RECORDED), 3);
+    EXPECT_EQ(Shown(Panels().RecorderPage, REC_REMAINING), 0);
     EXPECT_EQ(Requests(), std::vector<std::string>(3, "8/0"));
     const DataFrame& f = MeasurementFrame;
     std::vector<std::string> last(lines[2].begin() + 2, lines[2].end());
@@ -160,17 +160,17 @@ TEST_P(RecordFromSensor, TimedRecordingOfThreeFramesWritesThreeLines) {
     EXPECT_EQ(last, expected) << "the last frame as the last line";
     EXPECT_EQ(lines[2][0].size(), 10u);
     EXPECT_EQ(lines[2][1].size(), 8u);
-    EXPECT_EQ(GetGraphPointCount(GraphPanel, GP_GRAPH0), 3) << "drawn on GraphPanel";
-    EXPECT_EQ(Shown(DataPanel, DATA_RED), f.Red) << "shown like a live frame";
+    EXPECT_EQ(GetGraphPointCount(Panels().GraphPanel, GP_GRAPH0), 3) << "drawn on GraphPanel";
+    EXPECT_EQ(Shown(Panels().DataPanel, DATA_RED), f.Red) << "shown like a live frame";
     ASSERT_EQ(PopupLog().size(), 3u);
     EXPECT_EQ(PopupLog()[0].text, "Are you sure, that you have selected the right file name?");
     EXPECT_EQ(PopupLog()[1].text, " Make sure, that the file is not opened by any other program. "
                                   "\n Otherwise it can not be saved.");
     EXPECT_EQ(LastPopup().title, "INFO!");
     EXPECT_EQ(LastPopup().text, Saved);
-    EXPECT_FALSE(GetCtrlDimmed(RecorderPage, REC_START));
-    EXPECT_FALSE(GetCtrlIndicator(RecorderPage, REC_INTERVAL));
-    EXPECT_EQ(GetCtrlBackColor(RecorderPage, REC_START), 0xE0E0E0);
+    EXPECT_FALSE(GetCtrlDimmed(Panels().RecorderPage, REC_START));
+    EXPECT_FALSE(GetCtrlIndicator(Panels().RecorderPage, REC_INTERVAL));
+    EXPECT_EQ(GetCtrlBackColor(Panels().RecorderPage, REC_START), 0xE0E0E0);
     EXPECT_FALSE(SensorOperationRunning());
 }
 
@@ -179,13 +179,13 @@ TEST_P(RecordFromSensor, StopEndsAContinuousRecordingWithinItsWaitAndKeepsTheLin
     SetTiming(30, 1);
     double stopped = 0;
     During([&stopped] {
-        if (TransferActive != 1 || Shown(RecorderPage, REC_FRAMECOUNTER) < 1)
+        if (TransferActive != 1 || Shown(Panels().RecorderPage, REC_FRAMECOUNTER) < 1)
             return false;
-        EXPECT_TRUE(GetCtrlIndicator(RecorderPage, REC_INTERVAL));
-        EXPECT_EQ(GetCtrlBackColor(RecorderPage, REC_START), 0xFF0000);
-        EXPECT_TRUE(GetCtrlDimmed(RecorderPage, REC_MODE));
+        EXPECT_TRUE(GetCtrlIndicator(Panels().RecorderPage, REC_INTERVAL));
+        EXPECT_EQ(GetCtrlBackColor(Panels().RecorderPage, REC_START), 0xFF0000);
+        EXPECT_TRUE(GetCtrlDimmed(Panels().RecorderPage, REC_MODE));
         stopped = Timer();
-        UserEvent(RecorderPage, REC_STOP, Ev::Commit);
+        UserEvent(Panels().RecorderPage, REC_STOP, Ev::Commit);
         return true;
     });
     Start(REC_START);
@@ -199,7 +199,7 @@ TEST_P(RecordFromSensor, TriggeredFramesGiveOneLineEachAndStopSwitchesSendingOff
     SetMode(3);
     int stage = 0;
     During([this, &stage] {
-        int frames = Shown(RecorderPage, REC_FRAMECOUNTER);
+        int frames = Shown(Panels().RecorderPage, REC_FRAMECOUNTER);
         if (stage == 0 && TransferActive == 1) {
             // Two triggers at once: their frames may arrive in one read.
             for (const char* c : {"in0 on", "in0 off", "in0 on", "in0 off"})
@@ -209,7 +209,7 @@ TEST_P(RecordFromSensor, TriggeredFramesGiveOneLineEachAndStopSwitchesSendingOff
             sim_.Command("in0 on");
             stage = 2;
         } else if (stage == 2 && frames >= 3) {
-            UserEvent(RecorderPage, REC_STOP, Ev::Commit);
+            UserEvent(Panels().RecorderPage, REC_STOP, Ev::Commit);
             return true;
         }
         return false;
@@ -219,12 +219,12 @@ TEST_P(RecordFromSensor, TriggeredFramesGiveOneLineEachAndStopSwitchesSendingOff
     ASSERT_EQ(lines.size(), 3u);
     for (const auto& line : lines)
         EXPECT_EQ(line[11], "1") << "taken just after the trigger";
-    EXPECT_EQ(Shown(RecorderPage, REC_FRAMECOUNTER), 3);
+    EXPECT_EQ(Shown(Panels().RecorderPage, REC_FRAMECOUNTER), 3);
     EXPECT_EQ(Requests(), (std::vector<std::string>{"30/1", "30/0"}));
     EXPECT_EQ(LastPopup().text, Saved);
     EXPECT_EQ(StatusBoxText(), "");
-    EXPECT_EQ(GetCtrlBackColor(RecorderPage, REC_STARTTRIG), 0xE0E0E0);
-    EXPECT_FALSE(GetCtrlDimmed(RecorderPage, REC_STARTTRIG));
+    EXPECT_EQ(GetCtrlBackColor(Panels().RecorderPage, REC_STARTTRIG), 0xE0E0E0);
+    EXPECT_FALSE(GetCtrlDimmed(Panels().RecorderPage, REC_STARTTRIG));
 }
 
 TEST_P(RecordFromSensor, ManualRecordsTheFrameTheGoLoopKeepsFresh) {
@@ -236,21 +236,21 @@ TEST_P(RecordFromSensor, ManualRecordsTheFrameTheGoLoopKeepsFresh) {
         if (FrameCount < mark + 3)
             return false;
         if (reds.size() == 2) {
-            UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+            UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
             return true;
         }
         reds.push_back(MeasurementFrame.Red);
-        EXPECT_EQ(UserEvent(RecorderPage, REC_MANUAL, Ev::Commit), 0);
+        EXPECT_EQ(UserEvent(Panels().RecorderPage, REC_MANUAL, Ev::Commit), 0);
         mark = FrameCount;
         return false;
     });
-    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
     auto lines = DataLines(path_);
     ASSERT_EQ(lines.size(), 2u);
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i][2], std::to_string(reds[i]));
     EXPECT_EQ(RecordedCount, 2);
-    EXPECT_EQ(Shown(RecorderPage, REC_RECORDED), 2);
+    EXPECT_EQ(Shown(Panels().RecorderPage, REC_RECORDED), 2);
     EXPECT_TRUE(PopupLog().empty()) << "no message for lines written";
 }
 
@@ -305,7 +305,7 @@ TEST_P(FileChoice, DecidesPathAndHeader) {
     EXPECT_EQ(PopupLog()[0].directory, dir_.string()) << "starts where the record file is";
     EXPECT_EQ(RecordFilePath, c.adopted ? chosen : previous);
     std::string box;
-    GetCtrlVal(RecorderPage, REC_FILEPATH, &box);
+    GetCtrlVal(Panels().RecorderPage, REC_FILEPATH, &box);
     if (c.adopted) {
         EXPECT_EQ(box, chosen);
         EXPECT_EQ(Bytes(chosen), "\nRECORD RESULTS OF: KANDELO4 QVX Scope V1.1\r\nPANEL ID: LINE "
@@ -353,18 +353,19 @@ TEST_F(RecorderPageTest, RecordTimeFollowsIntervalAndFramesWithTheShortestInterv
     for (const Case& c : cases) {
         SetTiming(c.interval, c.frames);
         double interval = 0, seconds = 0;
-        GetCtrlVal(RecorderPage, REC_INTERVAL, &interval);
-        GetCtrlVal(RecorderPage, REC_SECONDS, &seconds);
+        GetCtrlVal(Panels().RecorderPage, REC_INTERVAL, &interval);
+        GetCtrlVal(Panels().RecorderPage, REC_SECONDS, &seconds);
         EXPECT_EQ(interval, c.shownInterval);
         EXPECT_EQ(RecordInterval, c.shownInterval);
-        EXPECT_EQ(Shown(RecorderPage, REC_DAYS), c.days);
-        EXPECT_EQ(Shown(RecorderPage, REC_HOURS), c.hours);
-        EXPECT_EQ(Shown(RecorderPage, REC_MINUTES), c.minutes);
+        EXPECT_EQ(Shown(Panels().RecorderPage, REC_DAYS), c.days);
+        EXPECT_EQ(Shown(Panels().RecorderPage, REC_HOURS), c.hours);
+        EXPECT_EQ(Shown(Panels().RecorderPage, REC_MINUTES), c.minutes);
         EXPECT_DOUBLE_EQ(seconds, c.seconds);
-        EXPECT_EQ(Shown(RecorderPage, REC_REMAINING), c.frames);
+        EXPECT_EQ(Shown(Panels().RecorderPage, REC_REMAINING), c.frames);
     }
-    SetCtrlVal(RecorderPage, REC_FRAMES, 0);
-    EXPECT_EQ(Shown(RecorderPage, REC_FRAMES), 1) << "a timed recording has at least one frame";
+    SetCtrlVal(Panels().RecorderPage, REC_FRAMES, 0);
+    EXPECT_EQ(Shown(Panels().RecorderPage, REC_FRAMES), 1)
+        << "a timed recording has at least one frame";
 }
 
 TEST_F(RecorderPageTest, ControlsShowByMode) {
@@ -376,10 +377,10 @@ TEST_F(RecorderPageTest, ControlsShowByMode) {
     for (int mode = 0; mode < 4; ++mode) {
         SetMode(mode);
         for (size_t i = 0; i < std::size(controls); ++i)
-            EXPECT_EQ(GetCtrlVisible(RecorderPage, controls[i]), shown[mode][i] == '1')
+            EXPECT_EQ(GetCtrlVisible(Panels().RecorderPage, controls[i]), shown[mode][i] == '1')
                 << "mode " << mode << " control " << controls[i];
         for (int always : {REC_SELFILE, REC_MODE, REC_FILEPATH, REC_PANELID})
-            EXPECT_TRUE(GetCtrlVisible(RecorderPage, always));
+            EXPECT_TRUE(GetCtrlVisible(Panels().RecorderPage, always));
     }
     SetMode(0);
 }
@@ -389,8 +390,8 @@ TEST_F(RecorderPageTest, StartsPassTheGuardAndJoinTheDimming) {
     {
         SensorOperation other("GO");
         for (int start : {REC_START, REC_STARTTRIG}) {
-            SetCtrlVisible(RecorderPage, start, true);
-            EXPECT_EQ(UserEvent(RecorderPage, start, Ev::Commit), 0);
+            SetCtrlVisible(Panels().RecorderPage, start, true);
+            EXPECT_EQ(UserEvent(Panels().RecorderPage, start, Ev::Commit), 0);
         }
         EXPECT_TRUE(PopupLog().empty()) << "refused before asking anything";
         EXPECT_EQ(TransferActive, 0);
@@ -398,11 +399,11 @@ TEST_F(RecorderPageTest, StartsPassTheGuardAndJoinTheDimming) {
     InitRecordPanel();
     SetButtonsDimmed(1, 1);
     for (int control : {REC_SELFILE, REC_MODE, REC_START, REC_STARTTRIG})
-        EXPECT_TRUE(GetCtrlDimmed(RecorderPage, control));
+        EXPECT_TRUE(GetCtrlDimmed(Panels().RecorderPage, control));
     for (int control : {REC_STOP, REC_MANUAL})
-        EXPECT_FALSE(GetCtrlDimmed(RecorderPage, control));
+        EXPECT_FALSE(GetCtrlDimmed(Panels().RecorderPage, control));
     SetButtonsDimmed(0, 0);
-    EXPECT_FALSE(GetCtrlDimmed(RecorderPage, REC_START));
+    EXPECT_FALSE(GetCtrlDimmed(Panels().RecorderPage, REC_START));
 }
 
 TEST_F(RecorderPageTest, RightClicksAnswerWithTheHelpTexts) {
@@ -425,8 +426,8 @@ TEST_F(RecorderPageTest, RightClicksAnswerWithTheHelpTexts) {
         {REC_FILEPATH, "Shows the path of the record file. "},
     };
     for (const Case& c : cases) {
-        SetCtrlVisible(RecorderPage, c.control, true);
-        ASSERT_EQ(UserEvent(RecorderPage, c.control, Ev::RightClick), 0) << c.control;
+        SetCtrlVisible(Panels().RecorderPage, c.control, true);
+        ASSERT_EQ(UserEvent(Panels().RecorderPage, c.control, Ev::RightClick), 0) << c.control;
         EXPECT_EQ(LastPopup().title, "INFO!");
         EXPECT_EQ(LastPopup().text, c.text);
     }

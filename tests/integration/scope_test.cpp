@@ -36,17 +36,17 @@ namespace {
 const std::string BadData = "ATTENTION! \nRECEIVED DATA FRAME IS INCORRECT!";
 
 void SetScan(int mode, int level, int pre, int rate) {
-    SetCtrlVal(ScopePage, SCOPE_TRIGMODE, mode);
-    SetCtrlVal(ScopePage, SCOPE_TRIGLEVEL, level);
-    SetCtrlVal(ScopePage, SCOPE_PRETRIG, pre);
-    SetCtrlVal(ScopePage, SCOPE_SCANRATE, rate);
-    SetCtrlVal(ScopePage, SCOPE_RECSIGNAL, 0);
+    SetCtrlVal(Panels().ScopePage, SCOPE_TRIGMODE, mode);
+    SetCtrlVal(Panels().ScopePage, SCOPE_TRIGLEVEL, level);
+    SetCtrlVal(Panels().ScopePage, SCOPE_PRETRIG, pre);
+    SetCtrlVal(Panels().ScopePage, SCOPE_SCANRATE, rate);
+    SetCtrlVal(Panels().ScopePage, SCOPE_RECSIGNAL, 0);
 }
 
 // The scan request was accepted and the wait for the record runs.
 bool ScanWaits() {
     return std::string(RunningSensorOperation()) == "SCAN" &&
-           !GetCtrlDimmed(ScopePage, SCOPE_BREAK);
+           !GetCtrlDimmed(Panels().ScopePage, SCOPE_BREAK);
 }
 
 void MarkScopeData(uint16_t value) {
@@ -62,13 +62,13 @@ class ScopeScreen : public ToolFixture {
   protected:
     void SetUp() override {
         ToolFixture::SetUp();
-        UserSetTabPage(MainPanel, MAIN_TAB, TAB_SCOPE);
+        UserSetTabPage(Panels().MainPanel, MAIN_TAB, TAB_SCOPE);
         SetButtonsDimmed(0, 0);
-        SetCtrlVal(ScopePanel, SP_SIGNAL, 0);
-        DeleteGraphPlot(ScopePanel, SP_GRAPH, -1);
-        DeleteGraphPlot(ScopePanel, SP_DIGITAL, -1);
+        SetCtrlVal(Panels().ScopePanel, SP_SIGNAL, 0);
+        DeleteGraphPlot(Panels().ScopePanel, SP_GRAPH, -1);
+        DeleteGraphPlot(Panels().ScopePanel, SP_DIGITAL, -1);
     }
-    int Press(int control) { return UserEvent(ScopePage, control, Ev::Commit); }
+    int Press(int control) { return UserEvent(Panels().ScopePage, control, Ev::Commit); }
 };
 
 // ---- against the virtual sensor ---------------------------------------------------
@@ -98,11 +98,11 @@ TEST_P(ScopeScan, SingleShotRecordArrivesAndIsPlotted) {
         ASSERT_GT(ScopeData[0][i], ScopeData[1][i]) << i;
         ASSERT_GT(ScopeData[1][i], ScopeData[2][i]) << i;
     }
-    EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_GRAPH), 3);
-    EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_DIGITAL), 6);
-    EXPECT_TRUE(IsPanelVisible(ScopePanel));
-    EXPECT_FALSE(GetCtrlVisible(ScopePanel, SP_SCANNING));
-    EXPECT_FALSE(GetCtrlDimmed(ScopePage, SCOPE_SCAN));
+    EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_GRAPH), 3);
+    EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_DIGITAL), 6);
+    EXPECT_TRUE(IsPanelVisible(Panels().ScopePanel));
+    EXPECT_FALSE(GetCtrlVisible(Panels().ScopePanel, SP_SCANNING));
+    EXPECT_FALSE(GetCtrlDimmed(Panels().ScopePage, SCOPE_SCAN));
     EXPECT_EQ(ScanActive, 1) << "a complete record leaves the scan active until BREAK";
     EXPECT_EQ(StatusBoxText(), "");
 }
@@ -130,7 +130,7 @@ TEST_P(ScopeScan, RisingEdgePutsTheTriggerSampleAtThePreTriggerCount) {
         EXPECT_LT(blue[i], Level) << "before the trigger, sample " << i;
     EXPECT_GE(blue[Pre], Level) << "the trigger sample";
     EXPECT_GE(blue[ScopeSamples - 1], Level);
-    EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_GRAPH), 3);
+    EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_GRAPH), 3);
 }
 
 TEST_P(ScopeScan, BreakDuringTheWaitStopsTheSensorAndPlotsNothing) {
@@ -141,7 +141,7 @@ TEST_P(ScopeScan, BreakDuringTheWaitStopsTheSensorAndPlotsNothing) {
         if (!ScanWaits())
             return false;
         cycleButton = Press(SCOPE_GETCYCLE);
-        CBF_ButtonGetCycleTime(ScopePage, SCOPE_GETCYCLE, Ev::Commit, nullptr, 0, 0);
+        CBF_ButtonGetCycleTime(Panels().ScopePage, SCOPE_GETCYCLE, Ev::Commit, nullptr, 0, 0);
         breakResult = Press(SCOPE_BREAK);
         return true;
     });
@@ -151,9 +151,9 @@ TEST_P(ScopeScan, BreakDuringTheWaitStopsTheSensorAndPlotsNothing) {
     EXPECT_EQ(LoggedRequests(sim_), (std::vector<LoggedRequest>{{110, 1, 10}, {110, 0, 0}}))
         << "the cycle-time request was refused by the guard";
     EXPECT_EQ(ScanActive, 0);
-    EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_GRAPH), 0);
-    EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_DIGITAL), 0);
-    EXPECT_FALSE(GetCtrlDimmed(ScopePage, SCOPE_SCAN));
+    EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_GRAPH), 0);
+    EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_DIGITAL), 0);
+    EXPECT_FALSE(GetCtrlDimmed(Panels().ScopePage, SCOPE_SCAN));
     EXPECT_STREQ(RunningSensorOperation(), "");
     EXPECT_EQ(StatusBoxText(), "");
 }
@@ -171,7 +171,7 @@ TEST_P(ScopeTcp, DamagedPacketDropsTheWholeRecord) {
     EXPECT_EQ(StatusBoxText(), BadData + "\n\n");
     for (const auto& trace : ScopeData)
         EXPECT_TRUE(AllEqual(trace, 7));
-    EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_GRAPH), 0);
+    EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_GRAPH), 0);
 }
 
 TEST_P(ScopeSerial, DamagedPacketKeepsOnlyItsTrace) {
@@ -186,7 +186,7 @@ TEST_P(ScopeSerial, DamagedPacketKeepsOnlyItsTrace) {
         EXPECT_FALSE(AllEqual(ScopeData[trace], 7)) << trace;
     for (int i = 0; i < ScopeSamples; ++i)
         ASSERT_EQ(ScopeData[3][i] & 0x20, 0x20) << "IN0 high in bit 5, sample " << i;
-    EXPECT_EQ(GetNumGraphPlots(ScopePanel, SP_GRAPH), 3);
+    EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_GRAPH), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, ScopeTcp, ::testing::Values(Link::Tcp));
@@ -212,30 +212,30 @@ TEST_F(ScopeCycle, CycleTimeFrequencyAndCursorDeltas) {
     ServerPort = peer.port();
     InitTCP_IP();
     ASSERT_EQ(TcpConnected, 1);
-    SetCtrlVal(ScopePage, SCOPE_SCANRATE, 1);
-    SetGraphCursor(ScopePanel, SP_GRAPH, 1, 10.4, 120.7);
-    SetGraphCursor(ScopePanel, SP_GRAPH, 2, 12.9, 100.2);
+    SetCtrlVal(Panels().ScopePage, SCOPE_SCANRATE, 1);
+    SetGraphCursor(Panels().ScopePanel, SP_GRAPH, 1, 10.4, 120.7);
+    SetGraphCursor(Panels().ScopePanel, SP_GRAPH, 2, 12.9, 100.2);
 
-    ASSERT_EQ(UserEvent(ScopePage, SCOPE_GETCYCLE, Ev::Commit), 0);
-    EXPECT_EQ(ShownText(ScopePage, SCOPE_CYCLETIME), "1000.0");
-    EXPECT_EQ(ShownText(ScopePage, SCOPE_SCANFREQ), "1.000");
+    ASSERT_EQ(UserEvent(Panels().ScopePage, SCOPE_GETCYCLE, Ev::Commit), 0);
+    EXPECT_EQ(ShownText(Panels().ScopePage, SCOPE_CYCLETIME), "1000.0");
+    EXPECT_EQ(ShownText(Panels().ScopePage, SCOPE_SCANFREQ), "1.000");
     EXPECT_DOUBLE_EQ(ScopeTimeBase, 1000) << "milliseconds per scan";
-    EXPECT_EQ(ShownText(ScopePanel, SP_DELTAX), "2000") << "2 whole samples of 1000 ms";
-    EXPECT_EQ(ShownText(ScopePanel, SP_DELTAY), "20");
+    EXPECT_EQ(ShownText(Panels().ScopePanel, SP_DELTAX), "2000") << "2 whole samples of 1000 ms";
+    EXPECT_EQ(ShownText(Panels().ScopePanel, SP_DELTAY), "20");
 
-    ASSERT_EQ(UserMoveCursor(ScopePanel, SP_GRAPH, 2, 11.9, 4000), 0);
-    EXPECT_EQ(ShownText(ScopePanel, SP_DELTAX), "1000.000");
-    EXPECT_EQ(ShownText(ScopePanel, SP_DELTAY), "3880");
+    ASSERT_EQ(UserMoveCursor(Panels().ScopePanel, SP_GRAPH, 2, 11.9, 4000), 0);
+    EXPECT_EQ(ShownText(Panels().ScopePanel, SP_DELTAX), "1000.000");
+    EXPECT_EQ(ShownText(Panels().ScopePanel, SP_DELTAY), "3880");
     double x = 0, y = 0;
-    GetGraphCursor(ScopePanel, SP_DIGITAL, 2, &x, &y);
+    GetGraphCursor(Panels().ScopePanel, SP_DIGITAL, 2, &x, &y);
     EXPECT_EQ(x, 11.9) << "the digital cursor follows";
     EXPECT_EQ(y, 0);
 
-    ASSERT_EQ(UserEvent(ScopePage, SCOPE_GETCYCLE, Ev::Commit), 0); // status 1
-    EXPECT_EQ(ShownText(ScopePage, SCOPE_CYCLETIME), "0.00");
-    EXPECT_EQ(ShownText(ScopePage, SCOPE_SCANFREQ), "0");
-    EXPECT_EQ(ShownText(ScopePanel, SP_DELTAX), "0.000000");
-    EXPECT_FALSE(GetCtrlDimmed(ScopePage, SCOPE_GETCYCLE));
+    ASSERT_EQ(UserEvent(Panels().ScopePage, SCOPE_GETCYCLE, Ev::Commit), 0); // status 1
+    EXPECT_EQ(ShownText(Panels().ScopePage, SCOPE_CYCLETIME), "0.00");
+    EXPECT_EQ(ShownText(Panels().ScopePage, SCOPE_SCANFREQ), "0");
+    EXPECT_EQ(ShownText(Panels().ScopePanel, SP_DELTAX), "0.000000");
+    EXPECT_FALSE(GetCtrlDimmed(Panels().ScopePage, SCOPE_GETCYCLE));
     peer.Stop();
 }
 
@@ -248,9 +248,9 @@ TEST_F(ScopeScreen, TriggerModeDimsLevelAndPreTrigger) {
     } cases[] = {
         {0, true, true}, {1, false, false}, {2, false, false}, {3, true, false}, {4, true, false}};
     for (const auto& c : cases) {
-        ASSERT_EQ(UserSetVal(ScopePage, SCOPE_TRIGMODE, c.mode), 0);
-        EXPECT_EQ(GetCtrlDimmed(ScopePage, SCOPE_TRIGLEVEL), c.levelDimmed) << c.mode;
-        EXPECT_EQ(GetCtrlDimmed(ScopePage, SCOPE_PRETRIG), c.preDimmed) << c.mode;
+        ASSERT_EQ(UserSetVal(Panels().ScopePage, SCOPE_TRIGMODE, c.mode), 0);
+        EXPECT_EQ(GetCtrlDimmed(Panels().ScopePage, SCOPE_TRIGLEVEL), c.levelDimmed) << c.mode;
+        EXPECT_EQ(GetCtrlDimmed(Panels().ScopePage, SCOPE_PRETRIG), c.preDimmed) << c.mode;
     }
 }
 
@@ -260,29 +260,29 @@ TEST_F(ScopeScreen, Zoom11RestoresTheAxesOfTheRecordedSignal) {
         double yMax;
     } cases[] = {{0, 1, 4100}, {1, 0, 4100}, {1, 1, 10000}, {1, 3, 10000}, {2, 3, 4100}};
     for (const auto& c : cases) {
-        SetCtrlVal(ScopePage, SCOPE_RECSIGNAL, c.recorded);
-        SetCtrlVal(ParameterPage, PARA_CALCMODE, c.calcMode);
-        SetAxisScaling(ScopePanel, SP_GRAPH, Axis::X, Scaling::Manual, 10, 20);
-        SetAxisScaling(ScopePanel, SP_GRAPH, Axis::Y, Scaling::Manual, 100, 200);
-        ASSERT_EQ(UserEvent(ScopePanel, SP_ZOOM, Ev::Commit), 0);
+        SetCtrlVal(Panels().ScopePage, SCOPE_RECSIGNAL, c.recorded);
+        SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, c.calcMode);
+        SetAxisScaling(Panels().ScopePanel, SP_GRAPH, Axis::X, Scaling::Manual, 10, 20);
+        SetAxisScaling(Panels().ScopePanel, SP_GRAPH, Axis::Y, Scaling::Manual, 100, 200);
+        ASSERT_EQ(UserEvent(Panels().ScopePanel, SP_ZOOM, Ev::Commit), 0);
         Scaling mode;
         double min, max;
-        GetAxisScaling(ScopePanel, SP_GRAPH, Axis::X, &mode, &min, &max);
+        GetAxisScaling(Panels().ScopePanel, SP_GRAPH, Axis::X, &mode, &min, &max);
         EXPECT_EQ(min, 0);
         EXPECT_EQ(max, 128);
-        GetAxisScaling(ScopePanel, SP_GRAPH, Axis::Y, &mode, &min, &max);
+        GetAxisScaling(Panels().ScopePanel, SP_GRAPH, Axis::Y, &mode, &min, &max);
         EXPECT_EQ(min, 0);
         EXPECT_EQ(max, c.yMax) << c.recorded << " " << c.calcMode;
     }
-    SetCtrlVal(ParameterPage, PARA_CALCMODE, 0);
+    SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, 0);
 }
 
 TEST_F(ScopeScreen, CtrlDragZoomsTheAnalogGraphAndLeavesTheCursors) {
-    ASSERT_EQ(UserEvent(ScopePanel, SP_ZOOM, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().ScopePanel, SP_ZOOM, Ev::Commit), 0);
     RefreshGraphsNow();
     double x1 = 0, y1 = 0;
-    GetGraphCursor(ScopePanel, SP_GRAPH, 1, &x1, &y1);
-    QWidget* plot = FindCtrl(ScopePanel, SP_GRAPH)->widget;
+    GetGraphCursor(Panels().ScopePanel, SP_GRAPH, 1, &x1, &y1);
+    QWidget* plot = FindCtrl(Panels().ScopePanel, SP_GRAPH)->widget;
     QPoint from(plot->width() / 3, plot->height() / 3), to(plot->width() / 2, plot->height() / 2);
     QTest::mousePress(plot, Qt::LeftButton, Qt::ControlModifier, from);
     QMouseEvent move(QEvent::MouseMove, QPointF(to), plot->mapToGlobal(QPointF(to)), Qt::NoButton,
@@ -291,13 +291,13 @@ TEST_F(ScopeScreen, CtrlDragZoomsTheAnalogGraphAndLeavesTheCursors) {
     QTest::mouseRelease(plot, Qt::LeftButton, Qt::ControlModifier, to);
     Scaling mode;
     double min, max;
-    GetAxisScaling(ScopePanel, SP_GRAPH, Axis::X, &mode, &min, &max);
+    GetAxisScaling(Panels().ScopePanel, SP_GRAPH, Axis::X, &mode, &min, &max);
     EXPECT_GT(min, 0);
     EXPECT_LT(max - min, 64) << "a sixth of the width, zoomed in";
     double x = 0, y = 0;
-    GetGraphCursor(ScopePanel, SP_GRAPH, 1, &x, &y);
+    GetGraphCursor(Panels().ScopePanel, SP_GRAPH, 1, &x, &y);
     EXPECT_EQ(x, x1) << "the drag drew the zoom rectangle, not the cursor";
-    ASSERT_EQ(UserEvent(ScopePanel, SP_ZOOM, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().ScopePanel, SP_ZOOM, Ev::Commit), 0);
 }
 
 TEST_F(ScopeScreen, HelpTexts) {
@@ -306,20 +306,21 @@ TEST_F(ScopeScreen, HelpTexts) {
         int control;
         const char* text;
     } cases[] = {
-        {ScopePage, SCOPE_GETCYCLE,
+        {Panels().ScopePage, SCOPE_GETCYCLE,
          "Get cycle time from sensor. \nDon't interrupt the sensor for 8 seconds \nthen press "
          "the button."},
-        {ScopePage, SCOPE_SCAN, "Start data recording and display the result in the graph."},
-        {ScopePage, SCOPE_BREAK, "Break data recording."},
-        {ScopePage, SCOPE_PRETRIG,
+        {Panels().ScopePage, SCOPE_SCAN,
+         "Start data recording and display the result in the graph."},
+        {Panels().ScopePage, SCOPE_BREAK, "Break data recording."},
+        {Panels().ScopePage, SCOPE_PRETRIG,
          "Number of recorded values \nwhich are stored before trigger occured."},
-        {ScopePage, SCOPE_PRINT, "Print settings,scope graph and comment."},
-        {ScopePanel, SP_ZOOM,
+        {Panels().ScopePage, SCOPE_PRINT, "Print settings,scope graph and comment."},
+        {Panels().ScopePanel, SP_ZOOM,
          "Zoom in: <Ctrl>+Left Mouse Button (drag to select).\nZoom out: Press ZOOM 1:1."},
-        {ScopePanel, SP_DELTAX,
+        {Panels().ScopePanel, SP_DELTAX,
          "Show delta X in [ms]. \nThe calculation is based on the cycle time shown\nin the "
          "display [ms] and the value of ScanRate."},
-        {ScopePanel, SP_CLOSE, "Close PANEL and return to MAIN PANEL. "},
+        {Panels().ScopePanel, SP_CLOSE, "Close PANEL and return to MAIN PANEL. "},
     };
     for (const auto& c : cases) {
         PopupLogClear();
@@ -329,7 +330,7 @@ TEST_F(ScopeScreen, HelpTexts) {
         EXPECT_EQ(PopupLog()[0].text, c.text);
     }
     PopupLogClear();
-    ASSERT_EQ(UserEvent(ScopePanel, SP_GRAPH, Ev::RightClick), 0);
+    ASSERT_EQ(UserEvent(Panels().ScopePanel, SP_GRAPH, Ev::RightClick), 0);
     ASSERT_EQ(PopupLog().size(), 1u);
     const std::string zoom = "Zoom in: <Ctrl>+Left Mouse Button (drag to select).\nZoom out: "
                              "Press ZOOM 1:1.";
@@ -376,7 +377,7 @@ class ScopePrint : public ScopeScreen {
   protected:
     void TearDown() override {
         PanelId.clear();
-        ResetTextBox(ScopePage, SCOPE_COMMENT, "");
+        ResetTextBox(Panels().ScopePage, SCOPE_COMMENT, "");
         ScopeScreen::TearDown();
     }
     QTemporaryDir dir_;
@@ -395,7 +396,7 @@ TEST_F(ScopePrint, PdfPageHoldsTheTitleBlockInOrderAndThePanelImage) {
     };
     for (const auto& c : cases) {
         PanelId = c.panelId;
-        ResetTextBox(ScopePage, SCOPE_COMMENT, c.comment);
+        ResetTextBox(Panels().ScopePage, SCOPE_COMMENT, c.comment);
         std::string pdf = dir_.filePath("scope.pdf").toStdString();
         PopupLogClear();
         PopupAnswerPrinter(PdfPrinterName(pdf));

@@ -1,6 +1,7 @@
 // The main window as the operator drives it, offscreen: the dimming rule,
 // the tab-change rules, the child panel area, SEND/GET during GO, the
 // selectors, help popups and the window's own events.
+#include "app/files.h"
 #include "link/operation.h"
 #include "params/params.h"
 #include "params/rules.h"
@@ -19,32 +20,32 @@
 namespace {
 
 struct Ref {
-    int* panel;
+    const int* panel;
     int id;
     const char* name;
 };
 
 // SEND, GET, the memory and the set toggles stay usable while GO runs.
 const std::vector<Ref> NotForGo = {
-    {&MainPanel, MAIN_SEND, "SEND"}, {&MainPanel, MAIN_GET, "GET"},
-    {&MainPanel, MAIN_RAM, "RAM"},   {&MainPanel, MAIN_EEPROM, "EEPROM"},
-    {&MainPanel, MAIN_FILE, "FILE"}, {&MainPanel, MAIN_SET0, "SET 0"},
-    {&MainPanel, MAIN_SET1, "SET 1"}};
-const std::vector<Ref> Always = {{&MainPanel, MAIN_GO, "GO"},
-                                 {&TeachTablePage, TT_MEANASSIST, "MEAN VALUES"},
-                                 {&ConnectionPage, CONN_CONNECT, "TRY TO CONNECT"},
-                                 {&ConnectionPage, CONN_DISCONNECT, "DISCONNECT"},
-                                 {&ConnectionPage, CONN_KIND, "INTERFACE"},
-                                 {&ConnectionPage, CONN_COMPORT, "COM PORT"},
-                                 {&ConnectionPage, CONN_BAUD, "BAUDRATE"},
-                                 {&ConnectionPage, CONN_SERVER, "SERVER"},
-                                 {&ConnectionPage, CONN_PORTNUMBER, "PORT"}};
+    {&Panels().MainPanel, MAIN_SEND, "SEND"}, {&Panels().MainPanel, MAIN_GET, "GET"},
+    {&Panels().MainPanel, MAIN_RAM, "RAM"},   {&Panels().MainPanel, MAIN_EEPROM, "EEPROM"},
+    {&Panels().MainPanel, MAIN_FILE, "FILE"}, {&Panels().MainPanel, MAIN_SET0, "SET 0"},
+    {&Panels().MainPanel, MAIN_SET1, "SET 1"}};
+const std::vector<Ref> Always = {{&Panels().MainPanel, MAIN_GO, "GO"},
+                                 {&Panels().TeachTablePage, TT_MEANASSIST, "MEAN VALUES"},
+                                 {&Panels().ConnectionPage, CONN_CONNECT, "TRY TO CONNECT"},
+                                 {&Panels().ConnectionPage, CONN_DISCONNECT, "DISCONNECT"},
+                                 {&Panels().ConnectionPage, CONN_KIND, "INTERFACE"},
+                                 {&Panels().ConnectionPage, CONN_COMPORT, "COM PORT"},
+                                 {&Panels().ConnectionPage, CONN_BAUD, "BAUDRATE"},
+                                 {&Panels().ConnectionPage, CONN_SERVER, "SERVER"},
+                                 {&Panels().ConnectionPage, CONN_PORTNUMBER, "PORT"}};
 // Only a successful identification enables these again.
-const std::vector<Ref> DimOnly = {{&ConnectionPage, CONN_CHANGEBAUD, "CHANGE BAUD"},
-                                  {&ConnectionPage, CONN_HWINFO, "HW INFO"}};
-const std::vector<Ref> LinkButtons = {{&ConnectionPage, CONN_ACCEPT, "ACCEPT"},
-                                      {&ConnectionPage, CONN_CHANGEBAUD, "CHANGE BAUD"},
-                                      {&ConnectionPage, CONN_HWINFO, "HW INFO"}};
+const std::vector<Ref> DimOnly = {{&Panels().ConnectionPage, CONN_CHANGEBAUD, "CHANGE BAUD"},
+                                  {&Panels().ConnectionPage, CONN_HWINFO, "HW INFO"}};
+const std::vector<Ref> LinkButtons = {{&Panels().ConnectionPage, CONN_ACCEPT, "ACCEPT"},
+                                      {&Panels().ConnectionPage, CONN_CHANGEBAUD, "CHANGE BAUD"},
+                                      {&Panels().ConnectionPage, CONN_HWINFO, "HW INFO"}};
 
 void Enable(const std::vector<Ref>& refs) {
     for (const Ref& r : refs)
@@ -58,8 +59,8 @@ void ExpectDimmed(const std::vector<Ref>& refs, bool dimmed) {
 
 int VisibleChild() {
     int shown = 0, count = 0;
-    for (int child :
-         {DataPanel, GraphPanel, TeachMeanPanel, TeachRecordPanel, ScopePanel, DoubleParaPanel})
+    for (int child : {Panels().DataPanel, Panels().GraphPanel, Panels().TeachMeanPanel,
+                      Panels().TeachRecordPanel, Panels().ScopePanel, Panels().DoubleParaPanel})
         if (IsPanelVisible(child)) {
             shown = child;
             ++count;
@@ -76,11 +77,11 @@ class ShellTest : public ToolFixture {
         SendPending = 0;
         GetPending = 0;
         ParaMemory = 1;
-        SetCtrlVal(ParameterPage, PARA_TRIGGER, TrigPara); // both sets on offer
+        SetCtrlVal(Panels().ParameterPage, PARA_TRIGGER, TrigPara); // both sets on offer
         InitTrigger();
         PanelSettingsPath = ::testing::TempDir() + "shell_test_PanelSettings.cfg";
-        SetActiveTabPage(MainPanel, MAIN_TAB, 1);
-        ShowChildPanelDisp(DataPanel);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, 1);
+        ShowChildPanelDisp(Panels().DataPanel);
     }
 };
 
@@ -92,8 +93,8 @@ TEST_P(DimmingRule, DimsTheOperationControlsAndNeverStop) {
     ExpectDimmed(NotForGo, forGo == 0);
     ExpectDimmed(Always, true);
     ExpectDimmed(DimOnly, true);
-    EXPECT_FALSE(GetCtrlDimmed(MainPanel, MAIN_STOP));
-    EXPECT_FALSE(GetCtrlDimmed(ConnectionPage, CONN_ACCEPT));
+    EXPECT_FALSE(GetCtrlDimmed(Panels().MainPanel, MAIN_STOP));
+    EXPECT_FALSE(GetCtrlDimmed(Panels().ConnectionPage, CONN_ACCEPT));
 
     SetButtonsDimmed(0, 0);
     ExpectDimmed(NotForGo, false);
@@ -106,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(ForGo, DimmingRule, ::testing::Values(0, 1));
 TEST_F(ShellTest, StopShortcutWorksWhileEverythingElseIsDimmed) {
     SetButtonsDimmed(0, 1);
     TransferActive = 1;
-    EXPECT_EQ(UserPressKey(MainPanel, Key::F9), -1) << "SEND is dimmed";
-    EXPECT_EQ(UserPressKey(MainPanel, Key::F11), -1) << "GO is dimmed";
-    EXPECT_EQ(UserPressKey(MainPanel, Key::F12), 0);
+    EXPECT_EQ(UserPressKey(Panels().MainPanel, Key::F9), -1) << "SEND is dimmed";
+    EXPECT_EQ(UserPressKey(Panels().MainPanel, Key::F11), -1) << "GO is dimmed";
+    EXPECT_EQ(UserPressKey(Panels().MainPanel, Key::F12), 0);
     EXPECT_EQ(TransferActive, 0);
 }
 
@@ -123,14 +124,14 @@ class TabChange : public ShellTest, public ::testing::WithParamInterface<TabCase
 
 TEST_P(TabChange, FollowsThePageThatBecameActive) {
     const TabCase& c = GetParam();
-    ShowChildPanelDisp(GraphPanel);
+    ShowChildPanelDisp(Panels().GraphPanel);
     TransferActive = 1;
-    ASSERT_EQ(UserSetTabPage(MainPanel, MAIN_TAB, c.index), 0);
-    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), c.index);
+    ASSERT_EQ(UserSetTabPage(Panels().MainPanel, MAIN_TAB, c.index), 0);
+    EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), c.index);
     EXPECT_EQ(TransferActive, c.stopsTransfer ? 0 : 1);
     ExpectDimmed(LinkButtons, c.dimsLinkButtons);
-    EXPECT_EQ(VisibleChild(), c.showsScope ? ScopePanel : GraphPanel);
-    EXPECT_EQ(CurrentChildPanel, c.showsScope ? ScopePanel : GraphPanel);
+    EXPECT_EQ(VisibleChild(), c.showsScope ? Panels().ScopePanel : Panels().GraphPanel);
+    EXPECT_EQ(CurrentChildPanel(), c.showsScope ? Panels().ScopePanel : Panels().GraphPanel);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,35 +141,35 @@ INSTANTIATE_TEST_SUITE_P(
                       TabCase{5, false, false, false}, TabCase{6, false, false, false}));
 
 TEST_F(ShellTest, LeavingScopePageKeepsTheScopePanel) {
-    ASSERT_EQ(UserSetTabPage(MainPanel, MAIN_TAB, 7), 0);
-    ASSERT_EQ(UserSetTabPage(MainPanel, MAIN_TAB, 1), 0);
-    EXPECT_EQ(VisibleChild(), ScopePanel);
+    ASSERT_EQ(UserSetTabPage(Panels().MainPanel, MAIN_TAB, 7), 0);
+    ASSERT_EQ(UserSetTabPage(Panels().MainPanel, MAIN_TAB, 1), 0);
+    EXPECT_EQ(VisibleChild(), Panels().ScopePanel);
 }
 
 TEST_F(ShellTest, HiddenOffsetPageIsNotReachableByTheTabs) {
-    SetTabPageVisible(MainPanel, MAIN_TAB, 8, false);
-    EXPECT_EQ(UserSetTabPage(MainPanel, MAIN_TAB, 8), -1);
-    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), 1);
-    SetTabPageVisible(MainPanel, MAIN_TAB, 8, true);
+    SetTabPageVisible(Panels().MainPanel, MAIN_TAB, 8, false);
+    EXPECT_EQ(UserSetTabPage(Panels().MainPanel, MAIN_TAB, 8), -1);
+    EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), 1);
+    SetTabPageVisible(Panels().MainPanel, MAIN_TAB, 8, true);
 }
 
 TEST_F(ShellTest, ShowChildPanelDispShowsExactlyOnePanel) {
-    for (int child :
-         {DataPanel, GraphPanel, TeachMeanPanel, TeachRecordPanel, ScopePanel, DoubleParaPanel}) {
+    for (int child : {Panels().DataPanel, Panels().GraphPanel, Panels().TeachMeanPanel,
+                      Panels().TeachRecordPanel, Panels().ScopePanel, Panels().DoubleParaPanel}) {
         ShowChildPanelDisp(child);
         EXPECT_EQ(VisibleChild(), child);
-        EXPECT_EQ(CurrentChildPanel, child);
+        EXPECT_EQ(CurrentChildPanel(), child);
     }
     // Any other panel brings DataPanel, but is remembered as requested.
-    ShowChildPanelDisp(ColBigPanel);
-    EXPECT_EQ(VisibleChild(), DataPanel);
-    EXPECT_EQ(CurrentChildPanel, ColBigPanel);
-    EXPECT_FALSE(IsPanelVisible(ColBigPanel));
+    ShowChildPanelDisp(Panels().ColBigPanel);
+    EXPECT_EQ(VisibleChild(), Panels().DataPanel);
+    EXPECT_EQ(CurrentChildPanel(), Panels().ColBigPanel);
+    EXPECT_FALSE(IsPanelVisible(Panels().ColBigPanel));
 }
 
 TEST_F(ShellTest, ChildPanelsShareOnePlaceInTheMainWindow) {
-    for (int child :
-         {DataPanel, GraphPanel, TeachMeanPanel, TeachRecordPanel, ScopePanel, DoubleParaPanel}) {
+    for (int child : {Panels().DataPanel, Panels().GraphPanel, Panels().TeachMeanPanel,
+                      Panels().TeachRecordPanel, Panels().ScopePanel, Panels().DoubleParaPanel}) {
         int top = 0, left = 0;
         GetPanelPos(child, &top, &left);
         EXPECT_EQ(top, 63);
@@ -177,25 +178,26 @@ TEST_F(ShellTest, ChildPanelsShareOnePlaceInTheMainWindow) {
 }
 
 struct GoCase {
-    int* before;
-    int* after;
+    const int* before;
+    const int* after;
 };
 
 class GoPanel : public ShellTest, public ::testing::WithParamInterface<GoCase> {};
 
 TEST_P(GoPanel, KeepsTheAssistantsAndOtherwiseShowsDataPanel) {
     ShowChildPanelDisp(*GetParam().before);
-    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
     EXPECT_EQ(VisibleChild(), *GetParam().after);
     ExpectDimmed(NotForGo, false);
     ExpectDimmed(Always, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shown, GoPanel,
-                         ::testing::Values(GoCase{&GraphPanel, &DataPanel},
-                                           GoCase{&ScopePanel, &DataPanel},
-                                           GoCase{&TeachMeanPanel, &TeachMeanPanel},
-                                           GoCase{&DoubleParaPanel, &DoubleParaPanel}));
+INSTANTIATE_TEST_SUITE_P(
+    Shown, GoPanel,
+    ::testing::Values(GoCase{&Panels().GraphPanel, &Panels().DataPanel},
+                      GoCase{&Panels().ScopePanel, &Panels().DataPanel},
+                      GoCase{&Panels().TeachMeanPanel, &Panels().TeachMeanPanel},
+                      GoCase{&Panels().DoubleParaPanel, &Panels().DoubleParaPanel}));
 
 struct PendingCase {
     int button;
@@ -212,7 +214,7 @@ TEST_P(DuringGo, SensorTransfersWaitForTheLoopAndFileTransfersDoNot) {
     SetButtonsDimmed(1, 1);
     TransferActive = 1;
     ParaMemory = uint16_t(c.memory);
-    ASSERT_EQ(UserEvent(MainPanel, c.button, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, c.button, Ev::Commit), 0);
     EXPECT_EQ(SendPending, c.sendPending);
     EXPECT_EQ(GetPending, c.getPending);
     EXPECT_EQ(TransferActive, 1);
@@ -240,14 +242,14 @@ TEST_F(ShellTest, SelectorsSwitchOneOnAndTheOthersOff) {
         {MAIN_SET0, sets, &ParaSetIndex, 0},
     };
     for (const SelectCase& c : cases) {
-        ASSERT_EQ(UserSetVal(MainPanel, c.toggle, 1), 0);
+        ASSERT_EQ(UserSetVal(Panels().MainPanel, c.toggle, 1), 0);
         EXPECT_EQ(*c.state, c.expect) << c.toggle;
         // Pressing the active one again leaves it on.
-        ASSERT_EQ(UserSetVal(MainPanel, c.toggle, 0), 0);
+        ASSERT_EQ(UserSetVal(Panels().MainPanel, c.toggle, 0), 0);
         EXPECT_EQ(*c.state, c.expect) << c.toggle;
         for (int other : c.group) {
             int on = -1;
-            GetCtrlVal(MainPanel, other, &on);
+            GetCtrlVal(Panels().MainPanel, other, &on);
             EXPECT_EQ(on, other == c.toggle ? 1 : 0) << c.toggle << " / " << other;
         }
     }
@@ -272,7 +274,7 @@ TEST_F(ShellTest, RightClickShowsTheHelpTextAndDoesNothingElse) {
     TransferActive = 1;
     for (const HelpCase& c : cases) {
         PopupLogClear();
-        ASSERT_EQ(UserEvent(MainPanel, c.control, Ev::RightClick), 0);
+        ASSERT_EQ(UserEvent(Panels().MainPanel, c.control, Ev::RightClick), 0);
         ASSERT_EQ(PopupLog().size(), 1u) << c.control;
         EXPECT_EQ(PopupLog()[0].kind, PopupKind::Message);
         EXPECT_EQ(PopupLog()[0].title, "INFO!");
@@ -280,14 +282,14 @@ TEST_F(ShellTest, RightClickShowsTheHelpTextAndDoesNothingElse) {
     }
     EXPECT_EQ(TransferActive, 1);
     EXPECT_EQ(ParaMemory, 1);
-    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), 1);
+    EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), 1);
 }
 
 TEST_F(ShellTest, SendAndGetHelpNameTheirShortcutKeys) {
     const std::pair<int, std::string> cases[] = {{MAIN_SEND, "F9"}, {MAIN_GET, "F10"}};
     for (const auto& [control, key] : cases) {
         PopupLogClear();
-        ASSERT_EQ(UserEvent(MainPanel, control, Ev::RightClick), 0);
+        ASSERT_EQ(UserEvent(Panels().MainPanel, control, Ev::RightClick), 0);
         ASSERT_EQ(PopupLog().size(), 1u);
         EXPECT_EQ(PopupLog()[0].title, "INFO!");
         EXPECT_NE(PopupLog()[0].text.find("RAM, EEPROM or FILE"), std::string::npos);
@@ -297,14 +299,14 @@ TEST_F(ShellTest, SendAndGetHelpNameTheirShortcutKeys) {
 }
 
 TEST_F(ShellTest, RightDoubleClickRestoresSizeAndCentres) {
-    SetPanelSize(MainPanel, 300, 400);
-    SetPanelPos(MainPanel, 5, 7);
-    ASSERT_EQ(UserPanelEvent(MainPanel, Ev::RightDoubleClick), 0);
+    SetPanelSize(Panels().MainPanel, 300, 400);
+    SetPanelPos(Panels().MainPanel, 5, 7);
+    ASSERT_EQ(UserPanelEvent(Panels().MainPanel, Ev::RightDoubleClick), 0);
     int height = 0, width = 0, top = 0, left = 0;
-    GetPanelSize(MainPanel, &height, &width);
+    GetPanelSize(Panels().MainPanel, &height, &width);
     EXPECT_EQ(height, 548);
     EXPECT_EQ(width, 790);
-    GetPanelPos(MainPanel, &top, &left);
+    GetPanelPos(Panels().MainPanel, &top, &left);
     QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_NEAR(left + width / 2, screen.center().x(), 1);
     EXPECT_NEAR(top + height / 2, screen.center().y(), 1);
@@ -312,9 +314,9 @@ TEST_F(ShellTest, RightDoubleClickRestoresSizeAndCentres) {
 
 TEST_F(ShellTest, ClosingTheMainWindowStopsTheLoop) {
     TransferActive = 1;
-    ASSERT_EQ(UserClosePanel(MainPanel), 0);
+    ASSERT_EQ(UserClosePanel(Panels().MainPanel), 0);
     EXPECT_EQ(TransferActive, 0);
-    EXPECT_TRUE(IsPanelVisible(MainPanel)) << "the program ends, not the window";
+    EXPECT_TRUE(IsPanelVisible(Panels().MainPanel)) << "the program ends, not the window";
 }
 
 } // namespace

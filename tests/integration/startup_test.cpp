@@ -29,26 +29,26 @@ class Startup : public ToolFixture {
     // a server list.
     void StoreSettingsFor(int port) {
         PanelSettingsPath = settingsFile_;
-        SetCtrlVal(ConnectionPage, CONN_PANELID, std::string("Line 7"));
-        DeleteListItem(ConnectionPage, CONN_SERVER, 0, -1);
-        InsertListItem(ConnectionPage, CONN_SERVER, -1, "127.0.0.1");
-        InsertListItem(ConnectionPage, CONN_SERVER, -1, "sensor-b.example");
-        SetCtrlVal(ConnectionPage, CONN_KIND, 1);
-        SetCtrlVal(ConnectionPage, CONN_SERVER, std::string("127.0.0.1"));
-        SetCtrlVal(ConnectionPage, CONN_PORTNUMBER, std::to_string(port));
+        SetCtrlVal(Panels().ConnectionPage, CONN_PANELID, std::string("Line 7"));
+        DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0, -1);
+        InsertListItem(Panels().ConnectionPage, CONN_SERVER, -1, "127.0.0.1");
+        InsertListItem(Panels().ConnectionPage, CONN_SERVER, -1, "sensor-b.example");
+        SetCtrlVal(Panels().ConnectionPage, CONN_KIND, 1);
+        SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("127.0.0.1"));
+        SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::to_string(port));
         StorePanelSettings();
     }
     // What the program's first moments would find: other values everywhere.
     void Scramble() {
-        SetCtrlVal(ConnectionPage, CONN_PANELID, std::string("x"));
-        DeleteListItem(ConnectionPage, CONN_SERVER, 0, -1);
-        SetCtrlVal(ConnectionPage, CONN_KIND, 0);
-        SetCtrlVal(ConnectionPage, CONN_SERVER, std::string("x"));
-        SetCtrlVal(ConnectionPage, CONN_PORTNUMBER, std::string("1"));
-        SetCtrlVal(ParameterPage, PARA_POWER, 123);
-        SetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET, true);
+        SetCtrlVal(Panels().ConnectionPage, CONN_PANELID, std::string("x"));
+        DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0, -1);
+        SetCtrlVal(Panels().ConnectionPage, CONN_KIND, 0);
+        SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("x"));
+        SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::string("1"));
+        SetCtrlVal(Panels().ParameterPage, PARA_POWER, 123);
+        SetTabPageVisible(Panels().MainPanel, MAIN_TAB, TAB_OFFSET, true);
         for (int control : {MAIN_SEND, MAIN_GET, MAIN_GO})
-            SetCtrlDimmed(MainPanel, control, true);
+            SetCtrlDimmed(Panels().MainPanel, control, true);
         PanelSettingsPath = ProjectDir = "";
     }
     const std::string settingsFile_ = GetSettingsDir() + "/PanelSettings.cfg";
@@ -64,19 +64,20 @@ TEST_F(Startup, ConnectsWithTheStoredSettingsAndLeavesTheControlsUsable) {
 
     EXPECT_EQ(PanelSettingsPath, settingsFile_);
     EXPECT_EQ(PanelId, "Line 7");
-    EXPECT_EQ(Shown(ConnectionPage, CONN_KIND), 1);
-    EXPECT_EQ(ShownText(ConnectionPage, CONN_SERVER), "127.0.0.1");
-    EXPECT_EQ(GetNumListItems(ConnectionPage, CONN_SERVER), 2);
+    EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_KIND), 1);
+    EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_SERVER), "127.0.0.1");
+    EXPECT_EQ(GetNumListItems(Panels().ConnectionPage, CONN_SERVER), 2);
     EXPECT_EQ(TcpConnected, 1);
     EXPECT_EQ(LinkOk, 1);
     EXPECT_NE(StatusBoxText().find("\nSENSOR: "), std::string::npos) << StatusBoxText();
-    EXPECT_EQ(Shown(ParameterPage, PARA_POWER), 500) << "the sensor's parameters were fetched";
+    EXPECT_EQ(Shown(Panels().ParameterPage, PARA_POWER), 500)
+        << "the sensor's parameters were fetched";
     for (int control : {MAIN_SEND, MAIN_GET, MAIN_GO, MAIN_RAM, MAIN_EEPROM, MAIN_FILE})
-        EXPECT_FALSE(GetCtrlDimmed(MainPanel, control)) << control;
+        EXPECT_FALSE(GetCtrlDimmed(Panels().MainPanel, control)) << control;
     for (int control : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO, CONN_CONNECT})
-        EXPECT_FALSE(GetCtrlDimmed(ConnectionPage, control)) << control;
-    EXPECT_FALSE(GetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET));
-    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_PARAMETER);
+        EXPECT_FALSE(GetCtrlDimmed(Panels().ConnectionPage, control)) << control;
+    EXPECT_FALSE(GetTabPageVisible(Panels().MainPanel, MAIN_TAB, TAB_OFFSET));
+    EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), TAB_PARAMETER);
     EXPECT_TRUE(PopupLog().empty());
 }
 

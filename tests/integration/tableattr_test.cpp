@@ -39,16 +39,16 @@ const std::string OtherVersion =
     "Selected file and scope version do not match! \nDo you want to proceed anyway?";
 
 struct ColourCell {
-    int* panel;
+    const int* panel;
     int grid;
     int rowOffset; // grid row of teach row 0
     int column;
 };
 
-const ColourCell ColourCells[] = {{&TeachTablePage, TT_TABLE, 1, 7},
-                                  {&GroupHoldPage, GH_GROUPTABLE, 1, 2},
-                                  {&GroupHoldPage, GH_HOLDTABLE, 2, 2},
-                                  {&TableAttributesPage, TA_SPECTABLE, 1, 2}};
+const ColourCell ColourCells[] = {{&Panels().TeachTablePage, TT_TABLE, 1, 7},
+                                  {&Panels().GroupHoldPage, GH_GROUPTABLE, 1, 2},
+                                  {&Panels().GroupHoldPage, GH_HOLDTABLE, 2, 2},
+                                  {&Panels().TableAttributesPage, TA_SPECTABLE, 1, 2}};
 
 void ExpectRowColour(int row, uint32_t colour) {
     for (const ColourCell& c : ColourCells)
@@ -92,7 +92,7 @@ void ExpectShown(const Attributes& a, size_t textLimit = std::string::npos) {
 }
 
 int Press(int button) {
-    return UserEvent(TableAttributesPage, button, Ev::Commit);
+    return UserEvent(Panels().TableAttributesPage, button, Ev::Commit);
 }
 
 std::vector<std::pair<std::string, std::string>> Messages() {
@@ -108,7 +108,7 @@ class TableAttrSensor : public SimSuite {
         SimSuite::SetUp();
         ASSERT_EQ(sensor_->Command("fault clear"), "ok\n");
         Connect();
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TABLEATTR);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TABLEATTR);
         SetButtonsDimmed(0, 0);
     }
     void Connect() {
@@ -138,7 +138,8 @@ TEST_P(TableAttrSensor, SaveThenReadReturnsEveryColourAndText) {
     EXPECT_EQ(LoggedRequests(*sensor_), Blocks(184, 2));
     ExpectShown(Sample(1), 16);
     EXPECT_EQ(StatusBoxText(), "");
-    EXPECT_FALSE(GetCtrlDimmed(TableAttributesPage, TA_READSENSOR)) << "undimmed afterwards";
+    EXPECT_FALSE(GetCtrlDimmed(Panels().TableAttributesPage, TA_READSENSOR))
+        << "undimmed afterwards";
 }
 
 struct BrokenSave {
@@ -182,7 +183,7 @@ TEST_P(TableAttrSensor, ReadWithAFailureAppliesNothing) {
 TEST_P(TableAttrSensor, SensorButtonsWaitForARunningOperation) {
     SetButtonsDimmed(1, 1);
     for (int button : {TA_SAVESENSOR, TA_READSENSOR})
-        EXPECT_TRUE(GetCtrlDimmed(TableAttributesPage, button));
+        EXPECT_TRUE(GetCtrlDimmed(Panels().TableAttributesPage, button));
     SetButtonsDimmed(0, 0);
     SensorOperation running("GO");
     ASSERT_TRUE(running);
@@ -202,7 +203,7 @@ class TableAttrPage : public ToolFixture {
         dir = files::NewFolder("k4tableattr");
         TableAttributesFilePath = dir.string();
         path = (dir / "Colours.ini").string();
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TABLEATTR);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TABLEATTR);
     }
     void TearDown() override {
         fs::remove_all(dir);
@@ -355,39 +356,39 @@ TEST_F(TableAttrPage, ChosenColourGoesToTheChosenRow) {
     ASSERT_EQ(PopupLog().size(), 1u);
     EXPECT_EQ(PopupLog()[0].kind, PopupKind::ColorSelect);
     int chosen = 0;
-    GetCtrlVal(TableAttributesPage, TA_COLOR, &chosen);
+    GetCtrlVal(Panels().TableAttributesPage, TA_COLOR, &chosen);
     EXPECT_EQ(chosen, 0x12AB34);
     button->click(); // cancelled: the colour stays
-    GetCtrlVal(TableAttributesPage, TA_COLOR, &chosen);
+    GetCtrlVal(Panels().TableAttributesPage, TA_COLOR, &chosen);
     EXPECT_EQ(chosen, 0x12AB34);
 
-    ASSERT_EQ(UserSetVal(TableAttributesPage, TA_ROW, 37), 0);
+    ASSERT_EQ(UserSetVal(Panels().TableAttributesPage, TA_ROW, 37), 0);
     ASSERT_EQ(Press(TA_SETROWCOLOR), 0);
     ExpectRowColour(37, 0x12AB34);
     ExpectRowColour(36, DefaultRowColors[36]);
 }
 
 TEST_F(TableAttrPage, AutomaticModeColoursTheTaughtRowWithTheMeasuredColour) {
-    ASSERT_EQ(UserSetVal(TableAttributesPage, TA_MODE, 1), 0);
+    ASSERT_EQ(UserSetVal(Panels().TableAttributesPage, TA_MODE, 1), 0);
     EXPECT_EQ(RowColorMode, 1);
     for (int ctrl : {TA_ROW, TA_COLOR, TA_SETROWCOLOR})
-        EXPECT_TRUE(GetCtrlDimmed(TableAttributesPage, ctrl)) << ctrl;
-    EXPECT_TRUE(GetCtrlVisible(DataPanel, DATA_PATCH));
+        EXPECT_TRUE(GetCtrlDimmed(Panels().TableAttributesPage, ctrl)) << ctrl;
+    EXPECT_TRUE(GetCtrlVisible(Panels().DataPanel, DATA_PATCH));
 
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
-    SetCtrlVal(TeachTablePage, TT_NO, 12);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
+    SetCtrlVal(Panels().TeachTablePage, TT_NO, 12);
     MeasuredColor = 0x5A3C1E;
-    ASSERT_EQ(UserEvent(TeachTablePage, TT_TEACHDATA, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().TeachTablePage, TT_TEACHDATA, Ev::Commit), 0);
     ExpectRowColour(12, 0x5A3C1E);
 
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TABLEATTR);
-    ASSERT_EQ(UserSetVal(TableAttributesPage, TA_MODE, 0), 0);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TABLEATTR);
+    ASSERT_EQ(UserSetVal(Panels().TableAttributesPage, TA_MODE, 0), 0);
     EXPECT_EQ(RowColorMode, 0);
-    EXPECT_FALSE(GetCtrlDimmed(TableAttributesPage, TA_SETROWCOLOR));
-    EXPECT_FALSE(GetCtrlVisible(DataPanel, DATA_PATCH));
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
+    EXPECT_FALSE(GetCtrlDimmed(Panels().TableAttributesPage, TA_SETROWCOLOR));
+    EXPECT_FALSE(GetCtrlVisible(Panels().DataPanel, DATA_PATCH));
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
     MeasuredColor = 0x000001;
-    ASSERT_EQ(UserEvent(TeachTablePage, TT_TEACHDATA, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().TeachTablePage, TT_TEACHDATA, Ev::Commit), 0);
     ExpectRowColour(12, 0x5A3C1E);
 }
 
@@ -416,7 +417,7 @@ TEST_F(TableAttrPage, RightClicksShowTheHelpTexts) {
     SetButtonsDimmed(0, 0);
     for (auto [ctrl, title, text] : helps) {
         PopupLogClear();
-        ASSERT_EQ(UserEvent(TableAttributesPage, ctrl, Ev::RightClick), 0) << ctrl;
+        ASSERT_EQ(UserEvent(Panels().TableAttributesPage, ctrl, Ev::RightClick), 0) << ctrl;
         EXPECT_EQ(Messages(), (decltype(Messages()){{title, text}})) << ctrl;
     }
 }

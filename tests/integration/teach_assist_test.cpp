@@ -36,11 +36,11 @@ class TeachAssist : public ToolFixture {
         ConnectToSim(sim_, Link::Tcp);
         ASSERT_EQ(TcpConnected, 1);
         ASSERT_EQ(GetPara(), 1) << "panels hold a set the sensor accepts";
-        SetCtrlVal(ParameterPage, PARA_EVALMODE, 1); // BEST HIT
-        SetCtrlVal(ParameterPage, PARA_CALCMODE, 0); // X Y INT - 2D
-        SetCtrlVal(ParameterPage, PARA_MAXVECNO, 1);
+        SetCtrlVal(Panels().ParameterPage, PARA_EVALMODE, 1); // BEST HIT
+        SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, 0); // X Y INT - 2D
+        SetCtrlVal(Panels().ParameterPage, PARA_MAXVECNO, 1);
         ParaMemory = 1;
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
         sim_.Command("target red");
         sim_.Command("log clear");
     }
@@ -49,87 +49,88 @@ class TeachAssist : public ToolFixture {
 };
 
 TEST_F(TeachAssist, MeansOfASteadyTargetTaughtAndSentAreDetected) {
-    SetCtrlVal(TeachTablePage, TT_NO, 0);
-    SetCtrlVal(TeachMeanPanel, TM_CTOWITH, 2);
-    SetCtrlVal(TeachMeanPanel, TM_VALUECTO, 100);
-    SetCtrlVal(TeachMeanPanel, TM_ITOWITH, 2);
-    SetCtrlVal(TeachMeanPanel, TM_VALUEITO, 100);
+    SetCtrlVal(Panels().TeachTablePage, TT_NO, 0);
+    SetCtrlVal(Panels().TeachMeanPanel, TM_CTOWITH, 2);
+    SetCtrlVal(Panels().TeachMeanPanel, TM_VALUECTO, 100);
+    SetCtrlVal(Panels().TeachMeanPanel, TM_ITOWITH, 2);
+    SetCtrlVal(Panels().TeachMeanPanel, TM_VALUEITO, 100);
     PopupAnswerConfirm(1);
-    ShowChildPanelDisp(TeachMeanPanel);
-    ASSERT_EQ(UserEvent(TeachMeanPanel, TM_RESETTABLE, Ev::Commit), 0);
+    ShowChildPanelDisp(Panels().TeachMeanPanel);
+    ASSERT_EQ(UserEvent(Panels().TeachMeanPanel, TM_RESETTABLE, Ev::Commit), 0);
     const uint32_t start = FrameCount;
     During([start] {
-        int captured = Shown(TeachMeanPanel, TM_COUNTER);
+        int captured = Shown(Panels().TeachMeanPanel, TM_COUNTER);
         if (FrameCount - start < uint32_t(3 + 2 * captured))
             return false;
         if (captured < 5) {
-            UserEvent(TeachMeanPanel, TM_CAPTURE, Ev::Commit);
+            UserEvent(Panels().TeachMeanPanel, TM_CAPTURE, Ev::Commit);
             return false;
         }
-        UserEvent(TeachMeanPanel, TM_TEACH, Ev::Commit);
-        UserEvent(TeachMeanPanel, TM_CLOSE, Ev::Commit);
+        UserEvent(Panels().TeachMeanPanel, TM_TEACH, Ev::Commit);
+        UserEvent(Panels().TeachMeanPanel, TM_CLOSE, Ev::Commit);
         return true;
     });
-    ASSERT_EQ(UserEvent(TeachTablePage, TT_MEANASSIST, Ev::Commit), 0) << "runs GO until CLOSE";
+    ASSERT_EQ(UserEvent(Panels().TeachTablePage, TT_MEANASSIST, Ev::Commit), 0)
+        << "runs GO until CLOSE";
     EXPECT_EQ(TransferActive, 0);
-    EXPECT_TRUE(IsPanelVisible(DataPanel));
-    EXPECT_EQ(Shown(TeachMeanPanel, TM_COUNTER), 5);
+    EXPECT_TRUE(IsPanelVisible(Panels().DataPanel));
+    EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_COUNTER), 5);
     int meanX = 0, taughtX = 0;
-    GetTableCellVal(TeachMeanPanel, TM_MEAN, 1, 4, &meanX);
-    GetTableCellVal(TeachTablePage, TT_TABLE, 1, 1, &taughtX);
+    GetTableCellVal(Panels().TeachMeanPanel, TM_MEAN, 1, 4, &meanX);
+    GetTableCellVal(Panels().TeachTablePage, TT_TABLE, 1, 1, &taughtX);
     EXPECT_GT(meanX, 0);
     EXPECT_EQ(taughtX, meanX);
     ASSERT_NE(MeasurementFrame.Color, 0) << "not detected before SEND";
 
-    ASSERT_EQ(UserEvent(MainPanel, MAIN_SEND, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_SEND, Ev::Commit), 0);
     const uint32_t sent = FrameCount;
     During([sent] {
         if (FrameCount - sent < 3)
             return false;
-        UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+        UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
         return true;
     });
-    ASSERT_EQ(UserEvent(MainPanel, MAIN_GO, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
     EXPECT_EQ(MeasurementFrame.Color, 0);
-    EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 1, 1), 0x90C0FF);
+    EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 1, 1), 0x90C0FF);
     EXPECT_EQ(StatusBoxText(), "");
 }
 
 TEST_F(TeachAssist, RecordingRunsUntilStopOrAFullStore) {
-    ShowChildPanelDisp(TeachRecordPanel);
+    ShowChildPanelDisp(Panels().TeachRecordPanel);
     PopupAnswerConfirm(1);
-    ASSERT_EQ(UserEvent(TeachRecordPanel, TR_RESET, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_RESET, Ev::Commit), 0);
     During([] {
         if (PointCounter < 20)
             return false;
-        UserEvent(MainPanel, MAIN_STOP, Ev::Commit);
+        UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
         return true;
     });
-    ASSERT_EQ(UserEvent(TeachRecordPanel, TR_START, Ev::Commit), 0);
-    EXPECT_FALSE(GetCtrlDimmed(TeachRecordPanel, TR_START));
+    ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_START, Ev::Commit), 0);
+    EXPECT_FALSE(GetCtrlDimmed(Panels().TeachRecordPanel, TR_START));
     const int stopped = LoggedFrames(sim_);
     EXPECT_GE(stopped, 20);
     EXPECT_EQ(PointCounter, stopped);
-    EXPECT_EQ(Shown(TeachRecordPanel, TR_COUNTER), stopped);
+    EXPECT_EQ(Shown(Panels().TeachRecordPanel, TR_COUNTER), stopped);
     EXPECT_EQ(RecordedPoints()[stopped - 1].x, MeasurementFrame.X);
 
     // Five places left: the loop ends by itself after five frames.
     PointCounter = MaxRecordedPoints - 5;
-    ASSERT_EQ(UserEvent(TeachRecordPanel, TR_START, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_START, Ev::Commit), 0);
     EXPECT_EQ(LoggedFrames(sim_), stopped + 5);
     EXPECT_EQ(PointCounter, MaxRecordedPoints);
-    EXPECT_EQ(Shown(TeachRecordPanel, TR_COUNTER), 60000);
+    EXPECT_EQ(Shown(Panels().TeachRecordPanel, TR_COUNTER), 60000);
     EXPECT_EQ(TransferActive, 0);
 
     // Full: one frame is shown, none stored.
-    ASSERT_EQ(UserEvent(TeachRecordPanel, TR_START, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_START, Ev::Commit), 0);
     EXPECT_EQ(LoggedFrames(sim_), stopped + 6);
     EXPECT_EQ(PointCounter, MaxRecordedPoints);
-    EXPECT_EQ(Shown(TeachRecordPanel, TR_X), MeasurementFrame.X);
+    EXPECT_EQ(Shown(Panels().TeachRecordPanel, TR_X), MeasurementFrame.X);
 
     {
         SensorOperation other("OTHER");
-        ASSERT_EQ(UserEvent(TeachRecordPanel, TR_START, Ev::Commit), 0);
+        ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_START, Ev::Commit), 0);
     }
     EXPECT_EQ(LoggedFrames(sim_), stopped + 6) << "no exchange beside another operation";
     EXPECT_EQ(StatusBoxText(), "");

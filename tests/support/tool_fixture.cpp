@@ -23,7 +23,7 @@ ToolEnvironment::ToolEnvironment(int& argc, char** argv) {
         (SetPanelResource(ResourceDefs()), LoadAllPanels()) < 0)
         std::abort();
     TakePageHandles();
-    DisplayPanel(MainPanel);
+    DisplayPanel(Panels().MainPanel);
 }
 
 void ToolFixture::SetUp() {
@@ -54,17 +54,17 @@ std::string ShownText(int panel, int control) {
 
 std::string StatusBoxText() {
     std::string text;
-    GetCtrlVal(ConnectionPage, CONN_STATUSBOX, &text);
+    GetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX, &text);
     return text;
 }
 
 void ClearStatusBox() {
-    ResetTextBox(ConnectionPage, CONN_STATUSBOX, "");
+    ResetTextBox(Panels().ConnectionPage, CONN_STATUSBOX, "");
 }
 
 std::string SensorLineText() {
     std::string text;
-    GetCtrlVal(DataPanel, DATA_SENSORLINE, &text);
+    GetCtrlVal(Panels().DataPanel, DATA_SENSORLINE, &text);
     return text;
 }
 

@@ -41,12 +41,12 @@ class LiveDisplay : public ToolFixture {
     void SetUp() override {
         ToolFixture::SetUp();
         for (auto [id, value] : {std::pair{PARA_EVALMODE, 1}, {PARA_CALCMODE, 0}})
-            SetCtrlVal(ParameterPage, id, value);
+            SetCtrlVal(Panels().ParameterPage, id, value);
         for (TeachRow& row : TeachTable)
             row = {};
         GetPanelValues();
         CircleGreyMode = 0;
-        ShowChildPanelDisp(DataPanel);
+        ShowChildPanelDisp(Panels().DataPanel);
         InitGraphs();
     }
 };
@@ -62,13 +62,14 @@ class OutputLedsShown : public LiveDisplay, public ::testing::WithParamInterface
 TEST_P(OutputLedsShown, FollowColorInCol5AndThdRgbOnly) {
     const LedCase& c = GetParam();
     for (int bit = 0; bit < 5; ++bit)
-        SetCtrlVal(DataPanel, DATA_OUT0 + bit, bit == 2 ? 1 : 0);
+        SetCtrlVal(Panels().DataPanel, DATA_OUT0 + bit, bit == 2 ? 1 : 0);
     ParameterRecord.EvaluationMode = uint16_t(c.evalMode);
     DataFrame f{};
     f.Color = c.color;
     ShowFrame(f);
     for (int bit = 0; bit < 5; ++bit)
-        EXPECT_EQ(Shown(DataPanel, DATA_OUT0 + bit), int(c.lit >> bit & 1u)) << "bit " << bit;
+        EXPECT_EQ(Shown(Panels().DataPanel, DATA_OUT0 + bit), int(c.lit >> bit & 1u))
+            << "bit " << bit;
 }
 
 // BEST HIT leaves the LEDs as they were (OUT2 on).
@@ -94,32 +95,32 @@ TEST_F(LiveDisplay, AFrameReachesEveryDisplayAndItsLiveCopies) {
     f.DoubleParaSet = 1;
     ShowFrame(f);
     EXPECT_EQ(MeasuredColor, 0xFF0080);
-    EXPECT_EQ(GetCtrlBackColor(DataPanel, DATA_PATCH), 0xFF0080);
+    EXPECT_EQ(GetCtrlBackColor(Panels().DataPanel, DATA_PATCH), 0xFF0080);
     EXPECT_EQ(RawDelta, 200);
     struct Place {
-        int* panel;
+        const int* panel;
         int id, value;
     };
-    for (Place p : {Place{&DataPanel, DATA_RED, 4095},
-                    {&DataRgbPage, RGB_BLUE, 2048},
-                    {&DataXyIntPage, XYI_RED, 4095},
-                    {&Data2DPage, G2D_BLUE, 2048},
-                    {&DataPanel, DATA_X, 11},
-                    {&DataPanel, DATA_COLNO, 9},
-                    {&DataPanel, DATA_GROUP, 7},
-                    {&DataPanel, DATA_LEDTRIG, 1},
-                    {&DataPanel, DATA_DP, 1},
-                    {&DataRgbPage, RGB_MINGREEN, 12},
-                    {&DataRgbPage, RGB_MAXBLUE, 3999},
-                    {&DoubleParaPanel, DP_RED2, 4095},
-                    {&DoubleParaPanel, DP_DPSET, 1},
-                    {&TableAttributesPage, TA_TEMP, 41},
-                    {&ColBigPanel, BIG_VALUE, 9},
-                    {&GroupBigPanel, BIG_VALUE, 7},
-                    {&TeachMeanPanel, TM_BLUE, 2048},
-                    {&CalibrationPage, CAL_RAWGREEN, 300},
-                    {&CalibrationPage, CAL_BARBLUE, 200},
-                    {&CalibrationPage, CAL_RAWDELTA, 200}})
+    for (Place p : {Place{&Panels().DataPanel, DATA_RED, 4095},
+                    {&Panels().DataRgbPage, RGB_BLUE, 2048},
+                    {&Panels().DataXyIntPage, XYI_RED, 4095},
+                    {&Panels().Data2DPage, G2D_BLUE, 2048},
+                    {&Panels().DataPanel, DATA_X, 11},
+                    {&Panels().DataPanel, DATA_COLNO, 9},
+                    {&Panels().DataPanel, DATA_GROUP, 7},
+                    {&Panels().DataPanel, DATA_LEDTRIG, 1},
+                    {&Panels().DataPanel, DATA_DP, 1},
+                    {&Panels().DataRgbPage, RGB_MINGREEN, 12},
+                    {&Panels().DataRgbPage, RGB_MAXBLUE, 3999},
+                    {&Panels().DoubleParaPanel, DP_RED2, 4095},
+                    {&Panels().DoubleParaPanel, DP_DPSET, 1},
+                    {&Panels().TableAttributesPage, TA_TEMP, 41},
+                    {&Panels().ColBigPanel, BIG_VALUE, 9},
+                    {&Panels().GroupBigPanel, BIG_VALUE, 7},
+                    {&Panels().TeachMeanPanel, TM_BLUE, 2048},
+                    {&Panels().CalibrationPage, CAL_RAWGREEN, 300},
+                    {&Panels().CalibrationPage, CAL_BARBLUE, 200},
+                    {&Panels().CalibrationPage, CAL_RAWDELTA, 200}})
         EXPECT_EQ(Shown(*p.panel, p.id), p.value) << "control " << p.id;
     EXPECT_EQ(GraphHistory.rgb[299], 2048);
     EXPECT_EQ(GraphHistory.x[99], 11);
@@ -145,16 +146,17 @@ TEST_P(Highlighting, MovesWithTheDetectedRowAndRecoloursGreyCircles) {
     ShowFrame(f);
     EXPECT_EQ(PreviousColor, c.from);
     if (c.plainRow) {
-        EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, c.plainRow, 1), c.plainBack);
+        EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, c.plainRow, 1),
+                  c.plainBack);
     }
     for (int row = 1; row <= 64; ++row) {
         for (int col : {1, 6}) {
-            int back = GetTableCellBackColor(TeachTablePage, TT_TABLE, row, col);
+            int back = GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, row, col);
             EXPECT_EQ(back == Highlight, row == c.litRow) << row;
         }
     }
     auto circleColor = [](int row, int g) {
-        int* page = g < 3 ? &Data3DPage : &Data2DPage;
+        const int* page = g < 3 ? &Panels().Data3DPage : &Panels().Data2DPage;
         int graph = g < 3 ? G3D_XY + g : G2D_XY;
         return GetPlotColor(*page, graph, CircleHandles[row][g]);
     };
@@ -177,17 +179,17 @@ TEST_F(LiveDisplay, CirclesTakeTheirRowColoursUnlessGrey) {
     for (int16_t grey : {0, 1}) {
         CircleGreyMode = grey;
         InitGraphs();
-        EXPECT_EQ(GetNumGraphPlots(Data3DPage, G3D_XINT), 64);
-        EXPECT_EQ(GetNumGraphPlots(Data2DPage, G2D_XY), 64);
+        EXPECT_EQ(GetNumGraphPlots(Panels().Data3DPage, G3D_XINT), 64);
+        EXPECT_EQ(GetNumGraphPlots(Panels().Data2DPage, G2D_XY), 64);
         for (int row : {0, 17, 63})
-            EXPECT_EQ(GetPlotColor(Data2DPage, G2D_XY, CircleHandles[row][3]),
+            EXPECT_EQ(GetPlotColor(Panels().Data2DPage, G2D_XY, CircleHandles[row][3]),
                       grey ? Grey : int(RowColors[size_t(row)]));
     }
 }
 
 TEST_F(LiveDisplay, DoubleClickOnAPlaneGraphTogglesGreyMode) {
     for (int16_t expected : {1, 0}) {
-        EXPECT_EQ(CBF_Graph3D(Data3DPage, G3D_XY, Ev::LeftDoubleClick, nullptr, 0, 0), 0);
+        EXPECT_EQ(CBF_Graph3D(Panels().Data3DPage, G3D_XY, Ev::LeftDoubleClick, nullptr, 0, 0), 0);
         EXPECT_EQ(CircleGreyMode, expected);
     }
 }
@@ -205,7 +207,7 @@ class Axes : public LiveDisplay, public ::testing::WithParamInterface<AxisCase> 
 
 TEST_P(Axes, CentreOnTheCirclesAndTheMeasurementWithTheCursorOnIt) {
     const AxisCase& c = GetParam();
-    SetCtrlVal(ParameterPage, PARA_CALCMODE, c.calcMode);
+    SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, c.calcMode);
     std::copy(c.row.begin(), c.row.end(), TeachTable[4].cell);
     InitGraphs();
     DataFrame f{};
@@ -213,7 +215,7 @@ TEST_P(Axes, CentreOnTheCirclesAndTheMeasurementWithTheCursorOnIt) {
     f.Y = c.y;
     f.Int = c.in;
     ShowFrame(f);
-    int page = Is3D(c.calcMode) ? Data3DPage : Data2DPage;
+    int page = Is3D(c.calcMode) ? Panels().Data3DPage : Panels().Data2DPage;
     Scaling mode{};
     double min = 0, max = 0;
     GetAxisScaling(page, c.graph, Axis::X, &mode, &min, &max);
@@ -274,12 +276,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LiveDisplay, IntensityCursorStopsAt1200InSiM2D) {
     for (auto [mode, expected] : {std::pair{1, 1200.0}, {0, 1500.0}}) {
-        SetCtrlVal(ParameterPage, PARA_CALCMODE, mode);
+        SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, mode);
         DataFrame f{};
         f.Int = 1500;
         ShowFrame(f);
         double x = 0, y = 0;
-        GetGraphCursor(Data2DPage, G2D_INT, 1, &x, &y);
+        GetGraphCursor(Panels().Data2DPage, G2D_INT, 1, &x, &y);
         EXPECT_EQ(x, expected);
         EXPECT_EQ(y, 50);
     }
@@ -296,16 +298,17 @@ class DisplayPages : public LiveDisplay, public ::testing::WithParamInterface<Ta
 TEST_P(DisplayPages, FitTheModes) {
     const TabCase& c = GetParam();
     for (int page = 0; page < 4; ++page)
-        SetTabPageVisible(DataPanel, DATA_TAB, page, true);
-    SetActiveTabPage(DataPanel, DATA_TAB, c.activeBefore);
-    SetCtrlVal(ParameterPage, PARA_EVALMODE, c.evalMode);
-    SetCtrlVal(ParameterPage, PARA_CALCMODE, c.calcMode);
+        SetTabPageVisible(Panels().DataPanel, DATA_TAB, page, true);
+    SetActiveTabPage(Panels().DataPanel, DATA_TAB, c.activeBefore);
+    SetCtrlVal(Panels().ParameterPage, PARA_EVALMODE, c.evalMode);
+    SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, c.calcMode);
     SetTabVis();
     for (int page = 0; page < 4; ++page)
-        EXPECT_EQ(GetTabPageVisible(DataPanel, DATA_TAB, page), c.visible[size_t(page)]) << page;
-    EXPECT_EQ(GetActiveTabPage(DataPanel, DATA_TAB), c.activeAfter);
+        EXPECT_EQ(GetTabPageVisible(Panels().DataPanel, DATA_TAB, page), c.visible[size_t(page)])
+            << page;
+    EXPECT_EQ(GetActiveTabPage(Panels().DataPanel, DATA_TAB), c.activeAfter);
     for (int id : {DATA_X, DATA_Y, DATA_INT, DATA_DP})
-        EXPECT_EQ(GetCtrlVisible(DataPanel, id), c.evalMode <= 3) << id;
+        EXPECT_EQ(GetCtrlVisible(Panels().DataPanel, id), c.evalMode <= 3) << id;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DisplayPages,
@@ -322,14 +325,14 @@ TEST_F(LiveDisplay, LedTrigShowsWhileTriggerOrExternTeachIsSet) {
         bool visible;
     } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 2, true}};
     for (const Case& c : cases) {
-        SetCtrlVal(ParameterPage, PARA_EXTEACH, c.exTeach);
-        SetCtrlVal(ParameterPage, PARA_TRIGGER, c.trigger);
+        SetCtrlVal(Panels().ParameterPage, PARA_EXTEACH, c.exTeach);
+        SetCtrlVal(Panels().ParameterPage, PARA_TRIGGER, c.trigger);
         SetLedTrigVis();
-        EXPECT_EQ(GetCtrlVisible(DataPanel, DATA_LEDTRIG), c.visible)
+        EXPECT_EQ(GetCtrlVisible(Panels().DataPanel, DATA_LEDTRIG), c.visible)
             << c.trigger << " " << c.exTeach;
     }
-    SetCtrlVal(ParameterPage, PARA_TRIGGER, 0);
-    SetCtrlVal(ParameterPage, PARA_EXTEACH, 0);
+    SetCtrlVal(Panels().ParameterPage, PARA_TRIGGER, 0);
+    SetCtrlVal(Panels().ParameterPage, PARA_EXTEACH, 0);
 }
 
 TEST_F(LiveDisplay, ClicksOnTheCoordinateChartsScaleThem) {
@@ -339,19 +342,19 @@ TEST_F(LiveDisplay, ClicksOnTheCoordinateChartsScaleThem) {
         double tops[3];
     } cases[] = {{1, {10000, 5000, 1200}}, {0, {4096, 4096, 4096}}};
     for (const Case& c : cases) {
-        SetCtrlVal(ParameterPage, PARA_CALCMODE, c.calcMode);
-        CBF_GraphINT1(DataXyIntPage, XYI_YCHART, Ev::LeftDoubleClick, nullptr, 0, 0);
+        SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, c.calcMode);
+        CBF_GraphINT1(Panels().DataXyIntPage, XYI_YCHART, Ev::LeftDoubleClick, nullptr, 0, 0);
         for (int chart : charts) {
             Scaling mode{};
             double min = 0, max = 0;
-            GetAxisScaling(DataXyIntPage, chart, Axis::Y, &mode, &min, &max);
+            GetAxisScaling(Panels().DataXyIntPage, chart, Axis::Y, &mode, &min, &max);
             EXPECT_EQ(mode, Scaling::Auto);
         }
-        CBF_GraphINT1(DataXyIntPage, XYI_YCHART, Ev::LeftClick, nullptr, 0, 0);
+        CBF_GraphINT1(Panels().DataXyIntPage, XYI_YCHART, Ev::LeftClick, nullptr, 0, 0);
         for (int i = 0; i < 3; ++i) {
             Scaling mode{};
             double min = 0, max = 0;
-            GetAxisScaling(DataXyIntPage, charts[i], Axis::Y, &mode, &min, &max);
+            GetAxisScaling(Panels().DataXyIntPage, charts[i], Axis::Y, &mode, &min, &max);
             EXPECT_EQ(mode, Scaling::Manual);
             EXPECT_EQ(max, c.tops[i]);
         }
@@ -363,10 +366,10 @@ TEST_F(LiveDisplay, GraphPanelShowsTheChosenSignalAndAddsAPointPerFrameToOnePlot
         int ring, shown;
     } cases[] = {{6, 6}, {3, 3}, {0, 0}};
     for (const Case& c : cases) {
-        SetCtrlVal(GraphPanel, GP_SIGNAL, c.ring);
+        SetCtrlVal(Panels().GraphPanel, GP_SIGNAL, c.ring);
         SetGraphVisible();
         for (int signal = 0; signal < 7; ++signal)
-            EXPECT_EQ(GetCtrlVisible(GraphPanel, GP_GRAPH0 + signal), signal == c.shown);
+            EXPECT_EQ(GetCtrlVisible(Panels().GraphPanel, GP_GRAPH0 + signal), signal == c.shown);
     }
     DataFrame f{};
     f.Temp = 33;
@@ -374,12 +377,12 @@ TEST_F(LiveDisplay, GraphPanelShowsTheChosenSignalAndAddsAPointPerFrameToOnePlot
     InitPanelGraph();
     for (int frame = 0; frame < 3; ++frame)
         SetPanelGraphData();
-    EXPECT_EQ(GetNumGraphPlots(GraphPanel, GP_GRAPH6), 1);
-    EXPECT_EQ(GetGraphPointCount(GraphPanel, GP_GRAPH6), 3);
-    EXPECT_EQ(Shown(GraphPanel, GP_TEMP), 33);
+    EXPECT_EQ(GetNumGraphPlots(Panels().GraphPanel, GP_GRAPH6), 1);
+    EXPECT_EQ(GetGraphPointCount(Panels().GraphPanel, GP_GRAPH6), 3);
+    EXPECT_EQ(Shown(Panels().GraphPanel, GP_TEMP), 33);
     InitPanelGraph();
-    EXPECT_EQ(GetNumGraphPlots(GraphPanel, GP_GRAPH6), 1);
-    EXPECT_EQ(GetGraphPointCount(GraphPanel, GP_GRAPH6), 0) << "a fresh plot";
+    EXPECT_EQ(GetNumGraphPlots(Panels().GraphPanel, GP_GRAPH6), 1);
+    EXPECT_EQ(GetGraphPointCount(Panels().GraphPanel, GP_GRAPH6), 0) << "a fresh plot";
 }
 
 QWidget* WindowOf(int panel) {
@@ -393,10 +396,10 @@ QWidget* WindowOf(int panel) {
 // big display, as does closing its window.
 TEST_F(LiveDisplay, BigDisplaysOpenByDoubleClickAndHideByRightClick) {
     for (auto [display, big] :
-         {std::pair{DATA_COLNO, &ColBigPanel}, {DATA_GROUP, &GroupBigPanel}}) {
-        SetCtrlVisible(DataPanel, display, true);
+         {std::pair{DATA_COLNO, &Panels().ColBigPanel}, {DATA_GROUP, &Panels().GroupBigPanel}}) {
+        SetCtrlVisible(Panels().DataPanel, display, true);
         for (int round = 0; round < 3; ++round) {
-            ASSERT_EQ(UserEvent(DataPanel, display, Ev::LeftDoubleClick), 0);
+            ASSERT_EQ(UserEvent(Panels().DataPanel, display, Ev::LeftDoubleClick), 0);
             EXPECT_TRUE(IsPanelVisible(*big));
             QWidget* window = WindowOf(*big);
             ASSERT_NE(window, nullptr);
@@ -414,55 +417,56 @@ TEST_F(LiveDisplay, BigDisplaysOpenByDoubleClickAndHideByRightClick) {
 
 TEST_F(LiveDisplay, RightClicksAnswerWithTheHelpTexts) {
     struct Case {
-        int* panel;
+        const int* panel;
         int id;
         std::string text;
     } cases[] = {
-        {&DataPanel, DATA_RED, "Displays the current color intensity of RED,GREEN and BLUE. "},
-        {&DataPanel, DATA_X,
+        {&Panels().DataPanel, DATA_RED,
+         "Displays the current color intensity of RED,GREEN and BLUE. "},
+        {&Panels().DataPanel, DATA_X,
          "Displays the red content of the color currently arriving at the "
          "receiver."},
-        {&DataPanel, DATA_Y,
+        {&Panels().DataPanel, DATA_Y,
          "Displays the green content of the color currently arriving at the "
          "receiver. "},
-        {&DataPanel, DATA_INT,
+        {&Panels().DataPanel, DATA_INT,
          "Displays the intensity of the color currently arriving at the "
          "receiver. "},
-        {&DataPanel, DATA_TAB, "Select TAB-window."},
-        {&DataPanel, DATA_SHOWGRAPH, "Switch to a graphical display for each signal."},
-        {&DataRgbPage, RGB_CHART,
+        {&Panels().DataPanel, DATA_TAB, "Select TAB-window."},
+        {&Panels().DataPanel, DATA_SHOWGRAPH, "Switch to a graphical display for each signal."},
+        {&Panels().DataRgbPage, RGB_CHART,
          "Displays RED, GREEN, BLUE. \nLeft double click starts "
          "zooming. \nLeft click stops zooming."},
-        {&DataXyIntPage, XYI_XCHART,
+        {&Panels().DataXyIntPage, XYI_XCHART,
          "Displays intensity INT. \nLeft double click starts "
          "zooming. \nLeft click stops zooming."},
-        {&GraphPanel, GP_CLOSE, "Close PANEL and return to MAIN PANEL. "},
-        {&GraphPanel, GP_SIGNAL, "Select Signal to be displayed in the graph. "},
-        {&GraphPanel, GP_GRAPH4, "Displays the signals selected with SIGNAL. "},
+        {&Panels().GraphPanel, GP_CLOSE, "Close PANEL and return to MAIN PANEL. "},
+        {&Panels().GraphPanel, GP_SIGNAL, "Select Signal to be displayed in the graph. "},
+        {&Panels().GraphPanel, GP_GRAPH4, "Displays the signals selected with SIGNAL. "},
     };
-    SetActiveTabPage(DataPanel, DATA_TAB, DATATAB_RGB);
+    SetActiveTabPage(Panels().DataPanel, DATA_TAB, DATATAB_RGB);
     for (const Case& c : cases) {
         PopupLogClear();
-        if (*c.panel == GraphPanel)
-            ShowChildPanelDisp(GraphPanel);
-        if (*c.panel == DataXyIntPage)
-            SetActiveTabPage(DataPanel, DATA_TAB, DATATAB_XYINT);
+        if (*c.panel == Panels().GraphPanel)
+            ShowChildPanelDisp(Panels().GraphPanel);
+        if (*c.panel == Panels().DataXyIntPage)
+            SetActiveTabPage(Panels().DataPanel, DATA_TAB, DATATAB_XYINT);
         SetCtrlVisible(*c.panel, c.id, true);
         ASSERT_EQ(UserEvent(*c.panel, c.id, Ev::RightClick), 0) << c.id;
         ASSERT_EQ(PopupLog().size(), 1u) << c.id;
         EXPECT_EQ(PopupLog()[0].title, "INFO!");
         EXPECT_EQ(PopupLog()[0].text, c.text);
     }
-    ShowChildPanelDisp(DataPanel);
+    ShowChildPanelDisp(Panels().DataPanel);
     PopupLogClear();
-    UserEvent(DataPanel, DATA_COLNO, Ev::RightClick);
+    UserEvent(Panels().DataPanel, DATA_COLNO, Ev::RightClick);
     ASSERT_EQ(PopupLog().size(), 1u);
     EXPECT_NE(PopupLog()[0].text.find("Failure condition is 255."), std::string::npos);
 }
 
 TEST_F(LiveDisplay, RightDoubleClickOnTheSensorLineEmptiesTheStatusBox) {
-    SetCtrlVal(ConnectionPage, CONN_STATUSBOX, std::string("old news\n"));
-    UserEvent(DataPanel, DATA_SENSORLINE, Ev::RightDoubleClick);
+    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX, std::string("old news\n"));
+    UserEvent(Panels().DataPanel, DATA_SENSORLINE, Ev::RightDoubleClick);
     EXPECT_EQ(StatusBoxText(), "");
 }
 

@@ -77,11 +77,11 @@ class LiveScreens : public ToolFixture {
   protected:
     void SetUp() override {
         ToolFixture::SetUp();
-        SetPanelSize(MainPanel, MainHeight, MainWidth);
-        ShowChildPanelDisp(DataPanel);
+        SetPanelSize(Panels().MainPanel, MainHeight, MainWidth);
+        ShowChildPanelDisp(Panels().DataPanel);
     }
     void TearDown() override {
-        SetPanelSize(MainPanel, MainHeight, MainWidth);
+        SetPanelSize(Panels().MainPanel, MainHeight, MainWidth);
         ToolFixture::TearDown();
     }
 };
@@ -96,17 +96,17 @@ TEST_F(LiveScreens, CirclesAreRoundAndGrowWithTheWindow) {
     for (TeachRow& row : TeachTable)
         row = {};
     RowColors[0] = Magenta;
-    SetCtrlVal(ParameterPage, PARA_CALCMODE, 2); // X Y INT - 3D
+    SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, 2); // X Y INT - 3D
     SetPanelValues();
     for (auto [column, value] : {std::pair{1, 1000}, {2, 1200}, {3, 900}, {4, 400}})
-        SetTableCellVal(TeachTablePage, TT_TABLE, 1, column, value);
+        SetTableCellVal(Panels().TeachTablePage, TT_TABLE, 1, column, value);
     GetPanelValues();
     InitGraphs();
     ShowGraph();
-    SetActiveTabPage(DataPanel, DATA_TAB, DATATAB_3D);
+    SetActiveTabPage(Panels().DataPanel, DATA_TAB, DATATAB_3D);
     RefreshGraphsNow();
     Box small = CircleOnThe3DPage();
-    SetPanelSize(MainPanel, 1050, 1920);
+    SetPanelSize(Panels().MainPanel, 1050, 1920);
     ProcessSystemEvents();
     RefreshGraphsNow();
     Box large = CircleOnThe3DPage();
@@ -153,14 +153,14 @@ void ExpectEveryControlInsideItsPanel() {
 
 TEST_F(LiveScreens, EveryControlLiesInsideItsPanelAtTheDefaultSize) {
     for (int page = 0; page < 4; ++page) {
-        SetActiveTabPage(DataPanel, DATA_TAB, page);
-        SetActiveTabPage(MainPanel, MAIN_TAB, page);
+        SetActiveTabPage(Panels().DataPanel, DATA_TAB, page);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, page);
         ExpectEveryControlInsideItsPanel();
     }
 }
 
 TEST_F(LiveScreens, TheTeachTableShowsItsSevenColumnsWithoutScrolling) {
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
     ProcessSystemEvents();
     QTableWidget* table = TableOn("TEACH TABLE", TeachRows, 7);
     ASSERT_NE(table, nullptr);
@@ -173,7 +173,7 @@ TEST_F(LiveScreens, TheHoldTableNamesItsFirstRowHoldFail) {
     EXPECT_EQ(table->verticalHeaderItem(0)->text(), "HOLD FAIL");
     EXPECT_EQ(table->verticalHeaderItem(1)->text(), "1") << "teach row 0 as on the TEACH TABLE";
     EXPECT_EQ(table->verticalHeaderItem(TeachRows)->text(), "64");
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_GROUPHOLD);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_GROUPHOLD);
     ProcessSystemEvents();
     EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << "both columns in view";
 }
@@ -202,12 +202,12 @@ TEST_F(LiveScreens, RawBarsAreIndicatorsThatADragLeavesAlone) {
     EncodeDataFrame(f, payload);
     TakeDataFrame(payload);
     SetPanelCalibData();
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CALIBRATION);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CALIBRATION);
     ProcessSystemEvents();
     QWidget* page = PanelWidgetTitled("CALIBRATION");
     ASSERT_NE(page, nullptr);
     int value = 0;
-    GetCtrlVal(CalibrationPage, CAL_BARRED, &value);
+    GetCtrlVal(Panels().CalibrationPage, CAL_BARRED, &value);
     ASSERT_EQ(value, 1000);
     QWidget* bar = page->childAt(120, 70);
     ASSERT_NE(bar, nullptr);
@@ -219,14 +219,14 @@ TEST_F(LiveScreens, RawBarsAreIndicatorsThatADragLeavesAlone) {
                           Qt::NoModifier);
         QCoreApplication::sendEvent(bar, &event);
     }
-    GetCtrlVal(CalibrationPage, CAL_BARRED, &value);
+    GetCtrlVal(Panels().CalibrationPage, CAL_BARRED, &value);
     EXPECT_EQ(value, 1000);
 }
 
 // A real question box, answered with Enter as an operator in a hurry would.
 TEST_F(LiveScreens, EnterOnTheResetQuestionKeepsTheTeachTable) {
-    SetTableCellVal(TeachTablePage, TT_TABLE, 1, 1, 1234);
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
+    SetTableCellVal(Panels().TeachTablePage, TT_TABLE, 1, 1, 1234);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
     PopupScriptStop();
     QString asked;
     QTimer::singleShot(50, TestScope(), [&asked] {
@@ -237,21 +237,21 @@ TEST_F(LiveScreens, EnterOnTheResetQuestionKeepsTheTeachTable) {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(box, &enter);
     });
-    UserEvent(TeachTablePage, TT_RESET, Ev::Commit);
+    UserEvent(Panels().TeachTablePage, TT_RESET, Ev::Commit);
     PopupScriptStart();
     EXPECT_EQ(asked, "Do you really want to reset the table?");
     int kept = 0;
-    GetTableCellVal(TeachTablePage, TT_TABLE, 1, 1, &kept);
+    GetTableCellVal(Panels().TeachTablePage, TT_TABLE, 1, 1, &kept);
     EXPECT_EQ(kept, 1234);
 }
 
 TEST_F(LiveScreens, EveryTableResetAsksWithNoAsTheEnterAnswer) {
-    for (auto [panel, button] : {std::pair<int, int>{TeachTablePage, TT_RESET},
-                                 {GroupHoldPage, GH_GROUPRESET},
-                                 {GroupHoldPage, GH_HOLDRESET}}) {
+    for (auto [panel, button] : {std::pair<int, int>{Panels().TeachTablePage, TT_RESET},
+                                 {Panels().GroupHoldPage, GH_GROUPRESET},
+                                 {Panels().GroupHoldPage, GH_HOLDRESET}}) {
         PopupLogClear();
-        SetActiveTabPage(MainPanel, MAIN_TAB,
-                         panel == TeachTablePage ? TAB_TEACHTABLE : TAB_GROUPHOLD);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB,
+                         panel == Panels().TeachTablePage ? TAB_TEACHTABLE : TAB_GROUPHOLD);
         ASSERT_EQ(UserEvent(panel, button, Ev::Commit), 0);
         ASSERT_EQ(PopupLog().size(), 1u);
         EXPECT_EQ(PopupLog()[0].kind, PopupKind::Confirm);

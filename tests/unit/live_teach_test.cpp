@@ -25,13 +25,13 @@ using Row = std::array<int, 6>;
 Row GridRow(int gridRow) {
     Row row{};
     for (int col = 1; col <= 6; ++col)
-        GetTableCellVal(TeachTablePage, TT_TABLE, gridRow, col, &row[size_t(col - 1)]);
+        GetTableCellVal(Panels().TeachTablePage, TT_TABLE, gridRow, col, &row[size_t(col - 1)]);
     return row;
 }
 
 void SetGridRow(int gridRow, const Row& row) {
     for (int col = 1; col <= 6; ++col)
-        SetTableCellVal(TeachTablePage, TT_TABLE, gridRow, col, row[size_t(col - 1)]);
+        SetTableCellVal(Panels().TeachTablePage, TT_TABLE, gridRow, col, row[size_t(col - 1)]);
 }
 
 class TeachTableOps : public ToolFixture {
@@ -41,11 +41,12 @@ class TeachTableOps : public ToolFixture {
 
     void SetUp() override {
         ToolFixture::SetUp();
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
-        SetTableCellRangeVals(TeachTablePage, TT_TABLE, {1, 1, 64, 6}, std::vector<int>(64 * 6, 0));
-        SetTableSelection(TeachTablePage, TT_TABLE, {});
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
+        SetTableCellRangeVals(Panels().TeachTablePage, TT_TABLE, {1, 1, 64, 6},
+                              std::vector<int>(64 * 6, 0));
+        SetTableSelection(Panels().TeachTablePage, TT_TABLE, {});
         RowColorMode = 0;
-        UserMenuItem(TeachTablePage, TT_TABLE, TolOn);
+        UserMenuItem(Panels().TeachTablePage, TT_TABLE, TolOn);
     }
 
     // The live values as the DataPanel displays show them.
@@ -57,16 +58,16 @@ class TeachTableOps : public ToolFixture {
                                  {DATA_GREEN, green},
                                  {DATA_BLUE, blue},
                                  {DATA_DP, dp}})
-            SetCtrlVal(DataPanel, id, value);
+            SetCtrlVal(Panels().DataPanel, id, value);
     }
 
     void Modes(int eval, int calc, int power) {
-        SetCtrlVal(ParameterPage, PARA_EVALMODE, eval);
-        SetCtrlVal(ParameterPage, PARA_CALCMODE, calc);
-        SetCtrlVal(ParameterPage, PARA_POWERMODE, power);
+        SetCtrlVal(Panels().ParameterPage, PARA_EVALMODE, eval);
+        SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, calc);
+        SetCtrlVal(Panels().ParameterPage, PARA_POWERMODE, power);
     }
 
-    int TeachDataToButton() { return UserEvent(TeachTablePage, TT_TEACHDATA, Ev::Commit); }
+    int TeachDataToButton() { return UserEvent(Panels().TeachTablePage, TT_TEACHDATA, Ev::Commit); }
 };
 
 struct TeachCase {
@@ -83,14 +84,14 @@ TEST_P(TeachDataTo, WritesTheLiveValuesAndTheDefaultTolerances) {
     Modes(c.eval, c.calc, c.power);
     SetGridRow(6, {7, 7, 77, 7, 88, 7});
     if (c.toleranceOff) {
-        ASSERT_EQ(UserMenuItem(TeachTablePage, TT_TABLE, TolOff), 0);
+        ASSERT_EQ(UserMenuItem(Panels().TeachTablePage, TT_TABLE, TolOff), 0);
     }
     ShowLive(1500, 1100, 2000, 9, 9, 9, 1);
-    SetCtrlVal(TeachTablePage, TT_NO, 5);
-    SetCtrlVal(TeachTablePage, TT_AUTOINC, 1);
+    SetCtrlVal(Panels().TeachTablePage, TT_NO, 5);
+    SetCtrlVal(Panels().TeachTablePage, TT_AUTOINC, 1);
     ASSERT_EQ(TeachDataToButton(), 0);
     EXPECT_EQ(GridRow(6), c.expect);
-    EXPECT_EQ(Shown(TeachTablePage, TT_NO), 6);
+    EXPECT_EQ(Shown(Panels().TeachTablePage, TT_NO), 6);
     EXPECT_EQ(TeachTable[5].cell[0], 1500) << "the grid reaches TeachTable";
     EXPECT_EQ(GridRow(5), Row{}) << "other rows untouched";
 }
@@ -125,10 +126,10 @@ TEST_F(TeachTableOps, AutoIncrementStopsAt63AndIsOptional) {
         int no, autoIncrement, after;
     } cases[] = {{62, 1, 63}, {63, 1, 63}, {5, 0, 5}, {0, 1, 1}};
     for (const Case& c : cases) {
-        SetCtrlVal(TeachTablePage, TT_NO, c.no);
-        SetCtrlVal(TeachTablePage, TT_AUTOINC, c.autoIncrement);
+        SetCtrlVal(Panels().TeachTablePage, TT_NO, c.no);
+        SetCtrlVal(Panels().TeachTablePage, TT_AUTOINC, c.autoIncrement);
         ASSERT_EQ(TeachDataToButton(), 0);
-        EXPECT_EQ(Shown(TeachTablePage, TT_NO), c.after) << c.no;
+        EXPECT_EQ(Shown(Panels().TeachTablePage, TT_NO), c.after) << c.no;
         EXPECT_EQ(GridRow(c.no + 1)[0], 1) << "row written";
     }
 }
@@ -136,27 +137,27 @@ TEST_F(TeachTableOps, AutoIncrementStopsAt63AndIsOptional) {
 TEST_F(TeachTableOps, ThdRgbTeachesTheThresholdsAndLeavesNoAlone) {
     Modes(4, 0, 0);
     ShowLive(1, 2, 3, 3000, 2000, 1000, 0);
-    SetCtrlVal(TeachTablePage, TT_NO, 9);
-    SetCtrlVal(TeachTablePage, TT_AUTOINC, 1);
+    SetCtrlVal(Panels().TeachTablePage, TT_NO, 9);
+    SetCtrlVal(Panels().TeachTablePage, TT_AUTOINC, 1);
     ASSERT_EQ(TeachDataToButton(), 0);
     EXPECT_EQ(GridRow(1), (Row{3000, 0, 0, 0, 0, 0}));
     EXPECT_EQ(GridRow(2)[0], 2000);
     EXPECT_EQ(GridRow(3)[0], 1000);
     EXPECT_EQ(GridRow(10), Row{});
-    EXPECT_EQ(Shown(TeachTablePage, TT_NO), 9);
+    EXPECT_EQ(Shown(Panels().TeachTablePage, TT_NO), 9);
 }
 
 TEST_F(TeachTableOps, AutomaticRowColourTakesTheMeasuredColour) {
     Modes(1, 0, 0);
     RowColorMode = 1;
     MeasuredColor = 0x123456;
-    SetCtrlVal(TeachTablePage, TT_NO, 12);
+    SetCtrlVal(Panels().TeachTablePage, TT_NO, 12);
     ASSERT_EQ(TeachDataToButton(), 0);
     EXPECT_EQ(RowColors[12], 0x123456u);
-    EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 13, 7), 0x123456);
-    EXPECT_EQ(GetTableCellBackColor(GroupHoldPage, GH_GROUPTABLE, 13, 2), 0x123456);
-    EXPECT_EQ(GetTableCellBackColor(GroupHoldPage, GH_HOLDTABLE, 14, 2), 0x123456);
-    EXPECT_EQ(GetTableCellBackColor(TableAttributesPage, TA_SPECTABLE, 13, 2), 0x123456);
+    EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 13, 7), 0x123456);
+    EXPECT_EQ(GetTableCellBackColor(Panels().GroupHoldPage, GH_GROUPTABLE, 13, 2), 0x123456);
+    EXPECT_EQ(GetTableCellBackColor(Panels().GroupHoldPage, GH_HOLDTABLE, 14, 2), 0x123456);
+    EXPECT_EQ(GetTableCellBackColor(Panels().TableAttributesPage, TA_SPECTABLE, 13, 2), 0x123456);
     RowColors[12] = DefaultRowColors[12];
 }
 
@@ -168,28 +169,28 @@ TEST_F(TeachTableOps, TolerancesMoveBetween2DAnd3DAndBack) {
                  {3, {10, 20, 40, 30, 0, 1}},
                  {0, {10, 20, 30, 40, 30, 1}},
                  {1, {10, 20, 30, 40, 30, 1}}};
-    SetCtrlVal(ParameterPage, PARA_CALCMODE, 0);
+    SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, 0);
     SetGridRow(1, {10, 20, 30, 40, 50, 1});
     GetPanelValues();
     for (const Step& s : steps) {
-        SetCtrlVal(ParameterPage, PARA_CALCMODE, s.calc);
+        SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, s.calc);
         SortTableTolerance();
         EXPECT_EQ(GridRow(1), s.expect) << "to mode " << s.calc;
     }
 }
 
 TEST_F(TeachTableOps, MenuHasItsCommandsAndToleranceItemsShowTheOtherState) {
-    EXPECT_EQ(GetCtrlMenuLabels(TeachTablePage, TT_TABLE),
+    EXPECT_EQ(GetCtrlMenuLabels(Panels().TeachTablePage, TT_TABLE),
               (std::vector<std::string>{"Help", "-", "Set selection to", "Increment selection with",
                                         "Reset selection", "-", "Teach tolerance off",
                                         "Teach tolerance on"}));
     for (int16_t off : {1, 0}) {
-        ASSERT_EQ(UserMenuItem(TeachTablePage, TT_TABLE, off ? TolOff : TolOn), 0);
+        ASSERT_EQ(UserMenuItem(Panels().TeachTablePage, TT_TABLE, off ? TolOff : TolOn), 0);
         EXPECT_EQ(TeachToleranceOff, off);
-        EXPECT_EQ(GetCtrlMenuItemDimmed(TeachTablePage, TT_TABLE, TolOff), off == 1);
-        EXPECT_EQ(GetCtrlMenuItemDimmed(TeachTablePage, TT_TABLE, TolOn), off == 0);
+        EXPECT_EQ(GetCtrlMenuItemDimmed(Panels().TeachTablePage, TT_TABLE, TolOff), off == 1);
+        EXPECT_EQ(GetCtrlMenuItemDimmed(Panels().TeachTablePage, TT_TABLE, TolOn), off == 0);
     }
-    ASSERT_EQ(UserMenuItem(TeachTablePage, TT_TABLE, Help), 0);
+    ASSERT_EQ(UserMenuItem(Panels().TeachTablePage, TT_TABLE, Help), 0);
     ASSERT_EQ(PopupLog().size(), 1u);
     EXPECT_EQ(PopupLog()[0].title, "INFO!");
 }
@@ -208,14 +209,14 @@ class SelectionCommands : public TeachTableOps,
 
 TEST_P(SelectionCommands, WorkOnTheNumericCellsOfTheSelection) {
     const SelectionCase& c = GetParam();
-    SetTableCellRangeVals(TeachTablePage, TT_TABLE, c.selection,
+    SetTableCellRangeVals(Panels().TeachTablePage, TT_TABLE, c.selection,
                           std::vector<int>(size_t(c.selection.height * c.selection.width), 3));
-    SetTableCellVal(TeachTablePage, TT_TABLE, c.selection.top, c.selection.left, c.first);
-    SetTableSelection(TeachTablePage, TT_TABLE, c.selection);
+    SetTableCellVal(Panels().TeachTablePage, TT_TABLE, c.selection.top, c.selection.left, c.first);
+    SetTableSelection(Panels().TeachTablePage, TT_TABLE, c.selection);
     PopupAnswerText(c.reply);
-    ASSERT_EQ(UserMenuItem(TeachTablePage, TT_TABLE, c.item), 0);
+    ASSERT_EQ(UserMenuItem(Panels().TeachTablePage, TT_TABLE, c.item), 0);
     std::vector<int> values;
-    GetTableCellRangeVals(TeachTablePage, TT_TABLE, c.selection, &values);
+    GetTableCellRangeVals(Panels().TeachTablePage, TT_TABLE, c.selection, &values);
     EXPECT_EQ(values, c.written);
     GetPanelValues();
     EXPECT_EQ(int(TeachTable[c.selection.top - 1].cell[c.selection.left - 1]), values[0])
@@ -246,59 +247,59 @@ INSTANTIATE_TEST_SUITE_P(
     SelectionName);
 
 TEST_F(TeachTableOps, SelectionCommandsSkipTheColourColumnAndNeedASelection) {
-    SetTableCellVal(TeachTablePage, TT_TABLE, 1, 6, 10);
-    SetTableSelection(TeachTablePage, TT_TABLE, {1, 6, 2, 2});
+    SetTableCellVal(Panels().TeachTablePage, TT_TABLE, 1, 6, 10);
+    SetTableSelection(Panels().TeachTablePage, TT_TABLE, {1, 6, 2, 2});
     PopupAnswerText("1");
-    ASSERT_EQ(UserMenuItem(TeachTablePage, TT_TABLE, Increment), 0);
+    ASSERT_EQ(UserMenuItem(Panels().TeachTablePage, TT_TABLE, Increment), 0);
     EXPECT_EQ(GridRow(1)[5], 10);
     EXPECT_EQ(GridRow(2)[5], 11) << "the colour cell of row 1 took no value";
-    SetTableSelection(TeachTablePage, TT_TABLE, {});
+    SetTableSelection(Panels().TeachTablePage, TT_TABLE, {});
     PopupLogClear();
-    ASSERT_EQ(UserMenuItem(TeachTablePage, TT_TABLE, SetTo), 0);
+    ASSERT_EQ(UserMenuItem(Panels().TeachTablePage, TT_TABLE, SetTo), 0);
     EXPECT_TRUE(PopupLog().empty()) << "no selection, no prompt";
 }
 
 TEST_F(TeachTableOps, ResetClearsValuesAndNoButKeepsGroupsHoldsAndColours) {
     SetGridRow(4, {1, 2, 3, 4, 5, 1});
-    SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, 4, 1, 3);
-    SetTableCellVal(GroupHoldPage, GH_HOLDTABLE, 5, 1, 250);
-    SetCtrlVal(TeachTablePage, TT_NO, 8);
-    int color = GetTableCellBackColor(TeachTablePage, TT_TABLE, 4, 7);
+    SetTableCellVal(Panels().GroupHoldPage, GH_GROUPTABLE, 4, 1, 3);
+    SetTableCellVal(Panels().GroupHoldPage, GH_HOLDTABLE, 5, 1, 250);
+    SetCtrlVal(Panels().TeachTablePage, TT_NO, 8);
+    int color = GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 4, 7);
     for (int yes : {0, 1}) {
         PopupAnswerConfirm(yes);
-        ASSERT_EQ(UserEvent(TeachTablePage, TT_RESET, Ev::Commit), 0);
+        ASSERT_EQ(UserEvent(Panels().TeachTablePage, TT_RESET, Ev::Commit), 0);
         EXPECT_EQ(GridRow(4), (yes ? Row{} : Row{1, 2, 3, 4, 5, 1}));
     }
-    EXPECT_EQ(Shown(TeachTablePage, TT_NO), 0);
+    EXPECT_EQ(Shown(Panels().TeachTablePage, TT_NO), 0);
     EXPECT_EQ(PopupLog().back().title, "ATTENTION!");
     EXPECT_EQ(PopupLog().back().text, "Do you really want to reset the table?");
     int group = 0, hold = 0;
-    GetTableCellVal(GroupHoldPage, GH_GROUPTABLE, 4, 1, &group);
-    GetTableCellVal(GroupHoldPage, GH_HOLDTABLE, 5, 1, &hold);
+    GetTableCellVal(Panels().GroupHoldPage, GH_GROUPTABLE, 4, 1, &group);
+    GetTableCellVal(Panels().GroupHoldPage, GH_HOLDTABLE, 5, 1, &hold);
     EXPECT_EQ(group, 3);
     EXPECT_EQ(hold, 250);
-    EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 4, 7), color);
+    EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 4, 7), color);
 }
 
 TEST_F(TeachTableOps, HoldResetFillsEveryRowHoldFailIncluded) {
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_GROUPHOLD);
-    SetCtrlVal(GroupHoldPage, GH_HOLDRESETVAL, 20);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_GROUPHOLD);
+    SetCtrlVal(Panels().GroupHoldPage, GH_HOLDRESETVAL, 20);
     PopupAnswerConfirm(1);
-    ASSERT_EQ(UserEvent(GroupHoldPage, GH_HOLDRESET, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().GroupHoldPage, GH_HOLDRESET, Ev::Commit), 0);
     std::vector<int> holds;
-    GetTableCellRangeVals(GroupHoldPage, GH_HOLDTABLE, {1, 1, 65, 1}, &holds);
+    GetTableCellRangeVals(Panels().GroupHoldPage, GH_HOLDTABLE, {1, 1, 65, 1}, &holds);
     EXPECT_EQ(holds, std::vector<int>(65, 20));
 }
 
 TEST_F(TeachTableOps, ThdRgbHidesNoAndDimsTheAssistants) {
     for (int eval : {4, 1}) {
-        SetCtrlVal(ParameterPage, PARA_EVALMODE, eval);
+        SetCtrlVal(Panels().ParameterPage, PARA_EVALMODE, eval);
         InitTeachPanel();
         bool thd = eval == 4;
-        EXPECT_EQ(GetCtrlVisible(TeachTablePage, TT_NO), !thd);
-        EXPECT_EQ(GetCtrlVisible(TeachTablePage, TT_AUTOINC), !thd);
-        EXPECT_EQ(GetCtrlDimmed(TeachTablePage, TT_MEANASSIST), thd);
-        EXPECT_EQ(GetCtrlDimmed(TeachTablePage, TT_GRAPHASSIST), thd);
+        EXPECT_EQ(GetCtrlVisible(Panels().TeachTablePage, TT_NO), !thd);
+        EXPECT_EQ(GetCtrlVisible(Panels().TeachTablePage, TT_AUTOINC), !thd);
+        EXPECT_EQ(GetCtrlDimmed(Panels().TeachTablePage, TT_MEANASSIST), thd);
+        EXPECT_EQ(GetCtrlDimmed(Panels().TeachTablePage, TT_GRAPHASSIST), thd);
     }
 }
 
@@ -314,56 +315,56 @@ TEST_F(TeachTableOps, DisplayNamesFollowTheCalculationMode) {
         ParameterRecord.CalculationMode = uint16_t(c.calc);
         SetDispNames();
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(GetCtrlLabel(DataPanel, DATA_X + i), c.names[i]);
-            EXPECT_EQ(GetCtrlLabel(GraphPanel, GP_X + i), c.names[i]);
-            EXPECT_EQ(GetLabelFromIndex(GraphPanel, GP_SIGNAL, 3 + i), c.names[i]);
+            EXPECT_EQ(GetCtrlLabel(Panels().DataPanel, DATA_X + i), c.names[i]);
+            EXPECT_EQ(GetCtrlLabel(Panels().GraphPanel, GP_X + i), c.names[i]);
+            EXPECT_EQ(GetLabelFromIndex(Panels().GraphPanel, GP_SIGNAL, 3 + i), c.names[i]);
         }
-        EXPECT_EQ(GetNumListItems(GraphPanel, GP_SIGNAL), 7);
-        EXPECT_EQ(GetCtrlBackColor(DataPanel, DATA_X), 0xFF0000);
-        EXPECT_EQ(GetCtrlBackColor(DataPanel, DATA_Y), c.secondBack);
-        EXPECT_EQ(GetCtrlLabelBackColor(DataPanel, DATA_X), c.firstLabelBack);
-        EXPECT_EQ(GetCtrlLabelBackColor(DataPanel, DATA_Y), c.secondLabelBack);
+        EXPECT_EQ(GetNumListItems(Panels().GraphPanel, GP_SIGNAL), 7);
+        EXPECT_EQ(GetCtrlBackColor(Panels().DataPanel, DATA_X), 0xFF0000);
+        EXPECT_EQ(GetCtrlBackColor(Panels().DataPanel, DATA_Y), c.secondBack);
+        EXPECT_EQ(GetCtrlLabelBackColor(Panels().DataPanel, DATA_X), c.firstLabelBack);
+        EXPECT_EQ(GetCtrlLabelBackColor(Panels().DataPanel, DATA_Y), c.secondLabelBack);
     }
 }
 
 TEST_F(TeachTableOps, RenamingTheSignalsKeepsTheChosenSignal) {
     for (int chosen : {3, 4, 5, 6}) {
         for (int calc : {1, 0}) {
-            SetCtrlVal(GraphPanel, GP_SIGNAL, chosen);
+            SetCtrlVal(Panels().GraphPanel, GP_SIGNAL, chosen);
             ParameterRecord.CalculationMode = uint16_t(calc);
             SetDispNames();
-            EXPECT_EQ(Shown(GraphPanel, GP_SIGNAL), chosen) << "to mode " << calc;
+            EXPECT_EQ(Shown(Panels().GraphPanel, GP_SIGNAL), chosen) << "to mode " << calc;
         }
     }
 }
 
 TEST_F(TeachTableOps, RowsThatNeedColourGroupsStartGrey) {
-    EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 32, 1), 0xE0E0E0);
-    EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 64, 6), 0xE0E0E0);
-    EXPECT_NE(GetTableCellBackColor(TeachTablePage, TT_TABLE, 31, 1), 0xE0E0E0);
+    EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 32, 1), 0xE0E0E0);
+    EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 64, 6), 0xE0E0E0);
+    EXPECT_NE(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 31, 1), 0xE0E0E0);
 }
 
 TEST_F(TeachTableOps, RightClicksAnswerWithTheHelpTexts) {
     struct Case {
-        int* panel;
+        const int* panel;
         int id;
         std::string text;
     } cases[] = {
-        {&TeachTablePage, TT_NO,
+        {&Panels().TeachTablePage, TT_NO,
          "Select the current number of a row in the TEACH TABLE for TEACH DATA TO."},
-        {&TeachTablePage, TT_AUTOINC, "Auto increment of Edit Field No.:"},
-        {&TeachTablePage, TT_TEACHDATA,
+        {&Panels().TeachTablePage, TT_AUTOINC, "Auto increment of Edit Field No.:"},
+        {&Panels().TeachTablePage, TT_TEACHDATA,
          "Current measured values (X,Y,INT respectively s,i,M) are assigned \nto the TEACH "
          "TABLE row selected in the No.: function field."},
-        {&TeachTablePage, TT_RESET, "Reset the TEACH TABLE. \nAll cells are set to 0."},
-        {&GroupHoldPage, GH_HOLDRESETVAL,
+        {&Panels().TeachTablePage, TT_RESET, "Reset the TEACH TABLE. \nAll cells are set to 0."},
+        {&Panels().GroupHoldPage, GH_HOLDRESETVAL,
          "Table Hold will be set to this value \nwhen Button RESET is pressed."},
-        {&GroupHoldPage, GH_HOLDRESET,
+        {&Panels().GroupHoldPage, GH_HOLDRESET,
          "Reset the HOLD TABLE. \nAll cells are set the value \nin the Edit Box."},
     };
     for (const Case& c : cases) {
-        SetActiveTabPage(MainPanel, MAIN_TAB,
-                         *c.panel == GroupHoldPage ? TAB_GROUPHOLD : TAB_TEACHTABLE);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB,
+                         *c.panel == Panels().GroupHoldPage ? TAB_GROUPHOLD : TAB_TEACHTABLE);
         PopupLogClear();
         ASSERT_EQ(UserEvent(*c.panel, c.id, Ev::RightClick), 0) << c.id;
         ASSERT_EQ(PopupLog().size(), 1u);

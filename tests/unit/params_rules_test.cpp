@@ -48,7 +48,7 @@ int Val(int panel, int ctrl) {
 }
 
 int Para(int ctrl) {
-    return Val(ParameterPage, ctrl);
+    return Val(Panels().ParameterPage, ctrl);
 }
 
 int Cell(int panel, int ctrl, int row, int col) {
@@ -59,17 +59,17 @@ int Cell(int panel, int ctrl, int row, int col) {
 
 std::vector<std::string> TriggerLabels() {
     std::vector<std::string> labels;
-    for (int i = 0; i < GetNumListItems(ParameterPage, PARA_TRIGGER); ++i)
-        labels.push_back(GetLabelFromIndex(ParameterPage, PARA_TRIGGER, i));
+    for (int i = 0; i < GetNumListItems(Panels().ParameterPage, PARA_TRIGGER); ++i)
+        labels.push_back(GetLabelFromIndex(Panels().ParameterPage, PARA_TRIGGER, i));
     return labels;
 }
 
 // Brings the page or panel of a control to the front, where the user can reach it.
 void Reach(int panel) {
-    if (panel == ParameterPage)
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
-    else if (panel == GroupHoldPage)
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_GROUPHOLD);
+    if (panel == Panels().ParameterPage)
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
+    else if (panel == Panels().GroupHoldPage)
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_GROUPHOLD);
     else
         ShowChildPanelDisp(panel);
 }
@@ -82,7 +82,7 @@ class Rules : public ToolFixture {
     // A quiet set: nothing forced, nothing to report.
     void SetUp() override {
         ToolFixture::SetUp();
-        SetCtrlVal(ParameterPage, PARA_EXTEACH, Off);
+        SetCtrlVal(Panels().ParameterPage, PARA_EXTEACH, Off);
         InitExteach();
         for (auto [ctrl, value] : std::vector<std::pair<int, int>>{{PARA_POWER, 500},
                                                                    {PARA_POWERMODE, Stat},
@@ -93,13 +93,15 @@ class Rules : public ToolFixture {
                                                                    {PARA_MAXVECNO, 1},
                                                                    {PARA_DIGOUTMODE, DirectLo},
                                                                    {PARA_INTLIM, 100}})
-            SetCtrlVal(ParameterPage, ctrl, value);
-        SetCtrlVal(GroupHoldPage, GH_COLORGROUP, 0);
-        SetTableCellRangeVals(GroupHoldPage, GH_GROUPTABLE, {1, 1, 64, 1}, std::vector<int>(64, 0));
-        SetTableCellRangeVals(TeachTablePage, TT_TABLE, {1, 1, 64, 6}, std::vector<int>(384, 0));
-        ShowChildPanelDisp(DataPanel);
+            SetCtrlVal(Panels().ParameterPage, ctrl, value);
+        SetCtrlVal(Panels().GroupHoldPage, GH_COLORGROUP, 0);
+        SetTableCellRangeVals(Panels().GroupHoldPage, GH_GROUPTABLE, {1, 1, 64, 1},
+                              std::vector<int>(64, 0));
+        SetTableCellRangeVals(Panels().TeachTablePage, TT_TABLE, {1, 1, 64, 6},
+                              std::vector<int>(384, 0));
+        ShowChildPanelDisp(Panels().DataPanel);
         InitPanelCtrlAttr();
-        Reach(ParameterPage);
+        Reach(Panels().ParameterPage);
         PopupLogClear();
     }
 };
@@ -171,18 +173,19 @@ TEST_F(Rules, PowerModeByLedModeExternTeachAndPowerMode) {
     for (const PowerCase& c : cases) {
         SCOPED_TRACE(c.name);
         PopupLogClear();
-        SetCtrlVal(ParameterPage, PARA_LEDMODE, c.led);
-        SetCtrlVal(ParameterPage, PARA_EXTEACH, c.exTeach);
-        SetCtrlVal(ParameterPage, PARA_POWERMODE, c.powerMode);
-        SetCtrlVal(ParameterPage, PARA_EVALMODE, c.evalMode);
-        SetCtrlVal(ParameterPage, PARA_POWER, 700);
+        SetCtrlVal(Panels().ParameterPage, PARA_LEDMODE, c.led);
+        SetCtrlVal(Panels().ParameterPage, PARA_EXTEACH, c.exTeach);
+        SetCtrlVal(Panels().ParameterPage, PARA_POWERMODE, c.powerMode);
+        SetCtrlVal(Panels().ParameterPage, PARA_EVALMODE, c.evalMode);
+        SetCtrlVal(Panels().ParameterPage, PARA_POWER, 700);
         InitPowerMode();
         EXPECT_EQ(Para(PARA_EXTEACH), c.exTeachAfter);
         EXPECT_EQ(Para(PARA_POWERMODE), c.powerModeAfter);
         EXPECT_EQ(Para(PARA_POWER), c.powerAfter);
         for (int ctrl :
              {PARA_POWERMODE, PARA_POWER, PARA_GAIN, PARA_INTEGRAL, PARA_DYNWINLO, PARA_DYNWINHI})
-            EXPECT_EQ(GetCtrlDimmed(ParameterPage, ctrl), c.dimmed.count(ctrl) == 1) << ctrl;
+            EXPECT_EQ(GetCtrlDimmed(Panels().ParameterPage, ctrl), c.dimmed.count(ctrl) == 1)
+                << ctrl;
         ASSERT_EQ(PopupLog().size(), c.message ? 1u : 0u);
         if (c.message) {
             EXPECT_EQ(PopupLog()[0].title, "Attention!");
@@ -192,49 +195,50 @@ TEST_F(Rules, PowerModeByLedModeExternTeachAndPowerMode) {
 }
 
 TEST_F(Rules, ThdRgbForcesAndDimsItsParameters) {
-    SetCtrlVal(ParameterPage, PARA_POWERMODE, Double);
-    SetCtrlVal(GroupHoldPage, GH_COLORGROUP, 1);
-    SetCtrlVal(ParameterPage, PARA_TRIGGER, Ext2);
-    ShowChildPanelDisp(DoubleParaPanel);
-    EXPECT_EQ(UserSetVal(ParameterPage, PARA_EVALMODE, ThdRgb), 0);
+    SetCtrlVal(Panels().ParameterPage, PARA_POWERMODE, Double);
+    SetCtrlVal(Panels().GroupHoldPage, GH_COLORGROUP, 1);
+    SetCtrlVal(Panels().ParameterPage, PARA_TRIGGER, Ext2);
+    ShowChildPanelDisp(Panels().DoubleParaPanel);
+    EXPECT_EQ(UserSetVal(Panels().ParameterPage, PARA_EVALMODE, ThdRgb), 0);
     ASSERT_EQ(PopupLog().size(), 1u);
     EXPECT_EQ(PopupLog()[0].text, ThdDoubleMessage);
     struct Forced {
         int panel, ctrl, value;
     };
-    for (const Forced& f :
-         {Forced{ParameterPage, PARA_POWERMODE, Stat}, Forced{ParameterPage, PARA_MAXVECNO, 3},
-          Forced{ParameterPage, PARA_INTLIM, 0}, Forced{ParameterPage, PARA_TRIGGER, Cont},
-          Forced{ParameterPage, PARA_DIGOUTMODE, BinaryHi},
-          Forced{GroupHoldPage, GH_COLORGROUP, 0}})
+    for (const Forced& f : {Forced{Panels().ParameterPage, PARA_POWERMODE, Stat},
+                            Forced{Panels().ParameterPage, PARA_MAXVECNO, 3},
+                            Forced{Panels().ParameterPage, PARA_INTLIM, 0},
+                            Forced{Panels().ParameterPage, PARA_TRIGGER, Cont},
+                            Forced{Panels().ParameterPage, PARA_DIGOUTMODE, BinaryHi},
+                            Forced{Panels().GroupHoldPage, GH_COLORGROUP, 0}})
         EXPECT_EQ(Val(f.panel, f.ctrl), f.value) << f.ctrl;
     for (int ctrl :
          {PARA_MAXVECNO, PARA_INTLIM, PARA_TRIGGER, PARA_DIGOUTMODE, PARA_CALCMODE, PARA_SETDP})
-        EXPECT_TRUE(GetCtrlDimmed(ParameterPage, ctrl)) << ctrl;
+        EXPECT_TRUE(GetCtrlDimmed(Panels().ParameterPage, ctrl)) << ctrl;
     for (int ctrl : {GH_COLORGROUP, GH_GROUPTABLE, GH_GROUPRESET})
-        EXPECT_TRUE(GetCtrlDimmed(GroupHoldPage, ctrl)) << ctrl;
-    EXPECT_EQ(CurrentChildPanel, DataPanel);
-    EXPECT_TRUE(IsPanelVisible(DataPanel));
+        EXPECT_TRUE(GetCtrlDimmed(Panels().GroupHoldPage, ctrl)) << ctrl;
+    EXPECT_EQ(CurrentChildPanel(), Panels().DataPanel);
+    EXPECT_TRUE(IsPanelVisible(Panels().DataPanel));
 
-    EXPECT_EQ(UserSetVal(ParameterPage, PARA_EVALMODE, FirstHit), 0);
+    EXPECT_EQ(UserSetVal(Panels().ParameterPage, PARA_EVALMODE, FirstHit), 0);
     for (int ctrl :
          {PARA_MAXVECNO, PARA_INTLIM, PARA_TRIGGER, PARA_DIGOUTMODE, PARA_CALCMODE, PARA_SETDP})
-        EXPECT_FALSE(GetCtrlDimmed(ParameterPage, ctrl)) << ctrl;
+        EXPECT_FALSE(GetCtrlDimmed(Panels().ParameterPage, ctrl)) << ctrl;
     for (int ctrl : {GH_COLORGROUP, GH_GROUPTABLE, GH_GROUPRESET})
-        EXPECT_FALSE(GetCtrlDimmed(GroupHoldPage, ctrl)) << ctrl;
+        EXPECT_FALSE(GetCtrlDimmed(Panels().GroupHoldPage, ctrl)) << ctrl;
 }
 
 TEST_F(Rules, Col5SetsFiveRowsAndABinaryMode) {
-    SetCtrlVal(GroupHoldPage, GH_COLORGROUP, 1);
-    EXPECT_EQ(UserSetVal(ParameterPage, PARA_EVALMODE, Col5), 0);
+    SetCtrlVal(Panels().GroupHoldPage, GH_COLORGROUP, 1);
+    EXPECT_EQ(UserSetVal(Panels().ParameterPage, PARA_EVALMODE, Col5), 0);
     EXPECT_EQ(Para(PARA_MAXVECNO), 5);
     EXPECT_EQ(Para(PARA_DIGOUTMODE), BinaryHi);
-    EXPECT_EQ(Val(GroupHoldPage, GH_COLORGROUP), 0);
-    EXPECT_TRUE(GetCtrlDimmed(ParameterPage, PARA_MAXVECNO));
-    EXPECT_TRUE(GetCtrlDimmed(ParameterPage, PARA_DIGOUTMODE));
-    EXPECT_FALSE(GetCtrlDimmed(ParameterPage, PARA_TRIGGER));
-    EXPECT_FALSE(GetCtrlDimmed(ParameterPage, PARA_INTLIM));
-    EXPECT_TRUE(GetCtrlDimmed(GroupHoldPage, GH_GROUPTABLE));
+    EXPECT_EQ(Val(Panels().GroupHoldPage, GH_COLORGROUP), 0);
+    EXPECT_TRUE(GetCtrlDimmed(Panels().ParameterPage, PARA_MAXVECNO));
+    EXPECT_TRUE(GetCtrlDimmed(Panels().ParameterPage, PARA_DIGOUTMODE));
+    EXPECT_FALSE(GetCtrlDimmed(Panels().ParameterPage, PARA_TRIGGER));
+    EXPECT_FALSE(GetCtrlDimmed(Panels().ParameterPage, PARA_INTLIM));
+    EXPECT_TRUE(GetCtrlDimmed(Panels().GroupHoldPage, GH_GROUPTABLE));
     EXPECT_TRUE(PopupLog().empty());
 }
 
@@ -251,10 +255,10 @@ TEST_F(Rules, MaxVecNoLimitedWithoutColorGroups) {
         SCOPED_TRACE(std::to_string(c.colorGroup) + "/" + std::to_string(c.outmode) + "/" +
                      std::to_string(c.maxVecNo));
         PopupLogClear();
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
-        SetCtrlVal(GroupHoldPage, GH_COLORGROUP, c.colorGroup);
-        SetCtrlVal(ParameterPage, PARA_DIGOUTMODE, c.outmode);
-        SetCtrlVal(ParameterPage, PARA_MAXVECNO, c.maxVecNo);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
+        SetCtrlVal(Panels().GroupHoldPage, GH_COLORGROUP, c.colorGroup);
+        SetCtrlVal(Panels().ParameterPage, PARA_DIGOUTMODE, c.outmode);
+        SetCtrlVal(Panels().ParameterPage, PARA_MAXVECNO, c.maxVecNo);
         InitMaxVecNo();
         EXPECT_EQ(Para(PARA_MAXVECNO), c.after);
         bool limited = c.after != c.maxVecNo;
@@ -263,7 +267,8 @@ TEST_F(Rules, MaxVecNoLimitedWithoutColorGroups) {
             EXPECT_EQ(PopupLog()[0].title, "INFO!");
             EXPECT_EQ(PopupLog()[0].text, MaxVecNoMessage);
         }
-        EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), limited ? TAB_PARAMETER : TAB_TEACHTABLE);
+        EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB),
+                  limited ? TAB_PARAMETER : TAB_TEACHTABLE);
     }
 }
 
@@ -276,110 +281,116 @@ TEST_F(Rules, GroupsAboveTheOutputModeBecomeZeroAndRed) {
         {DirectLo, 7, 0},  {DirectHi, 5, 0},   {DirectLo, 4, 4},
         {BinaryHi, 31, 0}, {BinaryLo, 30, 30}, {BinaryHi, 5, 5},
     };
-    SetCtrlVal(GroupHoldPage, GH_COLORGROUP, 1);
+    SetCtrlVal(Panels().GroupHoldPage, GH_COLORGROUP, 1);
     for (const GroupCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.outmode) + "/" + std::to_string(c.group));
         PopupLogClear();
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
-        SetCtrlVal(ParameterPage, PARA_DIGOUTMODE, c.outmode);
-        SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, 11, 1, c.group); // teach row 10
-        SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, 12, 1, 1);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
+        SetCtrlVal(Panels().ParameterPage, PARA_DIGOUTMODE, c.outmode);
+        SetTableCellVal(Panels().GroupHoldPage, GH_GROUPTABLE, 11, 1, c.group); // teach row 10
+        SetTableCellVal(Panels().GroupHoldPage, GH_GROUPTABLE, 12, 1, 1);
         InitMaxVecNo();
-        EXPECT_EQ(Cell(GroupHoldPage, GH_GROUPTABLE, 11, 1), c.after);
-        EXPECT_EQ(Cell(GroupHoldPage, GH_GROUPTABLE, 12, 1), 1);
+        EXPECT_EQ(Cell(Panels().GroupHoldPage, GH_GROUPTABLE, 11, 1), c.after);
+        EXPECT_EQ(Cell(Panels().GroupHoldPage, GH_GROUPTABLE, 12, 1), 1);
         bool reset = c.after != c.group;
-        EXPECT_EQ(GetTableCellBackColor(GroupHoldPage, GH_GROUPTABLE, 11, 1), reset ? Red : White);
-        EXPECT_EQ(GetTableCellBackColor(GroupHoldPage, GH_GROUPTABLE, 12, 1), White);
+        EXPECT_EQ(GetTableCellBackColor(Panels().GroupHoldPage, GH_GROUPTABLE, 11, 1),
+                  reset ? Red : White);
+        EXPECT_EQ(GetTableCellBackColor(Panels().GroupHoldPage, GH_GROUPTABLE, 12, 1), White);
         ASSERT_EQ(PopupLog().size(), reset ? 1u : 0u);
         if (reset) {
             EXPECT_EQ(PopupLog()[0].title, "INFO!");
             EXPECT_EQ(PopupLog()[0].text, GroupMessage);
         }
-        EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), reset ? TAB_GROUPHOLD : TAB_PARAMETER);
+        EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB),
+                  reset ? TAB_GROUPHOLD : TAB_PARAMETER);
     }
 }
 
 TEST_F(Rules, GroupResetClearsValuesAndRedMarks) {
-    SetCtrlVal(GroupHoldPage, GH_COLORGROUP, 1);
-    SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, 5, 1, 9);
-    SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, 6, 1, 3);
+    SetCtrlVal(Panels().GroupHoldPage, GH_COLORGROUP, 1);
+    SetTableCellVal(Panels().GroupHoldPage, GH_GROUPTABLE, 5, 1, 9);
+    SetTableCellVal(Panels().GroupHoldPage, GH_GROUPTABLE, 6, 1, 3);
     InitMaxVecNo();
-    ASSERT_EQ(GetTableCellBackColor(GroupHoldPage, GH_GROUPTABLE, 5, 1), Red);
+    ASSERT_EQ(GetTableCellBackColor(Panels().GroupHoldPage, GH_GROUPTABLE, 5, 1), Red);
     PopupLogClear();
-    Reach(GroupHoldPage);
+    Reach(Panels().GroupHoldPage);
     PopupAnswerConfirm(0);
-    UserEvent(GroupHoldPage, GH_GROUPRESET, Ev::Commit);
-    EXPECT_EQ(Cell(GroupHoldPage, GH_GROUPTABLE, 6, 1), 3) << "No keeps the table";
+    UserEvent(Panels().GroupHoldPage, GH_GROUPRESET, Ev::Commit);
+    EXPECT_EQ(Cell(Panels().GroupHoldPage, GH_GROUPTABLE, 6, 1), 3) << "No keeps the table";
     PopupAnswerConfirm(1);
-    UserEvent(GroupHoldPage, GH_GROUPRESET, Ev::Commit);
+    UserEvent(Panels().GroupHoldPage, GH_GROUPRESET, Ev::Commit);
     ASSERT_EQ(PopupLog().size(), 2u);
     EXPECT_EQ(PopupLog()[1].title, "ATTENTION!");
     EXPECT_EQ(PopupLog()[1].text, "Do you really want to reset the table?");
-    EXPECT_EQ(Cell(GroupHoldPage, GH_GROUPTABLE, 6, 1), 0);
-    EXPECT_EQ(GetTableCellBackColor(GroupHoldPage, GH_GROUPTABLE, 5, 1), White);
+    EXPECT_EQ(Cell(Panels().GroupHoldPage, GH_GROUPTABLE, 6, 1), 0);
+    EXPECT_EQ(GetTableCellBackColor(Panels().GroupHoldPage, GH_GROUPTABLE, 5, 1), White);
 }
 
 TEST_F(Rules, GroupEditRunsTheRulesAndComesBackToItsPage) {
-    SetCtrlVal(ParameterPage, PARA_MAXVECNO, 12); // too many without groups
-    Reach(GroupHoldPage);
-    SetTableCellVal(GroupHoldPage, GH_GROUPTABLE, 3, 1, 2);
-    EXPECT_EQ(UserEvent(GroupHoldPage, GH_GROUPTABLE, Ev::Commit), 0);
+    SetCtrlVal(Panels().ParameterPage, PARA_MAXVECNO, 12); // too many without groups
+    Reach(Panels().GroupHoldPage);
+    SetTableCellVal(Panels().GroupHoldPage, GH_GROUPTABLE, 3, 1, 2);
+    EXPECT_EQ(UserEvent(Panels().GroupHoldPage, GH_GROUPTABLE, Ev::Commit), 0);
     ASSERT_EQ(PopupLog().size(), 1u);
     EXPECT_EQ(PopupLog()[0].text, MaxVecNoMessage);
     EXPECT_EQ(Para(PARA_MAXVECNO), 5);
-    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_GROUPHOLD);
+    EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), TAB_GROUPHOLD);
 }
 
 TEST_F(Rules, ActiveRowsHaveGreenLabels) {
     for (int n : {0, 3, 64}) {
         SCOPED_TRACE(n);
-        SetCtrlVal(GroupHoldPage, GH_COLORGROUP, 1);
-        SetCtrlVal(ParameterPage, PARA_MAXVECNO, n);
+        SetCtrlVal(Panels().GroupHoldPage, GH_COLORGROUP, 1);
+        SetCtrlVal(Panels().ParameterPage, PARA_MAXVECNO, n);
         InitMaxVecNo();
         for (int row = 1; row <= 64; ++row) {
             int expected = row <= n ? Green : Red;
-            EXPECT_EQ(GetTableRowLabelColor(TeachTablePage, TT_TABLE, row), expected) << row;
-            EXPECT_EQ(GetTableRowLabelColor(GroupHoldPage, GH_GROUPTABLE, row), expected) << row;
-            EXPECT_EQ(GetTableRowLabelColor(GroupHoldPage, GH_HOLDTABLE, row + 1), expected)
+            EXPECT_EQ(GetTableRowLabelColor(Panels().TeachTablePage, TT_TABLE, row), expected)
+                << row;
+            EXPECT_EQ(GetTableRowLabelColor(Panels().GroupHoldPage, GH_GROUPTABLE, row), expected)
+                << row;
+            EXPECT_EQ(GetTableRowLabelColor(Panels().GroupHoldPage, GH_HOLDTABLE, row + 1),
+                      expected)
                 << row + 1;
-            EXPECT_EQ(GetTableRowLabelColor(TableAttributesPage, TA_SPECTABLE, row), expected)
+            EXPECT_EQ(GetTableRowLabelColor(Panels().TableAttributesPage, TA_SPECTABLE, row),
+                      expected)
                 << row;
         }
-        EXPECT_EQ(GetTableRowLabelColor(GroupHoldPage, GH_HOLDTABLE, 1), DefaultColor);
+        EXPECT_EQ(GetTableRowLabelColor(Panels().GroupHoldPage, GH_HOLDTABLE, 1), DefaultColor);
     }
 }
 
 TEST_F(Rules, TriggerAndExternTeachShareTheInput) {
-    EXPECT_EQ(UserSetVal(ParameterPage, PARA_TRIGGER, Ext2), 0);
+    EXPECT_EQ(UserSetVal(Panels().ParameterPage, PARA_TRIGGER, Ext2), 0);
     EXPECT_EQ(Para(PARA_EXTEACH), Off);
-    EXPECT_TRUE(GetCtrlDimmed(ParameterPage, PARA_EXTEACH));
-    EXPECT_EQ(UserSetVal(ParameterPage, PARA_TRIGGER, Cont), 0);
-    EXPECT_FALSE(GetCtrlDimmed(ParameterPage, PARA_EXTEACH));
+    EXPECT_TRUE(GetCtrlDimmed(Panels().ParameterPage, PARA_EXTEACH));
+    EXPECT_EQ(UserSetVal(Panels().ParameterPage, PARA_TRIGGER, Cont), 0);
+    EXPECT_FALSE(GetCtrlDimmed(Panels().ParameterPage, PARA_EXTEACH));
 
     PopupAnswerConfirm(0); // no table reset
-    EXPECT_EQ(UserSetVal(ParameterPage, PARA_EXTEACH, On), 0);
+    EXPECT_EQ(UserSetVal(Panels().ParameterPage, PARA_EXTEACH, On), 0);
     EXPECT_EQ(TriggerLabels(), (std::vector<std::string>{"CONT", "SELF"}));
-    EXPECT_EQ(UserSetVal(ParameterPage, PARA_EXTEACH, Off), 0);
+    EXPECT_EQ(UserSetVal(Panels().ParameterPage, PARA_EXTEACH, Off), 0);
     EXPECT_EQ(TriggerLabels(), AllTriggers);
     for (int code = 2; code < 7; ++code) {
-        SetCtrlVal(ParameterPage, PARA_TRIGGER, code);
-        EXPECT_EQ(GetCtrlIndex(ParameterPage, PARA_TRIGGER), code);
+        SetCtrlVal(Panels().ParameterPage, PARA_TRIGGER, code);
+        EXPECT_EQ(GetCtrlIndex(Panels().ParameterPage, PARA_TRIGGER), code);
     }
 }
 
 TEST_F(Rules, TriggerParaAloneEnablesTheParameterSets) {
-    EXPECT_TRUE(GetCtrlDimmed(MainPanel, MAIN_SET1));
-    EXPECT_EQ(UserSetVal(ParameterPage, PARA_TRIGGER, TrigPara), 0);
-    EXPECT_FALSE(GetCtrlDimmed(MainPanel, MAIN_SET0));
-    EXPECT_FALSE(GetCtrlDimmed(MainPanel, MAIN_SET1));
-    EXPECT_EQ(UserSetVal(MainPanel, MAIN_SET1, 1), 0);
+    EXPECT_TRUE(GetCtrlDimmed(Panels().MainPanel, MAIN_SET1));
+    EXPECT_EQ(UserSetVal(Panels().ParameterPage, PARA_TRIGGER, TrigPara), 0);
+    EXPECT_FALSE(GetCtrlDimmed(Panels().MainPanel, MAIN_SET0));
+    EXPECT_FALSE(GetCtrlDimmed(Panels().MainPanel, MAIN_SET1));
+    EXPECT_EQ(UserSetVal(Panels().MainPanel, MAIN_SET1, 1), 0);
     EXPECT_EQ(ParaSetIndex, 1);
-    EXPECT_EQ(Val(MainPanel, MAIN_SET0), 0);
-    EXPECT_EQ(UserSetVal(ParameterPage, PARA_TRIGGER, Self), 0);
-    EXPECT_TRUE(GetCtrlDimmed(MainPanel, MAIN_SET0));
-    EXPECT_TRUE(GetCtrlDimmed(MainPanel, MAIN_SET1));
-    EXPECT_EQ(Val(MainPanel, MAIN_SET0), 1);
-    EXPECT_EQ(Val(MainPanel, MAIN_SET1), 0);
+    EXPECT_EQ(Val(Panels().MainPanel, MAIN_SET0), 0);
+    EXPECT_EQ(UserSetVal(Panels().ParameterPage, PARA_TRIGGER, Self), 0);
+    EXPECT_TRUE(GetCtrlDimmed(Panels().MainPanel, MAIN_SET0));
+    EXPECT_TRUE(GetCtrlDimmed(Panels().MainPanel, MAIN_SET1));
+    EXPECT_EQ(Val(Panels().MainPanel, MAIN_SET0), 1);
+    EXPECT_EQ(Val(Panels().MainPanel, MAIN_SET1), 0);
     EXPECT_EQ(ParaSetIndex, 0);
 }
 
@@ -423,18 +434,19 @@ TEST_F(Rules, ExternalTeachDialog) {
     for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        SetCtrlVal(ParameterPage, PARA_CALCMODE, c.calcMode);
-        SetCtrlVal(ParameterPage, PARA_EVALMODE, c.evalMode);
-        SetCtrlVal(GroupHoldPage, GH_COLORGROUP, 1);
-        SetCtrlVal(ParameterPage, PARA_MAXVECNO, 4);
+        SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, c.calcMode);
+        SetCtrlVal(Panels().ParameterPage, PARA_EVALMODE, c.evalMode);
+        SetCtrlVal(Panels().GroupHoldPage, GH_COLORGROUP, 1);
+        SetCtrlVal(Panels().ParameterPage, PARA_MAXVECNO, 4);
         InitPanelCtrlAttr();
-        SetTableCellRangeVals(TeachTablePage, TT_TABLE, {1, 1, 64, 6}, std::vector<int>(384, 7));
+        SetTableCellRangeVals(Panels().TeachTablePage, TT_TABLE, {1, 1, 64, 6},
+                              std::vector<int>(384, 7));
         PopupLogClear();
         for (int yes : c.confirms)
             PopupAnswerConfirm(yes);
         for (const std::string& reply : c.replies)
             PopupAnswerText(reply);
-        EXPECT_EQ(UserSetVal(ParameterPage, PARA_EXTEACH, On), 0);
+        EXPECT_EQ(UserSetVal(Panels().ParameterPage, PARA_EXTEACH, On), 0);
         EXPECT_EQ(PopupAnswersLeft(), 0);
         std::vector<PopupRecord> log = PopupLog();
         ASSERT_GE(log.size(), 1u);
@@ -451,21 +463,21 @@ TEST_F(Rules, ExternalTeachDialog) {
         }
         int untouched = c.reset ? 0 : 7;
         for (int row : {1, 4}) {
-            EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, row, 1), untouched);
-            EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, row, 3), c.column3);
-            EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, row, 4), c.column4);
-            EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, row, 5), c.column5);
+            EXPECT_EQ(Cell(Panels().TeachTablePage, TT_TABLE, row, 1), untouched);
+            EXPECT_EQ(Cell(Panels().TeachTablePage, TT_TABLE, row, 3), c.column3);
+            EXPECT_EQ(Cell(Panels().TeachTablePage, TT_TABLE, row, 4), c.column4);
+            EXPECT_EQ(Cell(Panels().TeachTablePage, TT_TABLE, row, 5), c.column5);
         }
         for (int col = 1; col <= 6; ++col)
-            EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, 5, col), untouched) << col;
-        EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, 64, 6), untouched);
+            EXPECT_EQ(Cell(Panels().TeachTablePage, TT_TABLE, 5, col), untouched) << col;
+        EXPECT_EQ(Cell(Panels().TeachTablePage, TT_TABLE, 64, 6), untouched);
     }
 }
 
 TEST_F(Rules, CalculationModeMovesTheToleranceColumns) {
     const int before[] = {10, 20, 30, 40, 50, 1};
     for (int col = 1; col <= 6; ++col)
-        SetTableCellVal(TeachTablePage, TT_TABLE, 7, col, before[col - 1]);
+        SetTableCellVal(Panels().TeachTablePage, TT_TABLE, 7, col, before[col - 1]);
     struct Step {
         int mode;
         std::vector<int> row;
@@ -473,9 +485,10 @@ TEST_F(Rules, CalculationModeMovesTheToleranceColumns) {
     for (const Step& s : {Step{1, {10, 20, 30, 40, 50, 1}}, Step{2, {10, 20, 40, 30, 0, 1}},
                           Step{3, {10, 20, 40, 30, 0, 1}}, Step{0, {10, 20, 30, 40, 30, 1}}}) {
         SCOPED_TRACE(s.mode);
-        EXPECT_EQ(UserSetVal(ParameterPage, PARA_CALCMODE, s.mode), 0);
+        EXPECT_EQ(UserSetVal(Panels().ParameterPage, PARA_CALCMODE, s.mode), 0);
         for (int col = 1; col <= 6; ++col)
-            EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, 7, col), s.row[size_t(col - 1)]) << col;
+            EXPECT_EQ(Cell(Panels().TeachTablePage, TT_TABLE, 7, col), s.row[size_t(col - 1)])
+                << col;
         EXPECT_EQ(ParameterRecord.CalculationMode, s.mode);
         EXPECT_EQ(TeachTable[6].cell[2], s.row[2]);
     }
@@ -507,11 +520,11 @@ TEST_F(Rules, SetAndGetPanelValuesKeepEveryValue) {
     SetPanelValues();
     EXPECT_EQ(Para(PARA_TRIGGER), TrigPara) << "TRIGGER set after EXTERN TEACH opened its choices";
     double shown = 0;
-    GetTableCellVal(DoubleParaPanel, DP_CORRTABLE, 1, 1, &shown);
+    GetTableCellVal(Panels().DoubleParaPanel, DP_CORRTABLE, 1, 1, &shown);
     EXPECT_DOUBLE_EQ(shown, 1.5625);
-    EXPECT_EQ(Cell(GroupHoldPage, GH_HOLDTABLE, 1, 1), 65535) << "HOLD FAIL in row 1";
-    EXPECT_EQ(Cell(GroupHoldPage, GH_HOLDTABLE, 2, 1), 65535) << "teach row 0 in row 2";
-    EXPECT_EQ(Cell(TeachTablePage, TT_TABLE, 64, 6), 0x8000 + 63 * 97 + 5 * 1013);
+    EXPECT_EQ(Cell(Panels().GroupHoldPage, GH_HOLDTABLE, 1, 1), 65535) << "HOLD FAIL in row 1";
+    EXPECT_EQ(Cell(Panels().GroupHoldPage, GH_HOLDTABLE, 2, 1), 65535) << "teach row 0 in row 2";
+    EXPECT_EQ(Cell(Panels().TeachTablePage, TT_TABLE, 64, 6), 0x8000 + 63 * 97 + 5 * 1013);
     ParameterRecord = ParaBlock{};
     std::memset(TeachTable, 0, sizeof TeachTable);
     GetPanelValues();
@@ -526,7 +539,7 @@ TEST_F(Rules, CorrectionCellsTravelTimes128Truncated) {
         uint16_t stored;
     };
     for (const Case& c : {Case{1.0, 128}, Case{0.5, 64}, Case{1.5, 192}, Case{0.999, 127}}) {
-        SetTableCellVal(DoubleParaPanel, DP_CORRTABLE, 1, 3, c.shown);
+        SetTableCellVal(Panels().DoubleParaPanel, DP_CORRTABLE, 1, 3, c.shown);
         GetPanelValues();
         EXPECT_EQ(ParameterRecord.CorrectionZ, c.stored) << c.shown;
     }
@@ -556,7 +569,7 @@ TEST_F(Rules, ALoadedSetKeepsItsTrigger) {
     for (const Case& c : {Case{On, Self}, Case{Stat1, Self}, Case{Dyn1, Cont}, Case{Off, Ext2}}) {
         SCOPED_TRACE(std::to_string(c.exTeach) + "/" + std::to_string(c.trigger));
         SetUp();
-        SetCtrlVal(ParameterPage, PARA_TRIGGER, c.trigger == Cont ? Self : Cont);
+        SetCtrlVal(Panels().ParameterPage, PARA_TRIGGER, c.trigger == Cont ? Self : Cont);
         ParaBlock set = ShowableSet();
         set.ExternTeach = uint16_t(c.exTeach);
         set.Trigger = uint16_t(c.trigger);
@@ -574,41 +587,42 @@ TEST_F(Rules, HelpTextsOnRightClick) {
         std::string text;
     };
     const Help helps[] = {
-        {ParameterPage, PARA_POWER,
+        {Panels().ParameterPage, PARA_POWER,
          "Select the intensity of the transmitter LED. \n0 = no intensity,  1000 = full "
          "intensity."},
-        {ParameterPage, PARA_LEDMODE,
+        {Panels().ParameterPage, PARA_LEDMODE,
          "Select the LED operation mode. \nDC: Light source is permanant on. \nAC: Light source "
          "is modulated. \nPULSE: Light source is pulsed. \nOFF: Light source is off."},
-        {ParameterPage, PARA_GAIN,
+        {Panels().ParameterPage, PARA_GAIN,
          "Select a amplification stage of the receicer. \nAMP1 is the lowest amplification. "
          "\nAMP8 is the highest amplification. "},
-        {ParameterPage, PARA_DYNWINLO,
+        {Panels().ParameterPage, PARA_DYNWINLO,
          "Select a window for dynamic \nregaluation when PMOD = DYNAMIC."},
-        {ParameterPage, PARA_DYNWINHI,
+        {Panels().ParameterPage, PARA_DYNWINHI,
          "Select a window for dynamic \nregaluation when PMOD = DYNAMIC."},
-        {ParameterPage, PARA_AVERAGE,
+        {Panels().ParameterPage, PARA_AVERAGE,
          "Select the number of scanning values (measured values) \nover which the raw signal is "
          "averaged (meanvalue!)."},
-        {ParameterPage, PARA_INTEGRAL,
+        {Panels().ParameterPage, PARA_INTEGRAL,
          "Select the number (0...250) of values \nover which the raw signal is integrated."},
-        {ParameterPage, PARA_MAXVECNO,
+        {Panels().ParameterPage, PARA_MAXVECNO,
          "Select the number of color vectors which should be \nchecked in the TEACH TABLE "
          "beginning with row 0. \n\nAktive rows in the TEACH TABLE are \nlabelled green, "
          "inactive are labelled red."},
-        {ParameterPage, PARA_CALCMODE,
+        {Panels().ParameterPage, PARA_CALCMODE,
          "Select a calculation mode: \nX Y INT - 2D = X/Y pairs and intensity. \ns i   M - 2D = "
          "s/i pairs and M. \nX Y INT - 3D = X/Y/INT pairs. \ns i   M - 3D = s/i/M pairs."},
-        {ParameterPage, PARA_SETDP,
+        {Panels().ParameterPage, PARA_SETDP,
          "Adjust the two parameter sets for POWER MODE = DOUBLE. \nAdjustment must be done with "
          "POWER MODE  = SINGLE. "},
-        {GroupHoldPage, GH_COLORGROUP, "Activate color groups. \nNot possible when EVALMODE=COL5."},
-        {GroupHoldPage, GH_GROUPRESET, "Reset the GROUP TABLE. \nAll cells are set to 0."},
-        {GroupHoldPage, GH_HOLDTABLE,
+        {Panels().GroupHoldPage, GH_COLORGROUP,
+         "Activate color groups. \nNot possible when EVALMODE=COL5."},
+        {Panels().GroupHoldPage, GH_GROUPRESET, "Reset the GROUP TABLE. \nAll cells are set to 0."},
+        {Panels().GroupHoldPage, GH_HOLDTABLE,
          "Select the minimum pulse length when a digital output changes."},
-        {DoubleParaPanel, DP_PARATABLE,
+        {Panels().DoubleParaPanel, DP_PARATABLE,
          "Table for Double Parameter. \n1: bright target \n2: dark target"},
-        {DoubleParaPanel, DP_CORRTABLE,
+        {Panels().DoubleParaPanel, DP_CORRTABLE,
          "Correction value for RED, GREEN, BLUE when \nthen sensor works with Double Parameter "
          "2."},
     };
@@ -624,17 +638,17 @@ TEST_F(Rules, HelpTextsOnRightClick) {
     for (int ctrl : {PARA_POWERMODE, PARA_DIGOUTMODE, PARA_INTLIM, PARA_EVALMODE, PARA_EXTEACH,
                      PARA_TRIGGER}) {
         PopupLogClear();
-        Reach(ParameterPage);
-        UserEvent(ParameterPage, ctrl, Ev::RightClick);
+        Reach(Panels().ParameterPage);
+        UserEvent(Panels().ParameterPage, ctrl, Ev::RightClick);
         ASSERT_EQ(PopupLog().size(), 1u) << ctrl;
         EXPECT_EQ(PopupLog()[0].title, "INFO!");
     }
 }
 
 TEST_F(Rules, SetDpShowsTheDoubleParameterPanel) {
-    EXPECT_EQ(UserEvent(ParameterPage, PARA_SETDP, Ev::Commit), 0);
-    EXPECT_EQ(CurrentChildPanel, DoubleParaPanel);
-    EXPECT_TRUE(IsPanelVisible(DoubleParaPanel));
+    EXPECT_EQ(UserEvent(Panels().ParameterPage, PARA_SETDP, Ev::Commit), 0);
+    EXPECT_EQ(CurrentChildPanel(), Panels().DoubleParaPanel);
+    EXPECT_TRUE(IsPanelVisible(Panels().DoubleParaPanel));
 }
 
 } // namespace

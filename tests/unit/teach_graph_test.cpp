@@ -22,7 +22,7 @@ struct Xyi {
 
 int Shown(int control) {
     int value = 0;
-    GetCtrlVal(TeachRecordPanel, control, &value);
+    GetCtrlVal(Panels().TeachRecordPanel, control, &value);
     return value;
 }
 
@@ -41,7 +41,7 @@ void PrintTo(Xyi v, std::ostream* os) {
 // Where the cursor of one view stands.
 std::pair<double, double> Cursor(int graph) {
     double x = 0, y = 0;
-    GetGraphCursor(TeachRecordPanel, graph, 1, &x, &y);
+    GetGraphCursor(Panels().TeachRecordPanel, graph, 1, &x, &y);
     return {x, y};
 }
 
@@ -49,12 +49,12 @@ class TeachGraph : public ToolFixture {
   protected:
     void SetUp() override {
         ToolFixture::SetUp();
-        SetCtrlVal(ParameterPage, PARA_CALCMODE, 0);
-        SetCtrlVal(ParameterPage, PARA_EVALMODE, 1);
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
-        ShowChildPanelDisp(TeachRecordPanel);
+        SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, 0);
+        SetCtrlVal(Panels().ParameterPage, PARA_EVALMODE, 1);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
+        ShowChildPanelDisp(Panels().TeachRecordPanel);
         PopupAnswerConfirm(1);
-        ASSERT_EQ(UserEvent(TeachRecordPanel, TR_RESET, Ev::Commit), 0);
+        ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_RESET, Ev::Commit), 0);
     }
 
     // A frame as a loop would take it in, then its display.
@@ -72,7 +72,7 @@ class TeachGraph : public ToolFixture {
     // The user leaves the cursor of a view, as drawn, near (x, y).
     static void Pick(int graph, double x, double y) {
         RefreshGraphsNow();
-        ASSERT_EQ(UserMoveCursor(TeachRecordPanel, graph, 1, x, y), 0);
+        ASSERT_EQ(UserMoveCursor(Panels().TeachRecordPanel, graph, 1, x, y), 0);
     }
 };
 
@@ -102,10 +102,10 @@ TEST_F(TeachGraph, EqualXyWithAnotherIntPicksTheEarlierInXyAndEitherElsewhere) {
 TEST_F(TeachGraph, AfterResetFiveNewFramesArePickedFromIndexZero) {
     Record({500, 500, 500});
     PopupAnswerConfirm(0);
-    ASSERT_EQ(UserEvent(TeachRecordPanel, TR_RESET, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_RESET, Ev::Commit), 0);
     EXPECT_EQ(Shown(TR_COUNTER), 1) << "answered No";
     PopupAnswerConfirm(1);
-    ASSERT_EQ(UserEvent(TeachRecordPanel, TR_RESET, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_RESET, Ev::Commit), 0);
     EXPECT_EQ(Shown(TR_COUNTER), 0);
     for (int i = 0; i < 5; ++i)
         Record({1000 + 10 * i, 1100 + 10 * i, 2000 + 10 * i});
@@ -118,25 +118,25 @@ TEST_F(TeachGraph, AfterResetFiveNewFramesArePickedFromIndexZero) {
 }
 
 TEST_F(TeachGraph, WithNoPointRecordedAPickSelectsNothing) {
-    SetCtrlVal(TeachRecordPanel, TR_X, 7);
-    SetCtrlVal(TeachRecordPanel, TR_Y, 8);
-    SetCtrlVal(TeachRecordPanel, TR_INT, 9);
+    SetCtrlVal(Panels().TeachRecordPanel, TR_X, 7);
+    SetCtrlVal(Panels().TeachRecordPanel, TR_Y, 8);
+    SetCtrlVal(Panels().TeachRecordPanel, TR_INT, 9);
     RecordedPoints()[0] = {111, 222, 333};
     Pick(TR_XY, 111, 222);
     EXPECT_EQ(Displays(), (Xyi{7, 8, 9}));
 }
 
 TEST_F(TeachGraph, TeachIn3DWritesThePickedPointIntoColumnsOneToThree) {
-    SetCtrlVal(ParameterPage, PARA_CALCMODE, 2);
-    SetCtrlVal(TeachTablePage, TT_NO, 4);
-    SetCtrlVal(TeachTablePage, TT_AUTOINC, 0);
-    SetCtrlVal(DataPanel, DATA_DP, 1);
+    SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, 2);
+    SetCtrlVal(Panels().TeachTablePage, TT_NO, 4);
+    SetCtrlVal(Panels().TeachTablePage, TT_AUTOINC, 0);
+    SetCtrlVal(Panels().DataPanel, DATA_DP, 1);
     for (Xyi v : {Xyi{1000, 1200, 3000}, {1040, 1180, 3100}})
         Record(v);
     Pick(TR_XY, 1000, 1200);
-    ASSERT_EQ(UserEvent(TeachRecordPanel, TR_TEACH, Ev::Commit), 0);
+    ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_TEACH, Ev::Commit), 0);
     std::vector<int> row;
-    GetTableCellRangeVals(TeachTablePage, TT_TABLE, {5, 1, 1, 6}, &row);
+    GetTableCellRangeVals(Panels().TeachTablePage, TT_TABLE, {5, 1, 1, 6}, &row);
     EXPECT_EQ(row, (std::vector<int>{1000, 1200, 3000, 200, 0, 1}));
     EXPECT_EQ(TeachTable[4].cell[2], 3000) << "the grid reaches TeachTable";
 }
@@ -149,12 +149,12 @@ TEST_F(TeachGraph, TheDetectedRowIsHighlightedWhileRecording) {
     EncodeDataFrame(f, payload);
     TakeDataFrame(payload);
     SetTP2Data();
-    EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 4, 1), 0x90C0FF);
+    EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 4, 1), 0x90C0FF);
     f.Color = 255;
     EncodeDataFrame(f, payload);
     TakeDataFrame(payload);
     SetTP2Data();
-    EXPECT_EQ(GetTableCellBackColor(TeachTablePage, TT_TABLE, 4, 1), 0xFFFFFF);
+    EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 4, 1), 0xFFFFFF);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ Row TableRow(int panel, int control, int row) {
 }
 
 void SetTeachRow(int gridRow, const Row& row) {
-    SetTableCellRangeVals(TeachTablePage, TT_TABLE, {gridRow, 1, 1, 6},
+    SetTableCellRangeVals(Panels().TeachTablePage, TT_TABLE, {gridRow, 1, 1, 6},
                           std::vector<int>(row.begin(), row.end()));
 }
 
@@ -41,22 +41,23 @@ class TeachMean : public ToolFixture {
   protected:
     void SetUp() override {
         ToolFixture::SetUp();
-        SetActiveTabPage(MainPanel, MAIN_TAB, TAB_TEACHTABLE);
-        ShowChildPanelDisp(TeachMeanPanel);
-        SetTableCellRangeVals(TeachTablePage, TT_TABLE, {1, 1, 64, 6}, std::vector<int>(64 * 6));
-        SetCtrlVal(TeachTablePage, TT_AUTOINC, 0);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
+        ShowChildPanelDisp(Panels().TeachMeanPanel);
+        SetTableCellRangeVals(Panels().TeachTablePage, TT_TABLE, {1, 1, 64, 6},
+                              std::vector<int>(64 * 6));
+        SetCtrlVal(Panels().TeachTablePage, TT_AUTOINC, 0);
         Modes(1, 0);
         PopupAnswerConfirm(1);
         ASSERT_EQ(Press(TM_RESETTABLE), 0);
     }
 
     void Modes(int eval, int calc) {
-        SetCtrlVal(ParameterPage, PARA_EVALMODE, eval);
-        SetCtrlVal(ParameterPage, PARA_CALCMODE, calc);
+        SetCtrlVal(Panels().ParameterPage, PARA_EVALMODE, eval);
+        SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, calc);
         InitTeachPanel();
     }
 
-    static int Press(int button) { return UserEvent(TeachMeanPanel, button, Ev::Commit); }
+    static int Press(int button) { return UserEvent(Panels().TeachMeanPanel, button, Ev::Commit); }
 
     // The GO loop's latest frame, then CAPTURE.
     static void Capture(Xyi v, int dp = 0) {
@@ -72,10 +73,10 @@ class TeachMean : public ToolFixture {
     }
 
     static void Choose(int ctoChoice, int ctoValue, int itoChoice, int itoValue) {
-        SetCtrlVal(TeachMeanPanel, TM_CTOWITH, ctoChoice);
-        SetCtrlVal(TeachMeanPanel, TM_VALUECTO, ctoValue);
-        SetCtrlVal(TeachMeanPanel, TM_ITOWITH, itoChoice);
-        SetCtrlVal(TeachMeanPanel, TM_VALUEITO, itoValue);
+        SetCtrlVal(Panels().TeachMeanPanel, TM_CTOWITH, ctoChoice);
+        SetCtrlVal(Panels().TeachMeanPanel, TM_VALUECTO, ctoValue);
+        SetCtrlVal(Panels().TeachMeanPanel, TM_ITOWITH, itoChoice);
+        SetCtrlVal(Panels().TeachMeanPanel, TM_VALUEITO, itoValue);
     }
 };
 
@@ -97,20 +98,20 @@ TEST_P(TeachMeanCases, MeansSpreadAndTolerancesReachTheTeachRow) {
     Choose(c.ctoChoice, c.ctoValue, c.itoChoice, c.itoValue);
     for (Xyi frame : c.frames)
         Capture(frame, 1);
-    EXPECT_EQ(Shown(TeachMeanPanel, TM_COUNTER), int(c.frames.size()));
-    Row mean = TableRow(TeachMeanPanel, TM_MEAN, 1);
+    EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_COUNTER), int(c.frames.size()));
+    Row mean = TableRow(Panels().TeachMeanPanel, TM_MEAN, 1);
     EXPECT_EQ(mean[3], c.means.x);
     EXPECT_EQ(mean[4], c.means.y);
     EXPECT_EQ(mean[5], c.means.in);
     EXPECT_EQ(mean[0], c.means.x + 1000) << "red";
-    EXPECT_EQ(Shown(TeachMeanPanel, TM_MAXDXY), c.maxXy);
-    EXPECT_EQ(Shown(TeachMeanPanel, TM_MAXDINT), c.maxInt);
+    EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_MAXDXY), c.maxXy);
+    EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_MAXDINT), c.maxInt);
     SetTeachRow(10, {1, 2, 77, 4, 88, 6});
-    SetCtrlVal(TeachTablePage, TT_NO, 9);
+    SetCtrlVal(Panels().TeachTablePage, TT_NO, 9);
     ASSERT_EQ(Press(TM_TEACH), 0);
-    EXPECT_EQ(TableRow(TeachTablePage, TT_TABLE, 10), c.taught);
+    EXPECT_EQ(TableRow(Panels().TeachTablePage, TT_TABLE, 10), c.taught);
     EXPECT_EQ(TeachTable[9].cell[0], c.means.x) << "the grid reaches TeachTable";
-    EXPECT_EQ(TableRow(TeachTablePage, TT_TABLE, 11), Row{}) << "other rows untouched";
+    EXPECT_EQ(TableRow(Panels().TeachTablePage, TT_TABLE, 11), Row{}) << "other rows untouched";
 }
 
 const std::vector<Xyi> TwoFrames = {{100, 100, 500}, {104, 103, 510}};
@@ -186,35 +187,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, TeachMeanCases,
 TEST_F(TeachMean, The101stCaptureOverwritesRow100) {
     for (int i = 1; i <= 101; ++i)
         Capture({i, 0, 0});
-    EXPECT_EQ(Shown(TeachMeanPanel, TM_COUNTER), 100);
-    EXPECT_EQ(TableRow(TeachMeanPanel, TM_VALUES, 100)[3], 101);
-    EXPECT_EQ(TableRow(TeachMeanPanel, TM_VALUES, 99)[3], 99);
-    EXPECT_EQ(TableRow(TeachMeanPanel, TM_MEAN, 1)[3], (99 * 100 / 2 + 101) / 100);
+    EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_COUNTER), 100);
+    EXPECT_EQ(TableRow(Panels().TeachMeanPanel, TM_VALUES, 100)[3], 101);
+    EXPECT_EQ(TableRow(Panels().TeachMeanPanel, TM_VALUES, 99)[3], 99);
+    EXPECT_EQ(TableRow(Panels().TeachMeanPanel, TM_MEAN, 1)[3], (99 * 100 / 2 + 101) / 100);
 }
 
 TEST_F(TeachMean, UndoRemovesTheLastRowAndAtZeroClearsRowOne) {
     Capture({10, 10, 10});
     Capture({30, 30, 30});
     ASSERT_EQ(Press(TM_UNDO), 0);
-    EXPECT_EQ(Shown(TeachMeanPanel, TM_COUNTER), 1);
-    EXPECT_EQ(TableRow(TeachMeanPanel, TM_VALUES, 2), Row{});
-    EXPECT_EQ(TableRow(TeachMeanPanel, TM_MEAN, 1)[3], 10);
+    EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_COUNTER), 1);
+    EXPECT_EQ(TableRow(Panels().TeachMeanPanel, TM_VALUES, 2), Row{});
+    EXPECT_EQ(TableRow(Panels().TeachMeanPanel, TM_MEAN, 1)[3], 10);
     ASSERT_EQ(Press(TM_UNDO), 0);
-    SetTableCellVal(TeachMeanPanel, TM_VALUES, 1, 2, 55);
+    SetTableCellVal(Panels().TeachMeanPanel, TM_VALUES, 1, 2, 55);
     ASSERT_EQ(Press(TM_UNDO), 0);
-    EXPECT_EQ(Shown(TeachMeanPanel, TM_COUNTER), 0);
-    EXPECT_EQ(TableRow(TeachMeanPanel, TM_VALUES, 1), Row{});
-    EXPECT_EQ(TableRow(TeachMeanPanel, TM_MEAN, 1), Row{});
+    EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_COUNTER), 0);
+    EXPECT_EQ(TableRow(Panels().TeachMeanPanel, TM_VALUES, 1), Row{});
+    EXPECT_EQ(TableRow(Panels().TeachMeanPanel, TM_MEAN, 1), Row{});
 }
 
 TEST_F(TeachMean, AutoIncrementMovesNoUpTo63) {
     Capture({100, 200, 300});
-    SetCtrlVal(TeachTablePage, TT_AUTOINC, 1);
+    SetCtrlVal(Panels().TeachTablePage, TT_AUTOINC, 1);
     for (auto [no, after] : {std::pair{62, 63}, {63, 63}}) {
-        SetCtrlVal(TeachTablePage, TT_NO, no);
+        SetCtrlVal(Panels().TeachTablePage, TT_NO, no);
         ASSERT_EQ(Press(TM_TEACH), 0);
-        EXPECT_EQ(Shown(TeachTablePage, TT_NO), after) << no;
-        EXPECT_EQ(TableRow(TeachTablePage, TT_TABLE, no + 1)[0], 100) << no;
+        EXPECT_EQ(Shown(Panels().TeachTablePage, TT_NO), after) << no;
+        EXPECT_EQ(TableRow(Panels().TeachTablePage, TT_TABLE, no + 1)[0], 100) << no;
     }
 }
 
@@ -224,30 +225,30 @@ TEST_F(TeachMean, ResetAsksFirstAndTheButtonTurnsGreyAgain) {
     ASSERT_EQ(Press(TM_RESETTABLE), 0);
     EXPECT_EQ(PopupLog().back().title, "ATTENTION!");
     EXPECT_EQ(PopupLog().back().text, "Do you really want to reset the table?");
-    EXPECT_EQ(Shown(TeachMeanPanel, TM_COUNTER), 1);
-    EXPECT_EQ(TableRow(TeachMeanPanel, TM_VALUES, 1)[3], 10);
-    EXPECT_EQ(GetCtrlBackColor(TeachMeanPanel, TM_RESETTABLE), 0xE0E0E0);
+    EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_COUNTER), 1);
+    EXPECT_EQ(TableRow(Panels().TeachMeanPanel, TM_VALUES, 1)[3], 10);
+    EXPECT_EQ(GetCtrlBackColor(Panels().TeachMeanPanel, TM_RESETTABLE), 0xE0E0E0);
     PopupAnswerConfirm(1);
     ASSERT_EQ(Press(TM_RESETTABLE), 0);
-    EXPECT_EQ(Shown(TeachMeanPanel, TM_COUNTER), 0);
-    EXPECT_EQ(TableRow(TeachMeanPanel, TM_VALUES, 1), Row{});
-    EXPECT_EQ(TableRow(TeachMeanPanel, TM_MEAN, 1), Row{});
+    EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_COUNTER), 0);
+    EXPECT_EQ(TableRow(Panels().TeachMeanPanel, TM_VALUES, 1), Row{});
+    EXPECT_EQ(TableRow(Panels().TeachMeanPanel, TM_MEAN, 1), Row{});
 }
 
 TEST_F(TeachMean, AHandEditedCellCountsAtOnce) {
     Capture({100, 100, 500});
     Capture({104, 103, 510});
-    ASSERT_EQ(UserSetTableCellVal(TeachMeanPanel, TM_VALUES, 2, 4, 200), 0);
-    EXPECT_EQ(TableRow(TeachMeanPanel, TM_MEAN, 1)[3], 150);
-    EXPECT_EQ(Shown(TeachMeanPanel, TM_MAXDXY), 50);
+    ASSERT_EQ(UserSetTableCellVal(Panels().TeachMeanPanel, TM_VALUES, 2, 4, 200), 0);
+    EXPECT_EQ(TableRow(Panels().TeachMeanPanel, TM_MEAN, 1)[3], 150);
+    EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_MAXDXY), 50);
 }
 
 TEST_F(TeachMean, CloseEndsTheLoopAndShowsDataPanel) {
     TransferActive = 1;
     ASSERT_EQ(Press(TM_CLOSE), 0);
     EXPECT_EQ(TransferActive, 0);
-    EXPECT_TRUE(IsPanelVisible(DataPanel));
-    EXPECT_FALSE(IsPanelVisible(TeachMeanPanel));
+    EXPECT_TRUE(IsPanelVisible(Panels().DataPanel));
+    EXPECT_FALSE(IsPanelVisible(Panels().TeachMeanPanel));
 }
 
 struct LabelCase {
@@ -301,24 +302,26 @@ TEST_F(TeachMean, LabelsVisibilityAndDimmingFollowTheModes) {
     };
     for (const LabelCase& c : cases) {
         Modes(c.eval, c.calc);
-        EXPECT_EQ(GetCtrlLabel(TeachMeanPanel, TM_MAXDXY), c.colorDelta) << c.calc;
-        EXPECT_EQ(GetCtrlLabel(TeachMeanPanel, TM_CTOWITH), c.colorRing) << c.calc;
-        EXPECT_EQ(GetLabelFromIndex(TeachMeanPanel, TM_CTOWITH, 2), c.colorItem2) << c.calc;
+        EXPECT_EQ(GetCtrlLabel(Panels().TeachMeanPanel, TM_MAXDXY), c.colorDelta) << c.calc;
+        EXPECT_EQ(GetCtrlLabel(Panels().TeachMeanPanel, TM_CTOWITH), c.colorRing) << c.calc;
+        EXPECT_EQ(GetLabelFromIndex(Panels().TeachMeanPanel, TM_CTOWITH, 2), c.colorItem2)
+            << c.calc;
         if (c.intensityItem2) {
-            EXPECT_EQ(GetLabelFromIndex(TeachMeanPanel, TM_ITOWITH, 2), c.intensityItem2);
+            EXPECT_EQ(GetLabelFromIndex(Panels().TeachMeanPanel, TM_ITOWITH, 2), c.intensityItem2);
         }
         for (int id : {TM_MAXDINT, TM_VALUEITO, TM_ITOWITH})
-            EXPECT_EQ(GetCtrlVisible(TeachMeanPanel, id), c.intensityShown) << c.calc << " " << id;
+            EXPECT_EQ(GetCtrlVisible(Panels().TeachMeanPanel, id), c.intensityShown)
+                << c.calc << " " << id;
         for (int id : {TM_CTOWITH, TM_VALUECTO})
-            EXPECT_EQ(GetCtrlDimmed(TeachMeanPanel, id), c.colorDimmed) << c.calc;
+            EXPECT_EQ(GetCtrlDimmed(Panels().TeachMeanPanel, id), c.colorDimmed) << c.calc;
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(GetCtrlLabel(TeachRecordPanel, TR_XY + i), c.views[i]) << c.calc;
-            EXPECT_EQ(GetCtrlLabel(TeachRecordPanel, TR_X + i), c.displays[i]) << c.calc;
+            EXPECT_EQ(GetCtrlLabel(Panels().TeachRecordPanel, TR_XY + i), c.views[i]) << c.calc;
+            EXPECT_EQ(GetCtrlLabel(Panels().TeachRecordPanel, TR_X + i), c.displays[i]) << c.calc;
         }
     }
-    EXPECT_EQ(GetCtrlLabel(TeachMeanPanel, TM_MAXDINT), "d M") << "set although hidden";
-    EXPECT_EQ(GetCtrlLabelBackColor(TeachRecordPanel, TR_X), 0x00FF00);
-    EXPECT_EQ(GetCtrlBackColor(TeachRecordPanel, TR_Y), 0xFFFF00);
+    EXPECT_EQ(GetCtrlLabel(Panels().TeachMeanPanel, TM_MAXDINT), "d M") << "set although hidden";
+    EXPECT_EQ(GetCtrlLabelBackColor(Panels().TeachRecordPanel, TR_X), 0x00FF00);
+    EXPECT_EQ(GetCtrlBackColor(Panels().TeachRecordPanel, TR_Y), 0xFFFF00);
 }
 
 TEST_F(TeachMean, RightClicksAnswerWithTheHelpTexts) {
@@ -334,11 +337,11 @@ TEST_F(TeachMean, RightClicksAnswerWithTheHelpTexts) {
         {TM_CLOSE, "Close PANEL and return to MAIN PANEL. "},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(UserEvent(TeachMeanPanel, c.id, Ev::RightClick), 0);
+        ASSERT_EQ(UserEvent(Panels().TeachMeanPanel, c.id, Ev::RightClick), 0);
         EXPECT_EQ(PopupLog().back().title, "INFO!");
         EXPECT_EQ(PopupLog().back().text, c.text);
     }
-    EXPECT_EQ(Shown(TeachMeanPanel, TM_COUNTER), 0) << "help does nothing else";
+    EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_COUNTER), 0) << "help does nothing else";
 }
 
 } // namespace

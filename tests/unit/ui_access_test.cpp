@@ -53,18 +53,18 @@ class Access : public ToolFixture {};
 TEST_F(Access, ControlsAreNamedByTheirLabels) {
     ASSERT_NE(MainWindow(), nullptr);
     struct Case {
-        int* panel;
+        const int* panel;
         const char* name;
         const char* kind;
-    } cases[] = {{&ConnectionPage, "COM PORT", "QSpinBox"},
-                 {&ConnectionPage, "STATUS", "QPlainTextEdit"},
-                 {&ConnectionPage, "BAUDRATE", "QComboBox"},
-                 {&ConnectionPage, "SERVER", "QComboBox"},
-                 {&ConnectionPage, "PORT", "QLineEdit"},
-                 {&ConnectionPage, "SENSOR IDENTIFICATION", "QLineEdit"},
-                 {&ConnectionPage, "TRY TO CONNECT", "QPushButton"},
-                 {&DataPanel, "COM PORT", "QLineEdit"},
-                 {&MainPanel, "SEND", "QPushButton"}};
+    } cases[] = {{&Panels().ConnectionPage, "COM PORT", "QSpinBox"},
+                 {&Panels().ConnectionPage, "STATUS", "QPlainTextEdit"},
+                 {&Panels().ConnectionPage, "BAUDRATE", "QComboBox"},
+                 {&Panels().ConnectionPage, "SERVER", "QComboBox"},
+                 {&Panels().ConnectionPage, "PORT", "QLineEdit"},
+                 {&Panels().ConnectionPage, "SENSOR IDENTIFICATION", "QLineEdit"},
+                 {&Panels().ConnectionPage, "TRY TO CONNECT", "QPushButton"},
+                 {&Panels().DataPanel, "COM PORT", "QLineEdit"},
+                 {&Panels().MainPanel, "SEND", "QPushButton"}};
     for (const Case& c : cases) {
         std::vector<QWidget*> found = Named(*c.panel, c.name);
         ASSERT_EQ(found.size(), 1u) << c.name;
@@ -73,9 +73,9 @@ TEST_F(Access, ControlsAreNamedByTheirLabels) {
 }
 
 TEST_F(Access, TabChosenThroughItsAccessibleActionSwitchesThePage) {
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
-    DisplayPanel(MainPanel);
-    std::vector<QWidget*> tab = Named(MainPanel, "CONNECT");
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
+    DisplayPanel(Panels().MainPanel);
+    std::vector<QWidget*> tab = Named(Panels().MainPanel, "CONNECT");
     ASSERT_EQ(tab.size(), 1u);
     QAccessibleActionInterface* actions =
         QAccessible::queryAccessibleInterface(tab[0])->actionInterface();
@@ -83,30 +83,30 @@ TEST_F(Access, TabChosenThroughItsAccessibleActionSwitchesThePage) {
     ASSERT_FALSE(actions->actionNames().isEmpty());
     actions->doAction(actions->actionNames().first());
     QTest::qWait(300); // a press action clicks after a short animation
-    EXPECT_EQ(GetActiveTabPage(MainPanel, MAIN_TAB), TAB_CONNECTION);
-    EXPECT_TRUE(IsPanelVisible(ConnectionPage));
+    EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), TAB_CONNECTION);
+    EXPECT_TRUE(IsPanelVisible(Panels().ConnectionPage));
 }
 
 TEST_F(Access, TextFieldsKeepTheirLengthsWhileTyping) {
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_CONNECTION);
-    SetCtrlVisible(ConnectionPage, CONN_PORTNUMBER, true);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
+    SetCtrlVisible(Panels().ConnectionPage, CONN_PORTNUMBER, true);
     struct Case {
         const char* name;
         int control;
         size_t length;
     } cases[] = {{"SENSOR IDENTIFICATION", CONN_PANELID, 99}, {"PORT", CONN_PORTNUMBER, 32}};
     for (const Case& c : cases) {
-        std::vector<QWidget*> field = Named(ConnectionPage, c.name);
+        std::vector<QWidget*> field = Named(Panels().ConnectionPage, c.name);
         ASSERT_EQ(field.size(), 1u) << c.name;
         auto* edit = qobject_cast<QLineEdit*>(field[0]);
         ASSERT_NE(edit, nullptr) << c.name;
         edit->clear();
         QTest::keyClicks(edit, QString(int(c.length) + 20, QChar('7')));
         std::string text;
-        GetCtrlVal(ConnectionPage, c.control, &text);
+        GetCtrlVal(Panels().ConnectionPage, c.control, &text);
         EXPECT_EQ(text, std::string(c.length, '7')) << c.name;
     }
-    SetCtrlVisible(ConnectionPage, CONN_PORTNUMBER, false);
+    SetCtrlVisible(Panels().ConnectionPage, CONN_PORTNUMBER, false);
 }
 
 } // namespace

@@ -1,17 +1,18 @@
-#include "shell/hwinfo.h"
+#include "connection/hwinfo.h"
+#include "app/files.h"
+#include "app/panels.h"
+#include "app/shell_services.h"
 #include "calibration/calibration.h"
 #include "connection/connect.h"
 #include "link/com232.h"
 #include "link/para_link.h"
 #include "params/params.h"
-#include "shell/settings.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 namespace {
 
 void Report(const std::string& text) {
-    SetCtrlVal(ConnectionPage, CONN_STATUSBOX, text);
+    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX, text);
 }
 
 // The panels take the RAM set whichever memory is selected.

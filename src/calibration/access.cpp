@@ -1,6 +1,7 @@
-#include "shell/access.h"
-#include "shell/settings.h"
-#include "shell/shell.h"
+#include "calibration/access.h"
+#include "app/files.h"
+#include "app/panels.h"
+#include "app/shell_services.h"
 
 #include <sodium.h>
 

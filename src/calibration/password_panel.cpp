@@ -1,4 +1,4 @@
-#include "shell/password.h"
+#include "calibration/password.h"
 #include "ui/ids.h"
 #include "ui/panels.h"
 

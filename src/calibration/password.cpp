@@ -1,14 +1,16 @@
-#include "shell/password.h"
+#include "calibration/password.h"
+#include "app/files.h"
+#include "app/panels.h"
+#include "app/shell_services.h"
+#include "calibration/access.h"
 #include "platform/console.h"
-#include "shell/access.h"
-#include "shell/shell.h"
 #include "ui/ids.h"
 
 #include <cstdio>
 #include <string>
 
 void InitPasswordField() {
-    MakePasswordCtrl(PasswordPanel, PW_FIELD, AccessPasswordLimit, '*');
+    MakePasswordCtrl(Panels().PasswordPanel, PW_FIELD, AccessPasswordLimit, '*');
 }
 
 int SetPasswordCommand() {
@@ -32,8 +34,8 @@ int SetPasswordCommand() {
 
 int CBF_DecoCalibrate1(int, int, Ev event, void*, int, int) {
     if (event == Ev::RightDoubleClick) {
-        SetCtrlVal(PasswordPanel, PW_FIELD, "");
-        InstallPopup(PasswordPanel);
+        SetCtrlVal(Panels().PasswordPanel, PW_FIELD, "");
+        InstallPopup(Panels().PasswordPanel);
     }
     return 0;
 }
@@ -49,8 +51,8 @@ int CBF_StringEnterPW(int panel, int control, Ev event, void*, int, int) {
         MessagePopup("ATTENTION!", "Wrong password. \nPlease try again.");
         return 0;
     }
-    SetTabPageVisible(MainPanel, MAIN_TAB, TAB_OFFSET, true);
-    SetActiveTabPage(MainPanel, MAIN_TAB, TAB_OFFSET);
+    SetTabPageVisible(Panels().MainPanel, MAIN_TAB, TAB_OFFSET, true);
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_OFFSET);
     RemovePopup(panel);
     return 0;
 }

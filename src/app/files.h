@@ -1,0 +1,19 @@
+// Where the tool keeps its files, the file checks and dialogs every INI file
+// of the tool shares, and the files each feature last used.
+#pragma once
+#include <string>
+
+#include "link/ini_general.h"
+#include "platform/popup.h"
+
+// The folder of the tool's files and the panel settings file in it.
+extern std::string ProjectDir, PanelSettingsPath;
+// The files last chosen, kept in the panel settings file.
+extern std::string ParameterFilePath, RecordFilePath, HardwareFilePath, TableAttributesFilePath;
+
+// The FILE TYPE: and SCOPE VERSION: checks of IniHandle; on a mismatch the
+// user is asked whether to proceed. False when they refuse.
+bool AcceptFileKind(const char* fileType, const char* otherTypeQuestion);
+// The file dialog of an INI file, starting in the folder of *path; a chosen
+// path replaces *path. Returns what FileSelectPopup returns.
+int SelectIniFile(std::string* path, const char* defaultName, const char* title, FileMode mode);
