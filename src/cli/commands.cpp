@@ -2,6 +2,7 @@
 #include "cli/cli.h"
 #include "comm/com232.h"
 #include "comm/identify.h"
+#include "comm/operation.h"
 #include "comm/protocol.h"
 #include "params/para_link.h"
 #include "params/param_file.h"
@@ -242,7 +243,9 @@ int HardwareInfo(const CliOptions& o) {
 
 } // namespace
 
+// One command per run, nothing beside it: the run is one operation.
 int RunCliCommand(const CliOptions& o) {
+    SensorOperation operation("COMPANION");
     LinkReport = {nullptr, PrintNotice, nullptr};
     if (o.command == "identify")
         return Identify(o);

@@ -1,6 +1,7 @@
 #include "comm/com232.h"
 #include "comm/frame.h"
 #include "comm/identify.h"
+#include "comm/operation.h"
 #include "comm/protocol.h"
 #include "platform/events.h"
 #include "platform/serial.h"
@@ -166,6 +167,7 @@ int SendRequest(int order, int argument, int payloadLength) {
 }
 
 int DataExchange(int count) {
+    CheckExchangeHeld();
     std::memset(ReceiveBuffer, 0, sizeof ReceiveBuffer);
     ComErrorStatus = 0;
     if (ConnectionKind == ConnRS232) {

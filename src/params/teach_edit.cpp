@@ -2,12 +2,12 @@
 // labels of the teach pages and coordinate displays by mode.
 #include "params/teach_edit.h"
 
-#include "comm/operation.h"
 #include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "params/teach_table.h"
 #include "platform/ui.h"
+#include "shell/sensor_commands.h"
 #include "shell/shell.h"
 #include "tableattr/row_colors.h"
 #include "tableattr/table_set.h"
@@ -184,7 +184,8 @@ void CBF_GridCttTeachTolOn(int, int, int, void*) {
 
 // MEAN VALUES runs the GO loop: it is offered only when GO is.
 void ShowTeachControls(bool shown) {
-    SetCtrlDimmed(TeachTablePage, TT_MEANASSIST, !shown || GetCtrlDimmed(MainPanel, MAIN_GO));
+    SetCtrlDimmed(TeachTablePage, TT_MEANASSIST,
+                  !shown || DimmedForOperation(TeachTablePage, TT_MEANASSIST));
     SetCtrlDimmed(TeachTablePage, TT_GRAPHASSIST, !shown);
     SetCtrlVisible(TeachTablePage, TT_NO, shown);
     SetCtrlVisible(TeachTablePage, TT_AUTOINC, shown);
@@ -337,13 +338,11 @@ int CBF_ButtonTeachMeanVal(int, int, Ev event, void*, int, int) {
     if (Help(event, "Opens a panel to teach mean values. ") || event != Ev::Commit)
         return 0;
     OpenAssistant(TeachMeanPanel);
-    SensorOperation operation("MEAN VALUES");
-    if (!operation)
-        return 0;
-    RunDimmed([] {
+    // A running loop feeds the panel; CAPTURE takes its frames.
+    if (TransferActive == 0) {
         InitGraphs();
         GetData();
-    });
+    }
     return 0;
 }
 

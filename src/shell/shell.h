@@ -29,13 +29,9 @@ void InitAll();
 void TakePageHandles();
 void DiscardAllPanels();
 
-// The visible side of the one-operation guard (comm/operation.h).
+// The visible side of the one-operation guard (comm/operation.h): dims or
+// enables what the command table (shell/sensor_commands.h) names.
 void SetButtonsDimmed(int forGo, int dimmed);
-// Runs an operation that holds the guard with the operation controls dimmed.
-void RunDimmed(const std::function<void()>& operation);
-// Runs a sensor operation under the one-operation guard with the operation
-// controls dimmed; does nothing while another operation runs.
-void RunSensorOperation(const char* name, void (*operation)());
 // Connection kind, port, baud rate, server and port number.
 void SetTransportControlsDimmed(bool dimmed);
 void ShowChildPanelDisp(int panel);

@@ -517,7 +517,7 @@ TEST_F(Settings, NotStoredWhenClosingAfterAFailedConnection) {
     SetCtrlVal(ConnectionPage, CONN_SERVER, std::string("127.0.0.1"));
     SetCtrlVal(ConnectionPage, CONN_PORTNUMBER, std::to_string(port));
     PopupAnswerButton(1); // CLOSE
-    TryToConnect();
+    AsOperation(TryToConnect);
     ASSERT_EQ(PopupLog().size(), 1u);
     EXPECT_EQ(PopupLog()[0].buttons, (std::vector<std::string>{"CLOSE", "OFFLINE"}));
     EXPECT_TRUE(QuitRequested());

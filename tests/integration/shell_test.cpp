@@ -24,14 +24,16 @@ struct Ref {
     const char* name;
 };
 
-// SEND, GET, the memory and the set toggles stay usable while GO runs.
-const std::vector<Ref> NotForGo = {
-    {&MainPanel, MAIN_SEND, "SEND"}, {&MainPanel, MAIN_GET, "GET"},
-    {&MainPanel, MAIN_RAM, "RAM"},   {&MainPanel, MAIN_EEPROM, "EEPROM"},
-    {&MainPanel, MAIN_FILE, "FILE"}, {&MainPanel, MAIN_SET0, "SET 0"},
-    {&MainPanel, MAIN_SET1, "SET 1"}};
+// SEND, GET, MEAN VALUES, the memory and the set toggles stay usable while GO runs.
+const std::vector<Ref> NotForGo = {{&MainPanel, MAIN_SEND, "SEND"},
+                                   {&MainPanel, MAIN_GET, "GET"},
+                                   {&TeachTablePage, TT_MEANASSIST, "MEAN VALUES"},
+                                   {&MainPanel, MAIN_RAM, "RAM"},
+                                   {&MainPanel, MAIN_EEPROM, "EEPROM"},
+                                   {&MainPanel, MAIN_FILE, "FILE"},
+                                   {&MainPanel, MAIN_SET0, "SET 0"},
+                                   {&MainPanel, MAIN_SET1, "SET 1"}};
 const std::vector<Ref> Always = {{&MainPanel, MAIN_GO, "GO"},
-                                 {&TeachTablePage, TT_MEANASSIST, "MEAN VALUES"},
                                  {&ConnectionPage, CONN_CONNECT, "TRY TO CONNECT"},
                                  {&ConnectionPage, CONN_DISCONNECT, "DISCONNECT"},
                                  {&ConnectionPage, CONN_KIND, "INTERFACE"},

@@ -1,9 +1,11 @@
 #include "tool_fixture.h"
 
 #include "comm/com232.h"
+#include "comm/operation.h"
 #include "platform/events.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
+#include "shell/sensor_commands.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
 #include "ui/panels.h"
@@ -15,6 +17,10 @@
 
 namespace {
 std::unique_ptr<QObject> testScope;
+
+void FailUnheldExchange() {
+    ADD_FAILURE() << "sensor exchange while no operation holds the guard";
+}
 } // namespace
 
 ToolEnvironment::ToolEnvironment(int& argc, char** argv) {
@@ -23,7 +29,13 @@ ToolEnvironment::ToolEnvironment(int& argc, char** argv) {
         (SetPanelResource(ResourceDefs()), LoadAllPanels()) < 0)
         std::abort();
     TakePageHandles();
+    InstallSensorCommands();
     DisplayPanel(MainPanel);
+    ExchangeWithoutOperation = AbortUnheldExchange;
+}
+
+void FailTestOnUnheldExchange() {
+    ExchangeWithoutOperation = FailUnheldExchange;
 }
 
 void ToolFixture::SetUp() {
