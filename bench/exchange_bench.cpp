@@ -34,6 +34,7 @@ void ConnectPty(const ScriptedPeer& peer) {
 }
 
 void RunExchanges(benchmark::State& state) {
+    SensorOperation operation("EXCHANGE BENCH");
     double cpu0 = ThreadCpuSeconds();
     int64_t failures = 0;
     for (auto _ : state) {
@@ -73,6 +74,7 @@ void BM_SilentPeerWait(benchmark::State& state) {
     ScriptedPeer peer = ScriptedPeer::Tcp();
     peer.Script({{}}, true);
     ConnectTcp(peer.port());
+    SensorOperation operation("SILENT PEER");
     double cpu0 = ThreadCpuSeconds();
     for (auto _ : state) {
         FillTxBuf(8, 0, 0);

@@ -34,7 +34,7 @@ std::unique_ptr<SimProcess> Connect(const std::vector<std::string>& args) {
     ServerName = "127.0.0.1";
     ServerPort = sim->tcpPort();
     InitTCP_IP();
-    GetPara();
+    AsOperation(GetPara);
     ShowChildPanelDisp(Panels().DataPanel);
     SetActiveTabPage(Panels().DataPanel, DATA_TAB, DATATAB_3D);
     return sim;
@@ -51,7 +51,7 @@ void GoFor(uint32_t frames) {
     });
     stop.start();
     InitGraphs();
-    GetData();
+    AsOperation(GetData);
 }
 
 struct Measure {
@@ -82,10 +82,12 @@ void BM_GoLoop(benchmark::State& state) {
     const int frames = int(state.range(1));
     auto sim = Connect(PacingArgs(rate));
     Measure bare;
-    for (int i = 0; i < frames / 2; ++i) {
-        FillTxBuf(8, 0, 0);
-        DataExchange(8);
-    }
+    AsOperation([frames] {
+        for (int i = 0; i < frames / 2; ++i) {
+            FillTxBuf(8, 0, 0);
+            DataExchange(8);
+        }
+    });
     double bareRate = (frames / 2) / (Timer() - bare.wall0);
     Measure go;
     for (auto _ : state)

@@ -6,6 +6,7 @@
 #include "live/live.h"
 #include "measure.h"
 #include "recorder/recorder.h"
+#include "shell/sensor_commands.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "sim_process.h"
@@ -119,7 +120,7 @@ void BM_IdleTriggeredRecording(benchmark::State& state) {
             return true;
         });
         PopupAnswerConfirm(1);
-        CBF_ButtonStartTrigRec(Panels().RecorderPage, REC_STARTTRIG, Ev::Commit, nullptr, 0, 0);
+        FireSensorCommand(Panels().RecorderPage, REC_STARTTRIG);
     }
     state.counters["cpu_percent_of_core"] = cpu / wall * 100.0;
     std::filesystem::remove(RecordFilePath);
@@ -143,7 +144,7 @@ void BM_RecordingSchedule(benchmark::State& state) {
         uint32_t start = FrameCount;
         StopWhen(&stop, 5, [start] { return FrameCount - start >= turns; });
         PopupAnswerConfirm(1);
-        CBF_ButtonStartRecord(Panels().RecorderPage, REC_START, Ev::Commit, nullptr, 0, 0);
+        FireSensorCommand(Panels().RecorderPage, REC_START);
     }
     std::vector<double> times;
     std::stringstream log(sim->Command("log"));

@@ -26,7 +26,7 @@ std::unique_ptr<SimProcess> Connect() {
     sim->Command("target red");
     sim->Command("noise 20");
     ConnectToSim(*sim, Link::Tcp);
-    GetPara();
+    AsOperation(GetPara);
     return sim;
 }
 
@@ -42,7 +42,7 @@ double RateOf(void (*loop)(), uint32_t frames) {
     });
     stop.start();
     double t0 = Timer();
-    loop();
+    AsOperation(loop);
     return double(FrameCount - start) / (Timer() - t0);
 }
 

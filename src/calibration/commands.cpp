@@ -1,7 +1,4 @@
 #include "calibration/commands.h"
-#include "app/panels.h"
-#include "app/shell_services.h"
-#include "link/operation.h"
 
 int BoxValue(int panel, int ctrl) {
     int value = 0;
@@ -9,12 +6,9 @@ int BoxValue(int panel, int ctrl) {
     return value;
 }
 
-int GuardedCommand(Ev event, const char* help, const char* name, int (*operation)()) {
-    if (Help(event, help) || event != Ev::Commit)
-        return 0;
-    SensorOperation op(name);
-    if (op)
-        RunDimmed(operation);
+int Command(Ev event, const char* help, int (*operation)()) {
+    if (!Help(event, help) && event == Ev::Commit)
+        operation();
     return 0;
 }
 

@@ -7,7 +7,6 @@
 // The value of a numeric box.
 int BoxValue(int panel, int ctrl);
 
-// A command button: help on a right click; on commit the operation, once
-// the guard is claimed under the name.
-int GuardedCommand(Ev event, const char* help, const char* name, int (*operation)());
+// A command button: help on a right click, the operation on commit.
+int Command(Ev event, const char* help, int (*operation)());
 int HelpOnly(Ev event, const char* text);

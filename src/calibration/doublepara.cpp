@@ -123,9 +123,6 @@ void UpdateCorrectionValues() {
 int Assign(Ev event, const char* help, bool checkRaw, void (*assign)()) {
     if (Help(event, help) || event != Ev::Commit)
         return 0;
-    SensorOperation op("ASSIGN", SensorOperation::FreeSettings);
-    if (!op)
-        return 0;
     if (checkRaw && !RawWithinAssignLimit(MeasurementFrame))
         MessagePopup("ATTENTION!", RawTooHighText);
     else
@@ -243,13 +240,8 @@ int CBF_DBLPARAP(int, int, Ev, void*, int, int) {
 int CBF_ButtonStartAssistant(int, int, Ev event, void*, int, int) {
     if (Help(event, StartHelp) || event != Ev::Commit)
         return 0;
-    SensorOperation op("DOUBLE PARAMETER ASSISTANT");
-    if (!op)
-        return 0;
-    RunDimmed([] {
-        StartAssistant();
-        TransferActive = 0;
-    });
+    StartAssistant();
+    TransferActive = 0;
     return 0;
 }
 

@@ -44,20 +44,18 @@ int CalcOffset() {
 }
 
 int CBF_ButtonSendOffset(int, int, Ev event, void*, int, int) {
-    return GuardedCommand(event, SendHelp, "SEND OFFSET", SendOffset);
+    return Command(event, SendHelp, SendOffset);
 }
 
 int CBF_ButtonGetOffset(int, int, Ev event, void*, int, int) {
-    return GuardedCommand(event, GetHelp, "GET OFFSET", GetCF);
+    return Command(event, GetHelp, GetCF);
 }
 
 int CBF_ButtonCalcOffset(int, int, Ev event, void*, int, int) {
     if (Help(event, CalcHelp) || event != Ev::Commit)
         return 0;
-    SensorOperation op("CALCULATE OFFSET");
-    if (op &&
-        ConfirmPopup("CALCULATE OFFSET", "Make sure, that the receiver of the sensor is covered!"))
-        RunDimmed(CalcOffset);
+    if (ConfirmPopup("CALCULATE OFFSET", "Make sure, that the receiver of the sensor is covered!"))
+        CalcOffset();
     return 0;
 }
 

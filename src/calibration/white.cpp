@@ -189,30 +189,24 @@ int StartSelfCalibration() {
 }
 
 int CBF_ButtonSendCF(int, int, Ev event, void*, int, int) {
-    return GuardedCommand(event, SendCFHelp, "SEND CF", SendCF);
+    return Command(event, SendCFHelp, SendCF);
 }
 
 int CBF_ButtonGetCF(int, int, Ev event, void*, int, int) {
-    return GuardedCommand(event, GetCFHelp, "GET CF", GetCF);
+    return Command(event, GetCFHelp, GetCF);
 }
 
-// The factor exchanges depend on neither parameter set nor memory, and the
-// transfer that follows is the GO loop, which leaves both free.
 int CBF_ButtonCalcCF(int, int, Ev event, void*, int, int) {
-    if (Help(event, CalcCFHelp) || event != Ev::Commit)
-        return 0;
-    SensorOperation op("CALCULATE CALIBRATION FACTORS", SensorOperation::FreeSettings);
-    if (op && ConfirmWhiteTarget())
-        RunDimmed(CalculateAndRun);
+    if (!Help(event, CalcCFHelp) && event == Ev::Commit && ConfirmWhiteTarget())
+        CalculateAndRun();
     return 0;
 }
 
 int CBF_ButtonStartSelfCalibration(int, int, Ev event, void*, int, int) {
     if (Help(event, SelfCalHelp) || event != Ev::Commit)
         return 0;
-    SensorOperation op("SELF CALIBRATION");
-    if (op && ConfirmWhiteTarget())
-        RunDimmed(StartSelfCalibration);
+    if (ConfirmWhiteTarget())
+        StartSelfCalibration();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "link/events.h"
 #include "link/hwinfo_doc.h"
 #include "link/ini_general.h"
+#include "link/operation.h"
 #include "link/para_link.h"
 #include "link/param_doc.h"
 #include "link/paths.h"
@@ -241,7 +242,9 @@ int HardwareInfo(const CliOptions& o) {
 
 } // namespace
 
+// One command per run, nothing beside it: the run is one operation.
 int RunCliCommand(const CliOptions& o) {
+    SensorOperation operation("COMPANION");
     LinkReport = {nullptr, PrintNotice, nullptr};
     if (o.command == "identify")
         return Identify(o);

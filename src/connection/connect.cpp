@@ -154,17 +154,24 @@ void TryToConnect() {
         CloseOrOffline(NoConnectionText);
 }
 
+namespace {
+
 // After a failure the connection settings are free again for the next try.
-void ConnectionAttempt() {
-    SensorOperation operation("TRY TO CONNECT");
-    if (!operation)
-        return;
+void AttemptConnection() {
     SetButtonsDimmed(0, 1);
     TryToConnect();
     if (LinkOk == 1)
         SetButtonsDimmed(0, 0);
     else
         SetTransportControlsDimmed(false);
+}
+
+} // namespace
+
+void ConnectionAttempt() {
+    SensorOperation operation("TRY TO CONNECT");
+    if (operation)
+        AttemptConnection();
 }
 
 void CheckComLine() {
@@ -287,18 +294,15 @@ int CBF_StringPortNumber(int, int, Ev event, void*, int, int) {
 }
 
 int CBF_ButtonTryToConnect(int, int, Ev event, void*, int, int) {
-    if (Help(event, "Try to connect sensor.") || event != Ev::Commit)
-        return 0;
-    ConnectionAttempt();
+    if (!Help(event, "Try to connect sensor.") && event == Ev::Commit)
+        AttemptConnection();
     return 0;
 }
 
 int CBF_ButtonDisconnect(int, int, Ev event, void*, int, int) {
     if (Help(event, "Disconnect from sensor.!") || event != Ev::Commit)
         return 0;
-    // Takes the transport away: never under a running operation.
-    if (SensorOperation operation("DISCONNECT"); operation)
-        Disconnect();
+    Disconnect();
     return 0;
 }
 
@@ -316,13 +320,8 @@ int CBF_ButtonChangeBaudrate(int, int, Ev event, void*, int, int) {
                     "SEND.") ||
         event != Ev::Commit)
         return 0;
-    SensorOperation operation("SET BAUD");
-    if (!operation)
-        return 0;
-    RunDimmed([] {
-        DimAllLinkButtons();
-        ChangeBaudrate();
-    });
+    DimAllLinkButtons();
+    ChangeBaudrate();
     return 0;
 }
 

@@ -57,6 +57,6 @@ int CBF_ButtonGenHwInfoFile(int, int, Ev event, void*, int, int) {
                     "assistance.") ||
         event != Ev::Commit)
         return 0;
-    RunSensorOperation("HARDWARE INFORMATION FILE", GenerateHWInfoFile);
+    GenerateHWInfoFile();
     return 0;
 }

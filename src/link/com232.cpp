@@ -3,6 +3,7 @@
 #include "core/identify.h"
 #include "core/protocol.h"
 #include "link/events.h"
+#include "link/operation.h"
 #include "link/serial.h"
 
 #include <algorithm>
@@ -166,6 +167,7 @@ int SendRequest(int order, int argument, int payloadLength) {
 }
 
 int DataExchange(int count) {
+    CheckExchangeHeld();
     std::memset(ReceiveBuffer, 0, sizeof ReceiveBuffer);
     ComErrorStatus = 0;
     if (ConnectionKind == ConnRS232) {

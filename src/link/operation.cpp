@@ -1,11 +1,30 @@
 #include "link/operation.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 const char* Running = nullptr;
 int SettingsLocks = 0;
 
 } // namespace
+
+void AbortUnheldExchange() {
+    std::fputs("sensor exchange while no operation holds the guard\n", stderr);
+    std::abort();
+}
+
+#ifdef NDEBUG
+void (*ExchangeWithoutOperation)() = nullptr;
+#else
+void (*ExchangeWithoutOperation)() = AbortUnheldExchange;
+#endif
+
+void CheckExchangeHeld() {
+    if (Running == nullptr && ExchangeWithoutOperation != nullptr)
+        ExchangeWithoutOperation();
+}
 
 SensorOperation::SensorOperation(const char* name, Settings settings) {
     if (Running != nullptr)

@@ -46,3 +46,11 @@ bool SensorOperationRunning();
 const char* RunningSensorOperation();
 // True while the parameter set and memory selectors must refuse a change.
 bool SettingsLocked();
+
+// A sensor exchange while no operation holds the guard could interleave with
+// one: a programming error. DataExchange calls this hook then; it aborts in
+// debug builds, and test programs install one that fails the test.
+extern void (*ExchangeWithoutOperation)();
+[[noreturn]] void AbortUnheldExchange();
+// What DataExchange runs first.
+void CheckExchangeHeld();

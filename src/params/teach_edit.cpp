@@ -5,7 +5,7 @@
 #include "app/panels.h"
 #include "app/shell_services.h"
 #include "core/row_colors.h"
-#include "link/operation.h"
+#include "link/com232.h"
 #include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
@@ -186,7 +186,7 @@ void CBF_GridCttTeachTolOn(int, int, int, void*) {
 // MEAN VALUES runs the GO loop: it is offered only when GO is.
 void ShowTeachControls(bool shown) {
     SetCtrlDimmed(Panels().TeachTablePage, TT_MEANASSIST,
-                  !shown || GetCtrlDimmed(Panels().MainPanel, MAIN_GO));
+                  !shown || DimmedForOperation(Panels().TeachTablePage, TT_MEANASSIST));
     SetCtrlDimmed(Panels().TeachTablePage, TT_GRAPHASSIST, !shown);
     SetCtrlVisible(Panels().TeachTablePage, TT_NO, shown);
     SetCtrlVisible(Panels().TeachTablePage, TT_AUTOINC, shown);
@@ -339,13 +339,11 @@ int CBF_ButtonTeachMeanVal(int, int, Ev event, void*, int, int) {
     if (Help(event, "Opens a panel to teach mean values. ") || event != Ev::Commit)
         return 0;
     OpenAssistant(Panels().TeachMeanPanel);
-    SensorOperation operation("MEAN VALUES");
-    if (!operation)
-        return 0;
-    RunDimmed([] {
+    // A running loop feeds the panel; CAPTURE takes its frames.
+    if (TransferActive == 0) {
         InitGraphs();
         GetData();
-    });
+    }
     return 0;
 }
 

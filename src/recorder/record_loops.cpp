@@ -166,29 +166,21 @@ void StopAutoSend() {
 int CBF_ButtonStartRecord(int, int, Ev event, void*, int, int) {
     if (Help(event, StartHelp) || event != Ev::Commit)
         return 0;
-    SensorOperation op("RECORD");
-    if (!op)
-        return 0;
-    RunDimmed([] {
-        InitPanelGraph();
-        Record();
-    });
+    InitPanelGraph();
+    Record();
     return 0;
 }
 
 int CBF_ButtonStartTrigRec(int, int, Ev event, void*, int, int) {
     if (Help(event, StartHelp) || event != Ev::Commit)
         return 0;
-    SensorOperation op("TRIGGERED RECORD");
-    if (!op || ConfirmPopup("ATTENTION!", RightFileText) != 1)
+    if (ConfirmPopup("ATTENTION!", RightFileText) != 1)
         return 0;
-    RunDimmed([] {
-        MessagePopup("ATTENTION!", MakeSureText);
-        SetCtrlBackColor(Panels().RecorderPage, REC_STARTTRIG, Red);
-        TriggeredRecord();
-        StopAutoSend();
-        ReportRecordEnd();
-        SetCtrlBackColor(Panels().RecorderPage, REC_STARTTRIG, Grey);
-    });
+    MessagePopup("ATTENTION!", MakeSureText);
+    SetCtrlBackColor(Panels().RecorderPage, REC_STARTTRIG, Red);
+    TriggeredRecord();
+    StopAutoSend();
+    ReportRecordEnd();
+    SetCtrlBackColor(Panels().RecorderPage, REC_STARTTRIG, Grey);
     return 0;
 }

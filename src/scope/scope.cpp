@@ -205,6 +205,10 @@ int GetScopeData() {
     return 1;
 }
 
+bool ScanWaitsForRecord() {
+    return ScanWaiting;
+}
+
 int BreakDataScan() {
     FillTxBuf(proto::OrderScope, 0, 0);
     int result = DataExchange(proto::HeaderSize);
@@ -215,39 +219,26 @@ int BreakDataScan() {
 int CBF_ButtonGetCycleTime(int, int, Ev event, void*, int, int) {
     if (Help(event, GetCycleHelp) || event != Ev::Commit)
         return 0;
-    SensorOperation op("GET CYCLE TIME");
-    if (!op)
-        return 0;
-    RunDimmed([] {
-        GetCycleTime();
-        calcScopDeltaXY();
-    });
+    GetCycleTime();
+    calcScopDeltaXY();
     return 0;
 }
 
 int CBF_ButtonScan(int, int, Ev event, void*, int, int) {
     if (Help(event, ScanHelp) || event != Ev::Commit)
         return 0;
-    SensorOperation op("SCAN");
-    if (!op)
-        return 0;
-    RunDimmed([] {
-        initScopeGraph();
-        SetCtrlVisible(Panels().ScopePanel, SP_SCANNING, true);
-        ShowChildPanelDisp(Panels().ScopePanel);
-        GetScopeData();
-        SetCtrlVisible(Panels().ScopePanel, SP_SCANNING, false);
-    });
+    initScopeGraph();
+    SetCtrlVisible(Panels().ScopePanel, SP_SCANNING, true);
+    ShowChildPanelDisp(Panels().ScopePanel);
+    GetScopeData();
+    SetCtrlVisible(Panels().ScopePanel, SP_SCANNING, false);
     return 0;
 }
 
 int CBF_ButtonBreakScan(int, int, Ev event, void*, int, int) {
     if (Help(event, BreakHelp) || event != Ev::Commit)
         return 0;
-    SensorOperation op("BREAK");
-    if (!op && !ScanWaiting)
-        return 0;
-    RunDimmed(BreakDataScan);
+    BreakDataScan();
     return 0;
 }
 

@@ -23,6 +23,8 @@ void InitScopePage();
 int GetCycleTime();
 int GetScopeData();
 int BreakDataScan();
+// True while SCAN waits for its record: the one wait BREAK runs inside.
+bool ScanWaitsForRecord();
 void initScopeGraph();
 void calcScopDeltaXY();
 // Draws the traces the displayed-signal selector names, and the six lanes.

@@ -18,6 +18,7 @@
 #include "scope/scope.h"
 #include "shell/logo.h"
 #include "shell/resource.h"
+#include "shell/sensor_commands.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
@@ -104,20 +105,20 @@ int SelectOne(int panel, int control, std::span<const int> group) {
 // operation runs.
 const int TransportControls[] = {CONN_KIND, CONN_COMPORT, CONN_BAUD, CONN_SERVER, CONN_PORTNUMBER};
 
-// SEND and GET: a file transfer at once, a sensor transfer when nothing
-// runs, a request the GO loop serves at its next turn while it runs;
-// refused during any other operation.
-void TransferCommand(const char* name, int (*withFile)(), int (*withSensor)(), int16_t* pending) {
-    if (ParaMemory == MemoryFile) {
+// SEND and GET: a file transfer at once; a sensor transfer as an operation
+// of its own when no loop runs, else a request the GO loop serves at its
+// next turn.
+int TransferBody(Ev event, const char* help, int (*withFile)(), int (*withSensor)(),
+                 int16_t* pending) {
+    if (Help(event, help) || event != Ev::Commit)
+        return 0;
+    if (ParaMemory == MemoryFile)
         withFile();
-        return;
-    }
-    SensorOperation operation(name);
-    if (operation)
-        RunDimmed(withSensor);
-    else if (TransferActive == 1) {
+    else if (TransferActive == 0)
+        withSensor();
+    else
         *pending = 1;
-    }
+    return 0;
 }
 
 // A selector that refuses a change while settings are locked shows the
@@ -206,6 +207,7 @@ void InitAll() {
     GetPending = 0;
     TeachToleranceOff = 0;
     TakePageHandles();
+    InstallSensorCommands();
     FindSettingsFile();
     InitTeachTable();
     InitDoubleParaTables();
@@ -227,48 +229,8 @@ void InitAll() {
 }
 
 void SetButtonsDimmed(int forGo, int dimmed) {
-    bool dim = dimmed != 0;
-    if (forGo == 0) {
-        for (int control : {MAIN_SEND, MAIN_GET, MAIN_RAM, MAIN_EEPROM, MAIN_FILE})
-            SetCtrlDimmed(Panels().MainPanel, control, dim);
-        FetchPara(&ParaBlock::Trigger);
-        ShowParaSetChoice(dim);
-    }
-    SetCtrlDimmed(Panels().MainPanel, MAIN_GO, dim);
-    SetCtrlDimmed(Panels().TeachRecordPanel, TR_START, dim);
-    InitTeachPanel(); // MEAN VALUES follows GO
-    for (int control : {SCOPE_GETCYCLE, SCOPE_SCAN, SCOPE_BREAK})
-        SetCtrlDimmed(Panels().ScopePage, control, dim);
-    for (int control : {CONN_CONNECT, CONN_DISCONNECT})
-        SetCtrlDimmed(Panels().ConnectionPage, control, dim);
-    for (int control : {REC_SELFILE, REC_MODE, REC_START, REC_STARTTRIG})
-        SetCtrlDimmed(Panels().RecorderPage, control, dim);
-    for (int control : {TA_SAVESENSOR, TA_READSENSOR})
-        SetCtrlDimmed(Panels().TableAttributesPage, control, dim);
-    for (int control : {CAL_SENDCF, CAL_GETCF, CAL_CALCCF, CAL_SELFCAL})
-        SetCtrlDimmed(Panels().CalibrationPage, control, dim);
-    for (int control : {OFF_SEND, OFF_GET, OFF_CALC})
-        SetCtrlDimmed(Panels().OffsetPage, control, dim);
-    for (int control : {DP_START, DP_ASSIGN1, DP_ASSIGN2, DP_ASSIGN3})
-        SetCtrlDimmed(Panels().DoubleParaPanel, control, dim);
-    SetTransportControlsDimmed(dim);
-    // Only a successful identification enables these again.
-    if (dim)
-        for (int control : {CONN_CHANGEBAUD, CONN_HWINFO})
-            SetCtrlDimmed(Panels().ConnectionPage, control, true);
+    DimSensorCommands(forGo != 0, dimmed != 0);
     ProcessSystemEvents();
-}
-
-void RunDimmed(const std::function<void()>& operation) {
-    SetButtonsDimmed(0, 1);
-    operation();
-    SetButtonsDimmed(0, 0);
-}
-
-void RunSensorOperation(const char* name, void (*operation)()) {
-    SensorOperation op(name);
-    if (op)
-        RunDimmed(operation);
 }
 
 void SetTransportControlsDimmed(bool dimmed) {
@@ -306,31 +268,22 @@ int CBF_TabMain1(int, int, Ev event, void*, int, int newPage) {
 }
 
 int CBF_ButtonSend(int, int, Ev event, void*, int, int) {
-    if (!Help(event, SendHelp) && event == Ev::Commit)
-        TransferCommand("SEND", SendParaToFile, SendPara, &SendPending);
-    return 0;
+    return TransferBody(event, SendHelp, SendParaToFile, SendPara, &SendPending);
 }
 
 int CBF_ButtonGet(int, int, Ev event, void*, int, int) {
-    if (!Help(event, GetHelp) && event == Ev::Commit)
-        TransferCommand("GET", ReadParaFromFile, GetPara, &GetPending);
-    return 0;
+    return TransferBody(event, GetHelp, ReadParaFromFile, GetPara, &GetPending);
 }
 
 int CBF_ButtonGo(int, int, Ev event, void*, int, int) {
     if (Help(event, GoHelp) || event != Ev::Commit)
         return 0;
-    SensorOperation operation("GO", SensorOperation::FreeSettings);
-    if (!operation)
-        return 0;
-    SetButtonsDimmed(1, 1);
     GetPanelValues();
     if (CurrentChildPanel() != Panels().TeachMeanPanel &&
         CurrentChildPanel() != Panels().DoubleParaPanel)
         ShowChildPanelDisp(Panels().DataPanel);
     InitGraphs();
     GetData();
-    SetButtonsDimmed(0, 0);
     return 0;
 }
 

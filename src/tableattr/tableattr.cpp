@@ -187,14 +187,14 @@ int CBF_ButtonGetTableSettingsFromFile(int, int, Ev event, void*, int, int) {
 
 int CBF_ButtonSaveTableSettingsToEE(int, int, Ev event, void*, int, int) {
     if (Committed(event, "Indicator colors and row specifications \nwill be saved to the sensor."))
-        RunSensorOperation("SAVE TABLE ATTRIBUTES TO SENSOR", [] { SaveTableSettingsToEE(); });
+        SaveTableSettingsToEE();
     return 0;
 }
 
 int CBF_ButtonGetTableSettingsFromEE(int, int, Ev event, void*, int, int) {
     if (Committed(event, "Indicator colors and row specifications will be \nread from the "
                          "sensor and assigned to the \nteach table and specification table."))
-        RunSensorOperation("READ TABLE ATTRIBUTES FROM SENSOR", [] { GetTableSettingsFromEE(); });
+        GetTableSettingsFromEE();
     return 0;
 }
 

@@ -196,14 +196,9 @@ int CBF_ButtonTP2Start(int, int, Ev event, void*, int, int) {
     if (Help(event, "Start recording of values \nand displaying in the graphs.") ||
         event != Ev::Commit)
         return 0;
-    SensorOperation operation("TEACH BY GRAPH");
-    if (!operation)
-        return 0;
-    RunDimmed([] {
-        GetPanelValues();
-        InitGraphs();
-        GetDataTP2();
-    });
+    GetPanelValues();
+    InitGraphs();
+    GetDataTP2();
     return 0;
 }
 

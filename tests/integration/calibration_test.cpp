@@ -5,6 +5,7 @@
 #include "link/com232.h"
 #include "live/live.h"
 #include "platform/ui.h"
+#include "shell/sensor_commands.h"
 #include "shell/shell.h"
 #include "sim_process.h"
 #include "tool_fixture.h"
@@ -122,9 +123,9 @@ class CalibrationLink : public ToolFixture, public ::testing::WithParamInterface
         ASSERT_GE(OpenStatus, 0) << StatusText;
         SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CALIBRATION);
         ShowTriple(Panels().OffsetPage, OFF_RED, {0, 0, 0});
-        ASSERT_EQ(SendOffset(), 1);
+        ASSERT_EQ(AsOperation(SendOffset), 1);
         ShowTriple(Panels().CalibrationPage, CAL_CFRED, {1024, 1024, 1024});
-        ASSERT_EQ(SendCF(), 1);
+        ASSERT_EQ(AsOperation(SendCF), 1);
         sensor_->Command("log clear");
         ClearStatusBox();
         LinkOk = 1;
@@ -150,19 +151,19 @@ SimProcess* CalibrationLink::sensor_ = nullptr;
 
 TEST_P(CalibrationLink, OffsetsAreSentReadAndDetected) {
     ShowTriple(Panels().OffsetPage, OFF_RED, {5, 6, 7});
-    CBF_ButtonSendOffset(Panels().OffsetPage, OFF_SEND, Ev::Commit, nullptr, 0, 0);
+    FireSensorCommand(Panels().OffsetPage, OFF_SEND);
     ShowTriple(Panels().OffsetPage, OFF_RED, {0, 0, 0});
     ShowTriple(Panels().CalibrationPage, CAL_CFRED, {1, 1, 1});
-    CBF_ButtonGetOffset(Panels().OffsetPage, OFF_GET, Ev::Commit, nullptr, 0, 0);
+    FireSensorCommand(Panels().OffsetPage, OFF_GET);
     EXPECT_EQ(ShownTriple(Panels().OffsetPage, OFF_RED), (std::vector<int>{5, 6, 7}));
     EXPECT_EQ(ShownTriple(Panels().CalibrationPage, CAL_CFRED),
               (std::vector<int>{1024, 1024, 1024}))
         << "one reply carries factors and offsets";
 
     PopupAnswerConfirm(0);
-    CBF_ButtonCalcOffset(Panels().OffsetPage, OFF_CALC, Ev::Commit, nullptr, 0, 0);
+    FireSensorCommand(Panels().OffsetPage, OFF_CALC);
     PopupAnswerConfirm(1);
-    CBF_ButtonCalcOffset(Panels().OffsetPage, OFF_CALC, Ev::Commit, nullptr, 0, 0);
+    FireSensorCommand(Panels().OffsetPage, OFF_CALC);
     // The covered receiver's dark level at GAIN 5 (the sensor's default).
     EXPECT_EQ(ShownTriple(Panels().OffsetPage, OFF_RED), (std::vector<int>{80, 72, 88}));
     EXPECT_EQ(LoggedRequests(*sensor_),
@@ -175,7 +176,7 @@ TEST_P(CalibrationLink, OffsetsAreSentReadAndDetected) {
 
 TEST_P(CalibrationLink, SentValuesOutsideTheSensorsRangeAreReported) {
     ShowTriple(Panels().OffsetPage, OFF_RED, {1500, 6, 7});
-    EXPECT_EQ(SendOffset(), 1);
+    EXPECT_EQ(AsOperation(SendOffset), 1);
     EXPECT_NE(StatusBoxText().find("INFO!\n1 PARAMETER IN RAM DID NOT PASS PLAUSIBILITY CHECK AND "
                                    "WERE SET TO DEFAULT VALUE!"),
               std::string::npos)
@@ -191,7 +192,7 @@ TEST_P(CalibrationLink, FactorsAreSentReadAndChangeTheMeasurement) {
     EXPECT_EQ(ShownTriple(Panels().CalibrationPage, CAL_CFRED),
               (std::vector<int>{2048, 1024, 512}));
     EXPECT_EQ(StatusBoxText(), "") << "no value failed the sensor's check";
-    ASSERT_EQ(RequestDataFrame(), 1);
+    ASSERT_EQ(AsOperation(RequestDataFrame), 1);
     const DataFrame& f = MeasurementFrame;
     EXPECT_NEAR(f.Red, 2 * f.RawRed, 2);
     EXPECT_NEAR(f.Blue, f.RawBlue / 2, 2);
@@ -212,7 +213,7 @@ TEST_P(CalibrationLink, CalculationReachesTheSetValueAndGoesLive) {
     ASSERT_EQ(PopupLog().back().title, "CALIBRATION PASSED!");
     EXPECT_EQ(GetCtrlBackColor(Panels().CalibrationPage, CAL_CALCCF), 0xE0E0E0);
     EXPECT_FALSE(GetCtrlDimmed(Panels().CalibrationPage, CAL_CALCCF));
-    ASSERT_EQ(RequestDataFrame(), 1);
+    ASSERT_EQ(AsOperation(RequestDataFrame), 1);
     for (int16_t calibrated : {MeasurementFrame.Red, MeasurementFrame.Green, MeasurementFrame.Blue})
         EXPECT_NEAR(calibrated, 2000, 20);
 }
@@ -230,7 +231,7 @@ TEST_P(CalibrationLink, AnsweringNoStillSendsTheBoxesAndStartsTheTransfer) {
     ASSERT_EQ(PopupLog().size(), 3u);
     EXPECT_EQ(PopupLog()[2].title, "INFO!");
     ShowTriple(Panels().CalibrationPage, CAL_CFRED, {0, 0, 0});
-    ASSERT_EQ(GetCF(), 1);
+    ASSERT_EQ(AsOperation(GetCF), 1);
     EXPECT_EQ(ShownTriple(Panels().CalibrationPage, CAL_CFRED),
               (std::vector<int>{1111, 1222, 1333}));
 }
@@ -264,7 +265,7 @@ TEST_P(CalibrationLink, SelfCalibrationFillsTheBoxesAndSendsNothing) {
     EXPECT_EQ(LoggedRequests(*sensor_), (std::vector<LoggedRequest>{{103, 0, 0}}));
     EXPECT_EQ(Shown(Panels().CalibrationPage, CAL_SETVALUE), 2000);
     EXPECT_EQ(Shown(Panels().CalibrationPage, CAL_MAXDELTA), 1000);
-    ASSERT_EQ(RequestDataFrame(), 1);
+    ASSERT_EQ(AsOperation(RequestDataFrame), 1);
     const DataFrame& f = MeasurementFrame;
     std::vector<int> factors = ShownTriple(Panels().CalibrationPage, CAL_CFRED);
     int raw[3] = {f.RawRed, f.RawGreen, f.RawBlue};

@@ -52,7 +52,7 @@ class Connect : public ToolFixture {
   protected:
     void TryFromButton() {
         SetButtonsDimmed(0, 1);
-        TryToConnect();
+        AsOperation(TryToConnect);
         if (LinkOk == 1)
             SetButtonsDimmed(0, 0);
     }
@@ -191,7 +191,7 @@ TEST_F(Connect, BaudRateChangeReconnectsAtNewRate) {
     ClearStatusBox();
     sim.Command("log clear");
     SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, 7);
-    ChangeBaudrate();
+    AsOperation(ChangeBaudrate);
     EXPECT_EQ(BaudIndex, 7);
     EXPECT_EQ(LinkOk, 1) << StatusBoxText();
     std::string box = StatusBoxText();

@@ -8,6 +8,7 @@
 #include "params/params.h"
 #include "platform/ui.h"
 #include "scripted_peer.h"
+#include "shell/sensor_commands.h"
 #include "shell/shell.h"
 #include "sim_process.h"
 #include "tool_fixture.h"
@@ -113,8 +114,8 @@ TEST_F(Search, BisectionLowersAtTheTargetRaisesBelowItAndStopsAt1000) {
     };
     for (const Case& c : cases) {
         Answer(c.value);
-        ASSERT_EQ(RequestDataFrame(), 1);
-        EXPECT_EQ(AdjustPower(SearchTarget), 0);
+        ASSERT_EQ(AsOperation(RequestDataFrame), 1);
+        EXPECT_EQ(AsOperation([&] { return AdjustPower(SearchTarget); }), 0);
         std::vector<int> powers;
         for (const SentBlock& b : Blocks())
             powers.push_back(b.power);
@@ -124,7 +125,7 @@ TEST_F(Search, BisectionLowersAtTheTargetRaisesBelowItAndStopsAt1000) {
 
 TEST_F(Search, ABrightTargetGoesFromGain1StraightToThePowerSearch) {
     Answer(3001);
-    EXPECT_EQ(SetSensorPower(SearchTarget), 0);
+    EXPECT_EQ(AsOperation([&] { return SetSensorPower(SearchTarget); }), 0);
     std::vector<SentBlock> blocks = Blocks();
     ASSERT_EQ(blocks.size(), 11u);
     EXPECT_EQ(blocks[0], (SentBlock{1000, 0, 1, 1}));
@@ -136,7 +137,7 @@ TEST_F(Search, ABrightTargetGoesFromGain1StraightToThePowerSearch) {
 TEST_F(Search, ATargetThatStaysDarkEndsWithTheCancelMessage) {
     Answer(3000);
     PopupAnswerButton(1);
-    StartAssistant();
+    AsOperation(StartAssistant);
     std::vector<SentBlock> blocks = Blocks();
     ASSERT_EQ(blocks.size(), 8u + 98u);
     EXPECT_EQ(blocks[7], (SentBlock{1000, 0, 8, 1}));
@@ -160,7 +161,7 @@ TEST_F(Search, StopCancelsTheSearchAtTheNextStep) {
         timer->deleteLater();
     });
     timer->start(1);
-    EXPECT_EQ(SetSensorPower(SearchTarget), 1);
+    EXPECT_EQ(AsOperation([&] { return SetSensorPower(SearchTarget); }), 1);
     EXPECT_LE(Blocks().size(), 2u);
 }
 
@@ -221,10 +222,15 @@ TEST_F(Assign, CorrectionValuesAreDarkSet2OverDarkSet1AndZeroLeavesOneAlone) {
     EXPECT_EQ(Cell(DP_PARATABLE, 2, 1), 640);
 }
 
-TEST_F(Assign, RefusedWhileAnotherOperationRuns) {
+// The assistant fills the tables itself; GO is the only operation beside
+// which ASSIGN works (see RealInput).
+TEST_F(Assign, RefusedWhileAnOperationOtherThanGoRuns) {
     MeasurementFrame.Red = 1234;
-    SensorOperation running("GO", SensorOperation::FreeSettings);
-    CBF_ButtonAssign2(Panels().DoubleParaPanel, DP_ASSIGN2, Ev::Commit, nullptr, 0, 0);
+    SensorOperation running("DOUBLE PARAMETER ASSISTANT");
+    SetButtonsDimmed(0, 1);
+    EXPECT_TRUE(GetCtrlDimmed(Panels().DoubleParaPanel, DP_ASSIGN2));
+    FireSensorCommand(Panels().DoubleParaPanel, DP_ASSIGN2);
+    SetButtonsDimmed(0, 0);
     EXPECT_EQ(Cell(DP_RGBTABLE, 2, 1), 0);
 }
 
@@ -251,7 +257,7 @@ class Assistant : public ToolFixture {
         ASSERT_EQ(TcpConnected, 1);
         ParaMemory = 1;
         ParaSetIndex = 0;
-        ASSERT_EQ(GetPara(), 1);
+        ASSERT_EQ(AsOperation(GetPara), 1);
         SettleSeconds = 0.05;
         ShowChildPanelDisp(Panels().DoubleParaPanel);
     }
@@ -288,17 +294,17 @@ TEST_F(Assistant, FindsBothSetsAndLeavesTheSensorInDoubleMode) {
     // The bright target's largest value just reaches 3000 with set 1.
     EXPECT_NEAR(Cell(DP_RGBTABLE, 1, 1), 3000, 60);
     EXPECT_NEAR(Cell(DP_RGBTABLE, 3, 1), 3000, 60);
-    ASSERT_EQ(GetPara(), 1);
+    ASSERT_EQ(AsOperation(GetPara), 1);
     EXPECT_EQ(FetchPara(&ParaBlock::PowerMode), PowerDouble);
     EXPECT_EQ(FetchPara(&ParaBlock::DpPower1), Cell(DP_PARATABLE, 1, 1));
     EXPECT_EQ(FetchPara(&ParaBlock::DpGain2), 8);
 
     // Set 2 corrected reads the dark target as set 1 does.
-    ASSERT_EQ(GetDPData(), 1);
+    ASSERT_EQ(AsOperation(GetDPData), 1);
     EXPECT_EQ(MeasurementFrame.DoubleParaSet, 1);
     EXPECT_NEAR(MeasurementFrame.Red, Cell(DP_RGBTABLE, 2, 1), 0.05 * Cell(DP_RGBTABLE, 2, 1) + 3);
     sensor_->Command("target white");
-    ASSERT_EQ(GetDPData(), 1);
+    ASSERT_EQ(AsOperation(GetDPData), 1);
     EXPECT_EQ(MeasurementFrame.DoubleParaSet, 0);
 }
 

@@ -118,7 +118,7 @@ class Exchange : public ToolFixture, public ::testing::WithParamInterface<Link> 
         LinkOk = 1;
         TransferActive = 1;
         FillTxBuf(8, 0, 0);
-        return DataExchange(8);
+        return AsOperation([&] { return DataExchange(8); });
     }
     std::unique_ptr<ScriptedPeer> peer_;
 };
@@ -225,7 +225,7 @@ TEST_F(Transport, ReportedAtOnceAndNextExchangeTimesOut) {
     ASSERT_EQ(TcpConnected, 1);
     LinkOk = 1;
     FillTxBuf(7, 0, 0);
-    EXPECT_EQ(DataExchange(8), -1);
+    EXPECT_EQ(AsOperation([&] { return DataExchange(8); }), -1);
     EXPECT_EQ(TcpConnected, 0);
     EXPECT_EQ(TcpHandle, 0u);
     EXPECT_EQ(StatusBoxText(), "SERVER HAS CLOSED CONNECTION!\n\n" + TimeoutText + "\n\n");

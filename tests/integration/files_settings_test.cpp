@@ -518,7 +518,7 @@ TEST_F(Settings, NotStoredWhenClosingAfterAFailedConnection) {
     SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("127.0.0.1"));
     SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::to_string(port));
     PopupAnswerButton(1); // CLOSE
-    TryToConnect();
+    AsOperation(TryToConnect);
     ASSERT_EQ(PopupLog().size(), 1u);
     EXPECT_EQ(PopupLog()[0].buttons, (std::vector<std::string>{"CLOSE", "OFFLINE"}));
     EXPECT_TRUE(QuitRequested());

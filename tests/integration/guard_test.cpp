@@ -1,8 +1,8 @@
 // One sensor operation at a time, against a slowed virtual sensor over TCP
 // and a pseudo-terminal: while each operation waits for its reply, every
-// other starter and every selector it depends on is fired through its
-// callback, dimmed or not. The sensor must see no request in between, and the
-// first operation must end with its own data.
+// other command of the command table and every selector it depends on is
+// fired through its installed callback, dimmed or not. The sensor must see no
+// request in between, and the first operation must end with its own data.
 #include "connection/connect.h"
 #include "link/com232.h"
 #include "link/operation.h"
@@ -11,14 +11,19 @@
 #include "params/rules.h"
 #include "params/teach_edit.h"
 #include "platform/ui.h"
+#include "recorder/recorder.h"
+#include "shell/sensor_commands.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "sim_process.h"
+#include "teach/teach.h"
 #include "ui/ids.h"
+#include "ui/teach_ids.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -26,25 +31,26 @@ namespace {
 
 using Callback = int (*)(int, int, Ev, void*, int, int);
 
-struct Starter {
-    const char* name;
-    const int* panel;
-    int control;
-    Callback callback;
-};
+const SensorCommand& Command(const char* name) {
+    for (const SensorCommand& c : SensorCommands())
+        if (std::string(c.name) == name)
+            return c;
+    ADD_FAILURE() << "no command " << name;
+    return SensorCommands()[0];
+}
 
-const Starter Starters[] = {
-    {"SEND", &Panels().MainPanel, MAIN_SEND, CBF_ButtonSend},
-    {"GET", &Panels().MainPanel, MAIN_GET, CBF_ButtonGet},
-    {"GO", &Panels().MainPanel, MAIN_GO, CBF_ButtonGo},
-    {"MEAN VALUES", &Panels().TeachTablePage, TT_MEANASSIST, CBF_ButtonTeachMeanVal},
-    {"TRY TO CONNECT", &Panels().ConnectionPage, CONN_CONNECT, CBF_ButtonTryToConnect},
-    {"SET BAUD", &Panels().ConnectionPage, CONN_CHANGEBAUD, CBF_ButtonChangeBaudrate},
-    {"DISCONNECT", &Panels().ConnectionPage, CONN_DISCONNECT, CBF_ButtonDisconnect},
-};
-
-int Fire(const Starter& s) {
-    return s.callback(*s.panel, s.control, Ev::Commit, nullptr, 0, 0);
+// What the table promises for a command's control while an operation runs:
+// every starter dimmed; SEND, GET, MEAN VALUES and the frame readers usable
+// during GO.
+bool DimmedDuring(const SensorCommand& c, bool go) {
+    switch (c.kind) {
+    case CommandKind::ServedByLoop:
+        return !go;
+    case CommandKind::LastFrameReader:
+        return !go && c.rule == CommandRule::RefusedOutsideGo;
+    default:
+        return true;
+    }
 }
 
 // What a user's click on a toggle or choice in a ring does: the value
@@ -69,7 +75,7 @@ class Guard : public SimSuite {
         SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, 4);
         InitConnectPanel();
         Choose(Panels().MainPanel, MAIN_RAM, 1, CBF_SelectMem, Ev::ValueChanged);
-        CBF_ButtonTryToConnect(Panels().ConnectionPage, CONN_CONNECT, Ev::Commit, nullptr, 0, 0);
+        FireSensorCommand(Panels().ConnectionPage, CONN_CONNECT);
         ASSERT_EQ(LinkOk, 1) << StatusBoxText();
         Choose(Panels().MainPanel, MAIN_SET0, 1, CBF_SelectParaSet, Ev::ValueChanged);
         ASSERT_EQ(ParaSetIndex, 0);
@@ -98,20 +104,21 @@ class Guard : public SimSuite {
         timer->start();
     }
 
-    // Fires every starter but `running`, and the selectors of set, memory and
-    // connection kind; the sensor must log nothing meanwhile.
+    // Fires every command but `running` and the frame readers, and the
+    // selectors of set, memory and connection kind; the sensor must log
+    // nothing meanwhile.
     void FireEverythingElse(const char* running, bool settingsLocked) {
         size_t before = LoggedRequests(*sensor_).size();
-        for (const Starter& s : Starters)
-            if (std::string(s.name) != running)
-                Fire(s);
+        const bool go = std::string(running) == "GO";
+        for (const SensorCommand& c : SensorCommands()) {
+            if (std::string(c.name) != running && c.kind != CommandKind::LastFrameReader)
+                FireSensorCommand(c);
+            EXPECT_EQ(GetCtrlDimmed(*c.panel, c.control), DimmedDuring(c, go))
+                << c.name << " while " << running;
+        }
         EXPECT_STREQ(RunningSensorOperation(), running);
-        const std::pair<const int*, int> visibleSide[] = {{&Panels().MainPanel, MAIN_GO},
-                                                          {&Panels().TeachTablePage, TT_MEANASSIST},
-                                                          {&Panels().ConnectionPage, CONN_CONNECT},
-                                                          {&Panels().ConnectionPage, CONN_KIND}};
-        for (auto [panel, control] : visibleSide)
-            EXPECT_TRUE(GetCtrlDimmed(*panel, control)) << "dimmed while " << running;
+        EXPECT_TRUE(GetCtrlDimmed(Panels().ConnectionPage, CONN_KIND))
+            << "dimmed while " << running;
         EXPECT_EQ(LoggedRequests(*sensor_).size(), before) << "a request in between";
 
         int kind = ConnectionKind;
@@ -141,7 +148,7 @@ class Guard : public SimSuite {
 // POWER in the sensor's RAM, read through GET: the panels then show the
 // sensor's set.
 int PowerInSensor() {
-    EXPECT_EQ(GetPara(), 1);
+    EXPECT_EQ(AsOperation(GetPara), 1);
     return Shown(Panels().ParameterPage, PARA_POWER);
 }
 
@@ -169,8 +176,6 @@ TEST_P(Guard, NoSecondOperationStartsWhileOneWaits) {
     };
     for (const OperationCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Starter& start = *std::find_if(std::begin(Starters), std::end(Starters),
-                                             [&c](const Starter& s) { return s.name == c.name; });
         const int inSensor = PowerInSensor(), edited = inSensor + 7;
         SetCtrlVal(Panels().ParameterPage, PARA_POWER, edited);
         const uint32_t frames = FrameCount;
@@ -183,7 +188,7 @@ TEST_P(Guard, NoSecondOperationStartsWhileOneWaits) {
             UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
             fired = true;
         });
-        Fire(start);
+        FireSensorCommand(Command(c.name));
         EXPECT_TRUE(fired);
         EXPECT_FALSE(SensorOperationRunning());
         EXPECT_EQ(LoggedRequests(*sensor_), c.requests);
@@ -206,6 +211,74 @@ TEST_P(Guard, NoSecondOperationStartsWhileOneWaits) {
     }
 }
 
+// Every command dimmed during an operation is refused while another holds
+// the guard, before its body: no request, no question.
+TEST_P(Guard, EveryDimmedCommandIsRefusedBesideAnotherOperation) {
+    PopupLogClear();
+    {
+        SensorOperation other("OTHER");
+        SetButtonsDimmed(0, 1);
+        for (const SensorCommand& c : SensorCommands()) {
+            if (!DimmedDuring(c, false))
+                continue;
+            EXPECT_TRUE(GetCtrlDimmed(*c.panel, c.control)) << c.name;
+            FireSensorCommand(c);
+            EXPECT_STREQ(RunningSensorOperation(), "OTHER") << c.name;
+        }
+        SetButtonsDimmed(0, 0);
+    }
+    EXPECT_TRUE(LoggedRequests(*sensor_).empty());
+    EXPECT_TRUE(PopupLog().empty()) << PopupLog()[0].text;
+    EXPECT_EQ(SendPending + GetPending, 0);
+}
+
+int RgbCell(int row) {
+    int value = 0;
+    GetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, row, 1, &value);
+    return value;
+}
+
+// The frame readers need no operation: during GO each takes the frame the
+// loop received last, and GO goes on.
+TEST_P(Guard, FrameReadersWorkDuringGo) {
+    ASSERT_EQ(sensor_->Command("target black"), "ok\n"); // raw values within the assign limit
+    const std::string file =
+        (std::filesystem::temp_directory_path() / "k4_guard_manual.dat").string();
+    RecordFilePath = file;
+    ResetTeachMeanPanelTable();
+    for (int row = 1; row <= 3; ++row)
+        SetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, row, 1, -1);
+    const std::pair<int, int> assignRows[] = {{DP_ASSIGN1, 1}, {DP_ASSIGN2, 2}, {DP_ASSIGN3, 3}};
+    int readers = 0;
+    OnceLogged(2, [&] {
+        for (const SensorCommand& c : SensorCommands()) {
+            if (c.kind != CommandKind::LastFrameReader)
+                continue;
+            ++readers;
+            EXPECT_FALSE(GetCtrlDimmed(*c.panel, c.control)) << c.name;
+            const int captured = Shown(Panels().TeachMeanPanel, TM_COUNTER);
+            const uint16_t recorded = RecordedCount;
+            FireSensorCommand(c);
+            const int red = MeasurementFrame.Red;
+            bool took = false;
+            for (auto [control, row] : assignRows)
+                if (*c.panel == Panels().DoubleParaPanel && c.control == control)
+                    took = RgbCell(row) == red;
+            if (*c.panel == Panels().TeachMeanPanel && c.control == TM_CAPTURE)
+                took = Shown(Panels().TeachMeanPanel, TM_COUNTER) == captured + 1;
+            if (*c.panel == Panels().RecorderPage && c.control == REC_MANUAL)
+                took = RecordedCount == recorded + 1;
+            EXPECT_TRUE(took) << c.name << " did not take the last frame";
+        }
+        EXPECT_STREQ(RunningSensorOperation(), "GO");
+        UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+    });
+    FireSensorCommand(Panels().MainPanel, MAIN_GO);
+    EXPECT_GT(readers, 0);
+    EXPECT_EQ(LinkOk, 1) << StatusBoxText();
+    std::filesystem::remove(file);
+}
+
 // With TRIGGER = PARA the set is chosen by the operator; a TRIGGER edited
 // during a GET wait must not move the set under the transfer.
 TEST_P(Guard, EditingTriggerDuringGetKeepsTheSet) {
@@ -221,7 +294,7 @@ TEST_P(Guard, EditingTriggerDuringGetKeepsTheSet) {
         CBF_EditTrigger(Panels().ParameterPage, PARA_TRIGGER, Ev::Commit, nullptr, 0, 0);
         setDuringWait = ParaSetIndex;
     });
-    CBF_ButtonGet(Panels().MainPanel, MAIN_GET, Ev::Commit, nullptr, 0, 0);
+    FireSensorCommand(Panels().MainPanel, MAIN_GET);
     EXPECT_EQ(setDuringWait, 1);
     EXPECT_EQ(LoggedRequests(*sensor_),
               (std::vector<LoggedRequest>{{2, 1, 0}, {2, 4, 0}, {2, 5, 0}}));

@@ -198,7 +198,7 @@ TEST_P(HardwareFileSim, ReadBackByTheParameterFileReaderItIsTheSensorsSet) {
     const files::Set s = files::PanelSet();
     files::ToWorkingCopy(s);
     SetPanelValues();
-    ASSERT_EQ(SendPara(), 1);
+    ASSERT_EQ(AsOperation(SendPara), 1);
     files::ToWorkingCopy(files::Set{});
     SetPanelValues();
     PopupAnswerPath(path, FileSelectNew);

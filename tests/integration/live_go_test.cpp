@@ -51,7 +51,7 @@ class LiveGo : public ToolFixture {
         ServerPort = sim_.tcpPort();
         InitTCP_IP();
         ASSERT_EQ(TcpConnected, 1);
-        ASSERT_EQ(GetPara(), 1) << "panels hold a set the sensor accepts";
+        ASSERT_EQ(AsOperation(GetPara), 1) << "panels hold a set the sensor accepts";
         SetCtrlVal(Panels().ParameterPage, PARA_EVALMODE, 1); // BEST HIT
         SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, 0); // X Y INT - 2D
         SetCtrlVal(Panels().ParameterPage, PARA_MAXVECNO, 1);

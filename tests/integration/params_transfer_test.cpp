@@ -113,7 +113,7 @@ TEST_P(ParaTransfer, SendToRamOrEepromByParameterSet) {
         ParaMemory = c.memory;
         ParaSetIndex = c.set;
         SendPending = 1;
-        EXPECT_EQ(SendPara(), 1);
+        EXPECT_EQ(AsOperation(SendPara), 1);
         EXPECT_EQ(SendPending, 0);
         EXPECT_EQ(LoggedRequests(*sensor_), c.requests);
         EXPECT_EQ(StatusBoxText(), "");
@@ -125,7 +125,7 @@ TEST_P(ParaTransfer, FailureOnTheSecondRequestStopsTheRest) {
     ParaMemory = 2;
     ASSERT_EQ(sensor_->Command("fault 1 delay 0"), "ok\n"); // the first write answers as usual
     ASSERT_EQ(sensor_->Command("fault 1 hdrcrc"), "ok\n");
-    EXPECT_EQ(SendPara(), -1);
+    EXPECT_EQ(AsOperation(SendPara), -1);
     EXPECT_EQ(LoggedRequests(*sensor_), (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}}));
     EXPECT_EQ(StatusBoxText(), BadHeader + "\n\n");
     EXPECT_EQ(LinkOk, 0);
@@ -141,7 +141,7 @@ TEST_P(ParaTransfer, PlausibilityCountsOfEachWriteAreReported) {
     ShowOnPanels(p, t);
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
     TransferActive = 1;
-    EXPECT_EQ(SendPara(), 1);
+    EXPECT_EQ(AsOperation(SendPara), 1);
     EXPECT_EQ(LoggedRequests(*sensor_),
               (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}, {1, 3, 512}}));
     EXPECT_EQ(StatusBoxText(), "INFO!\n2" + RamText + "\n\nINFO!\n3" + RamText + "\n\n");
@@ -151,7 +151,7 @@ TEST_P(ParaTransfer, PlausibilityCountsOfEachWriteAreReported) {
 
 TEST_P(ParaTransfer, GetFromEepromReportsItsCountAndReadsAllBlocks) {
     ParaSetIndex = 1; // the EEPROM takes both sets; set 1 passes the check
-    ASSERT_EQ(SendPara(), 1);
+    ASSERT_EQ(AsOperation(SendPara), 1);
     ParaSetIndex = 0;
     ParaBlock p = PlausibleSet();
     p.DynWinLo = 3400;
@@ -159,14 +159,14 @@ TEST_P(ParaTransfer, GetFromEepromReportsItsCountAndReadsAllBlocks) {
     ShowOnPanels(p, PlausibleRows());
     ASSERT_EQ(sensor_->Command("plausibility off"), "ok\n");
     ParaMemory = 2;
-    ASSERT_EQ(SendPara(), 1);
+    ASSERT_EQ(AsOperation(SendPara), 1);
     ASSERT_EQ(sensor_->Command("plausibility on"), "ok\n");
     ShowOnPanels(PlausibleSet(), TeachRows{});
     sensor_->Command("log clear");
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
     TransferActive = 1;
     GetPending = 1;
-    EXPECT_EQ(GetPara(), 1);
+    EXPECT_EQ(AsOperation(GetPara), 1);
     EXPECT_EQ(GetPending, 0);
     EXPECT_EQ(LoggedRequests(*sensor_),
               (std::vector<Logged>{{4, 0, 0}, {2, 0, 0}, {2, 2, 0}, {2, 3, 0}}));
@@ -192,7 +192,7 @@ TEST_P(ParaTransfer, GetReadsRamUnlessEepromIsSelected) {
         sensor_->Command("log clear");
         ParaMemory = c.memory;
         ParaSetIndex = c.set;
-        EXPECT_EQ(GetPara(), 1);
+        EXPECT_EQ(AsOperation(GetPara), 1);
         EXPECT_EQ(LoggedRequests(*sensor_), c.requests);
         EXPECT_EQ(StatusBoxText(), "");
     }
@@ -202,7 +202,7 @@ TEST_P(ParaTransfer, GetReadsRamUnlessEepromIsSelected) {
 // arrived: neither the panels nor the working copy take any of them.
 TEST_P(ParaTransfer, FailedGetLeavesThePanelsAndTheWorkingCopy) {
     ShowOnPanels(PlausibleSet(), PlausibleRows());
-    ASSERT_EQ(SendPara(), 1);
+    ASSERT_EQ(AsOperation(SendPara), 1);
     ParaBlock edited = PlausibleSet();
     edited.Power = 111;
     TeachRows rows = PlausibleRows();
@@ -210,7 +210,7 @@ TEST_P(ParaTransfer, FailedGetLeavesThePanelsAndTheWorkingCopy) {
     ShowOnPanels(edited, rows);
     ASSERT_EQ(sensor_->Command("fault 2 delay 0 2"), "ok\n");
     ASSERT_EQ(sensor_->Command("fault 2 datacrc"), "ok\n");
-    EXPECT_EQ(GetPara(), -1);
+    EXPECT_EQ(AsOperation(GetPara), -1);
     EXPECT_EQ(LoggedRequests(*sensor_).size(), 6u);
     int power = 0;
     GetCtrlVal(Panels().ParameterPage, PARA_POWER, &power);
@@ -233,10 +233,10 @@ TEST_P(ParaTransfer, TeachTableComesBackUnchangedTopBitsIncluded) {
     ShowOnPanels(p, t);
     ASSERT_EQ(sensor_->Command("plausibility off"), "ok\n");
     ParaSetIndex = 1;
-    ASSERT_EQ(SendPara(), 1);
+    ASSERT_EQ(AsOperation(SendPara), 1);
     ShowOnPanels(PlausibleSet(), TeachRows{});
     ParaSetIndex = 1;
-    ASSERT_EQ(GetPara(), 1);
+    ASSERT_EQ(AsOperation(GetPara), 1);
     EXPECT_EQ(ParaSetIndex, 1);
     GetPanelValues();
     Bytes expected = WireImage(t.row), received = WireImage(TeachTable);

@@ -9,8 +9,10 @@
 #include "platform/ui.h"
 #include "shell/shell.h"
 #include "sim_process.h"
+#include "teach/teach.h"
 #include "tool_fixture.h"
 #include "ui/ids.h"
+#include "ui/teach_ids.h"
 
 #include <QApplication>
 #include <QTest>
@@ -97,6 +99,75 @@ TEST_F(RealInput, FunctionKeysSendGetGoAndStop) {
     EXPECT_TRUE(stopPressed);
     EXPECT_EQ(TransferActive, 0);
     EXPECT_TRUE(HasOrder(LoggedRequests(*sensor_), 8));
+}
+
+// The user clicks `control` while GO runs, once `ready` holds; `check` then
+// looks at what the click did, and STOP is clicked.
+void ClickDuringGo(int panel, int control, std::function<bool()> ready,
+                   std::function<void()> check) {
+    bool clicked = false;
+    During([&, panel, control] {
+        if (!ready())
+            return false;
+        QWidget* w = WidgetOf(panel, control);
+        EXPECT_NE(w, nullptr);
+        if (w != nullptr)
+            QTest::mouseClick(w, Qt::LeftButton);
+        clicked = true;
+        check();
+        QTest::mouseClick(WidgetOf(Panels().MainPanel, MAIN_STOP), Qt::LeftButton);
+        return true;
+    });
+    QTest::mouseClick(WidgetOf(Panels().MainPanel, MAIN_GO), Qt::LeftButton);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(TransferActive, 0);
+}
+
+// MEAN VALUES during GO opens its panel and starts no loop of its own; the
+// panel shows GO's frames and CAPTURE takes them.
+TEST_F(RealInput, MeanValuesDuringGoTeachesFromGoFrames) {
+    ResetTeachMeanPanelTable();
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
+    ShowChildPanelDisp(Panels().DataPanel);
+    const uint32_t start = FrameCount;
+    uint32_t opened = 0;
+    ClickDuringGo(
+        Panels().TeachTablePage, TT_MEANASSIST, [start] { return FrameCount > start + 2; },
+        [&opened] {
+            EXPECT_EQ(CurrentChildPanel(), Panels().TeachMeanPanel);
+            EXPECT_EQ(TransferActive, 1) << "the click returned while GO runs on";
+            opened = FrameCount;
+        });
+    ASSERT_GT(opened, 0u);
+    sensor_->Command("log clear");
+    ClickDuringGo(
+        Panels().TeachMeanPanel, TM_CAPTURE, [opened] { return FrameCount > opened + 2; },
+        [] {
+            EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_COUNTER), 1);
+            int captured = 0;
+            GetTableCellVal(Panels().TeachMeanPanel, TM_VALUES, 1, 1, &captured);
+            EXPECT_EQ(captured, MeasurementFrame.Red);
+            EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_RED), MeasurementFrame.Red)
+                << "GO feeds the panel";
+        });
+    for (const LoggedRequest& r : LoggedRequests(*sensor_))
+        EXPECT_EQ(r.order, 8) << "only GO's frame requests";
+    ShowChildPanelDisp(Panels().DataPanel);
+}
+
+// The assign buttons stay live during GO and take its last frame.
+TEST_F(RealInput, AssignDuringGoTakesTheLastFrame) {
+    SetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, 2, 1, -1);
+    ShowChildPanelDisp(Panels().DoubleParaPanel);
+    const uint32_t start = FrameCount;
+    ClickDuringGo(
+        Panels().DoubleParaPanel, DP_ASSIGN2, [start] { return FrameCount > start + 2; },
+        [] {
+            int assigned = 0;
+            GetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, 2, 1, &assigned);
+            EXPECT_EQ(assigned, MeasurementFrame.Red);
+        });
+    ShowChildPanelDisp(Panels().DataPanel);
 }
 
 TEST_F(RealInput, RightClickOnGoShowsItsHelp) {

@@ -15,6 +15,7 @@
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
 #include "scope/scope.h"
+#include "shell/sensor_commands.h"
 #include "shell/shell.h"
 #include "sim_process.h"
 #include "tool_fixture.h"
@@ -141,7 +142,7 @@ TEST_P(ScopeScan, BreakDuringTheWaitStopsTheSensorAndPlotsNothing) {
         if (!ScanWaits())
             return false;
         cycleButton = Press(SCOPE_GETCYCLE);
-        CBF_ButtonGetCycleTime(Panels().ScopePage, SCOPE_GETCYCLE, Ev::Commit, nullptr, 0, 0);
+        FireSensorCommand(Panels().ScopePage, SCOPE_GETCYCLE);
         breakResult = Press(SCOPE_BREAK);
         return true;
     });

@@ -25,14 +25,16 @@ struct Ref {
     const char* name;
 };
 
-// SEND, GET, the memory and the set toggles stay usable while GO runs.
-const std::vector<Ref> NotForGo = {
-    {&Panels().MainPanel, MAIN_SEND, "SEND"}, {&Panels().MainPanel, MAIN_GET, "GET"},
-    {&Panels().MainPanel, MAIN_RAM, "RAM"},   {&Panels().MainPanel, MAIN_EEPROM, "EEPROM"},
-    {&Panels().MainPanel, MAIN_FILE, "FILE"}, {&Panels().MainPanel, MAIN_SET0, "SET 0"},
-    {&Panels().MainPanel, MAIN_SET1, "SET 1"}};
+// SEND, GET, MEAN VALUES, the memory and the set toggles stay usable while GO runs.
+const std::vector<Ref> NotForGo = {{&Panels().MainPanel, MAIN_SEND, "SEND"},
+                                   {&Panels().MainPanel, MAIN_GET, "GET"},
+                                   {&Panels().TeachTablePage, TT_MEANASSIST, "MEAN VALUES"},
+                                   {&Panels().MainPanel, MAIN_RAM, "RAM"},
+                                   {&Panels().MainPanel, MAIN_EEPROM, "EEPROM"},
+                                   {&Panels().MainPanel, MAIN_FILE, "FILE"},
+                                   {&Panels().MainPanel, MAIN_SET0, "SET 0"},
+                                   {&Panels().MainPanel, MAIN_SET1, "SET 1"}};
 const std::vector<Ref> Always = {{&Panels().MainPanel, MAIN_GO, "GO"},
-                                 {&Panels().TeachTablePage, TT_MEANASSIST, "MEAN VALUES"},
                                  {&Panels().ConnectionPage, CONN_CONNECT, "TRY TO CONNECT"},
                                  {&Panels().ConnectionPage, CONN_DISCONNECT, "DISCONNECT"},
                                  {&Panels().ConnectionPage, CONN_KIND, "INTERFACE"},

@@ -159,7 +159,7 @@ TEST_P(TableAttrSensor, FailureOnTheSecondBlockStopsTheRestWithTheReport) {
         PopupLogClear();
         for (std::string fault : {" delay 0", " hdrcrc"})
             ASSERT_EQ(sensor_->Command("fault " + std::to_string(c.order) + fault), "ok\n");
-        EXPECT_EQ(SaveTableSettingsToEE(), -1);
+        EXPECT_EQ(AsOperation(SaveTableSettingsToEE), -1);
         EXPECT_EQ(LoggedRequests(*sensor_), c.requests);
         EXPECT_EQ(StatusBoxText(), BadHeader + BadHeader) << "reported, then shown once more";
         EXPECT_TRUE(PopupLog().empty());
@@ -169,12 +169,12 @@ TEST_P(TableAttrSensor, FailureOnTheSecondBlockStopsTheRestWithTheReport) {
 
 TEST_P(TableAttrSensor, ReadWithAFailureAppliesNothing) {
     Show(Sample(1));
-    ASSERT_EQ(SaveTableSettingsToEE(), 1);
+    ASSERT_EQ(AsOperation(SaveTableSettingsToEE), 1);
     Show(Sample(2));
     Connect();
     ASSERT_EQ(sensor_->Command("fault 184 delay 0 2"), "ok\n");
     ASSERT_EQ(sensor_->Command("fault 184 datacrc"), "ok\n");
-    EXPECT_EQ(GetTableSettingsFromEE(), -1);
+    EXPECT_EQ(AsOperation(GetTableSettingsFromEE), -1);
     EXPECT_EQ(LoggedRequests(*sensor_), Blocks(184, 2));
     EXPECT_EQ(StatusBoxText(), BadData);
     ExpectShown(Sample(2));

@@ -4,5 +4,6 @@
 int main(int argc, char** argv) {
     ToolEnvironment tool(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    FailTestOnUnheldExchange();
     return RUN_ALL_TESTS();
 }

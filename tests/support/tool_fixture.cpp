@@ -2,9 +2,11 @@
 
 #include "link/com232.h"
 #include "link/events.h"
+#include "link/operation.h"
 #include "link/serial.h"
 #include "platform/ui.h"
 #include "shell/resource.h"
+#include "shell/sensor_commands.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
 
@@ -15,6 +17,10 @@
 
 namespace {
 std::unique_ptr<QObject> testScope;
+
+void FailUnheldExchange() {
+    ADD_FAILURE() << "sensor exchange while no operation holds the guard";
+}
 } // namespace
 
 ToolEnvironment::ToolEnvironment(int& argc, char** argv) {
@@ -23,7 +29,13 @@ ToolEnvironment::ToolEnvironment(int& argc, char** argv) {
         (SetPanelResource(ResourceDefs()), LoadAllPanels()) < 0)
         std::abort();
     TakePageHandles();
+    InstallSensorCommands();
     DisplayPanel(Panels().MainPanel);
+    ExchangeWithoutOperation = AbortUnheldExchange;
+}
+
+void FailTestOnUnheldExchange() {
+    ExchangeWithoutOperation = FailUnheldExchange;
 }
 
 void ToolFixture::SetUp() {

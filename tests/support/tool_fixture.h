@@ -1,16 +1,21 @@
 // The tool's panels loaded offscreen with popups answered by script, for
 // tests and benchmarks that drive the real code without a sensor attempt.
 #pragma once
+#include "link/operation.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
 class QObject;
 
-// Creates the application and loads every panel; once per process.
+// Creates the application and loads every panel; once per process. A sensor
+// exchange outside every operation aborts the program from then on.
 struct ToolEnvironment {
     ToolEnvironment(int& argc, char** argv);
 };
+// Such an exchange fails the running test instead.
+void FailTestOnUnheldExchange();
 
 // Each test starts with the script queue and log empty and a quiet link.
 class ToolFixture : public ::testing::Test {
@@ -32,3 +37,9 @@ QObject* TestScope();
 // Runs `step` on every turn of the event loop (each millisecond at most)
 // until it returns true: the user acting while an operation runs.
 void During(std::function<bool()> step);
+// Runs `exchanges` as one operation, as a button's callback would: for
+// tests and benchmarks that call the exchange layer directly.
+template <typename F> auto AsOperation(F exchanges) {
+    SensorOperation operation("TEST");
+    return exchanges();
+}

@@ -39,4 +39,19 @@ TEST(SensorOperationGuard, GoLeavesSettingsFreeExceptForServedTransfers) {
     EXPECT_TRUE(SensorOperationRunning());
 }
 
+int unheldExchanges = 0;
+
+TEST(SensorOperationGuard, AnExchangeOutsideEveryOperationReachesTheHook) {
+    void (*const installed)() = ExchangeWithoutOperation;
+    unheldExchanges = 0;
+    ExchangeWithoutOperation = [] { ++unheldExchanges; };
+    CheckExchangeHeld();
+    {
+        SensorOperation held("SEND");
+        CheckExchangeHeld();
+    }
+    ExchangeWithoutOperation = installed;
+    EXPECT_EQ(unheldExchanges, 1);
+}
+
 } // namespace
