@@ -106,6 +106,7 @@ struct ChartInView {
     int page;
     int* panel;
     int chart;
+    uint16_t calcMode; // a mode that shows the page's tab
 };
 
 class ChartsWhileGo : public LiveGo, public ::testing::WithParamInterface<ChartInView> {};
@@ -115,7 +116,10 @@ class ChartsWhileGo : public LiveGo, public ::testing::WithParamInterface<ChartI
 TEST_P(ChartsWhileGo, TheChartInViewMovesWithTheFrames) {
     const ChartInView c = GetParam();
     sim_.Command("noise 20");
+    SetCtrlVal(ParameterPage, PARA_CALCMODE, c.calcMode);
+    SetTabVis();
     SetActiveTabPage(DataPanel, DATA_TAB, c.page);
+    ASSERT_EQ(GetActiveTabPage(DataPanel, DATA_TAB), c.page);
     std::vector<double> first, last;
     double firstAt = -1;
     During([&] {
@@ -135,10 +139,11 @@ TEST_P(ChartsWhileGo, TheChartInViewMovesWithTheFrames) {
     EXPECT_NE(first, last) << "no new frames on the chart within 5 s";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ChartsWhileGo,
-                         ::testing::Values(ChartInView{DATATAB_RGB, &DataRgbPage, RGB_CHART},
-                                           ChartInView{DATATAB_XYINT, &DataXyIntPage, XYI_YCHART},
-                                           ChartInView{DATATAB_3D, &Data3DPage, G3D_RGB}));
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ChartsWhileGo,
+    ::testing::Values(ChartInView{DATATAB_RGB, &DataRgbPage, RGB_CHART, CalcXyInt2D},
+                      ChartInView{DATATAB_XYINT, &DataXyIntPage, XYI_YCHART, CalcXyInt2D},
+                      ChartInView{DATATAB_3D, &Data3DPage, G3D_RGB, CalcXyInt3D}));
 
 TEST_F(LiveGo, TheFrameRateShowsWhileGoRunsAndZeroAfterStop) {
     int shown = 0;
