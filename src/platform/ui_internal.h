@@ -121,7 +121,7 @@ class TabControl : public QWidget {
     void addPage(QWidget* page, const QString& label);
     int count() const { return int(buttons_.size()); }
     int currentIndex() const;
-    // Changes the page without an event.
+    // Changes the page without an event; a hidden page is refused.
     void setCurrentIndex(int index);
     void setPageVisible(int index, bool visible);
     bool pageVisible(int index) const;

@@ -34,10 +34,15 @@ TabControl::TabControl(QWidget* parent, int tabsPerRow)
 
     stack_->setFrameShape(QFrame::StyledPanel);
     // A tab turned on by a click or by an assistive tool's toggle action;
-    // the program's own changes block the group's signals.
+    // the program's own changes block the group's signals. A hidden tab's
+    // page is shown only by the program, so its button falls back at once.
     QObject::connect(group_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
         if (!checked || index == stack_->currentIndex())
             return;
+        if (!pageVisible(index)) {
+            setCurrentIndex(stack_->currentIndex());
+            return;
+        }
         stack_->setCurrentIndex(index);
         if (onUserChange)
             onUserChange(index);
@@ -65,7 +70,7 @@ int TabControl::currentIndex() const {
 }
 
 void TabControl::setCurrentIndex(int index) {
-    if (index < 0 || index >= count())
+    if (!pageVisible(index))
         return;
     stack_->setCurrentIndex(index);
     QSignalBlocker block(group_);
@@ -77,6 +82,8 @@ void TabControl::setPageVisible(int index, bool visible) {
         return;
     visible_[size_t(index)] = visible;
     buttons_[size_t(index)]->setVisible(visible);
+    // Disabled, a hidden tab also offers assistive tools no action.
+    buttons_[size_t(index)]->setEnabled(visible);
     if (!visible && index == currentIndex())
         for (int i = 0; i < count(); ++i)
             if (visible_[size_t(i)]) {
@@ -112,9 +119,10 @@ TabControl* Tabs(int panel, int tabCtrl) {
 
 } // namespace
 
+// A hidden page comes to the front only after it was made visible.
 void SetActiveTabPage(int panel, int tabCtrl, int index) {
     TabControl* tabs = Tabs(panel, tabCtrl);
-    if (!tabs || index < 0 || index >= tabs->count())
+    if (!tabs || !tabs->pageVisible(index))
         return;
     tabs->setCurrentIndex(index);
     FindCtrl(panel, tabCtrl)->lastPage = index;

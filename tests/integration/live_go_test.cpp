@@ -107,6 +107,7 @@ struct ChartInView {
     int page;
     const int* panel;
     int chart;
+    uint16_t calcMode; // a mode that shows the page's tab
 };
 
 class ChartsWhileGo : public LiveGo, public ::testing::WithParamInterface<ChartInView> {};
@@ -116,7 +117,10 @@ class ChartsWhileGo : public LiveGo, public ::testing::WithParamInterface<ChartI
 TEST_P(ChartsWhileGo, TheChartInViewMovesWithTheFrames) {
     const ChartInView c = GetParam();
     sim_.Command("noise 20");
+    SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, c.calcMode);
+    SetTabVis();
     SetActiveTabPage(Panels().DataPanel, DATA_TAB, c.page);
+    ASSERT_EQ(GetActiveTabPage(Panels().DataPanel, DATA_TAB), c.page);
     std::vector<double> first, last;
     double firstAt = -1;
     During([&] {
@@ -138,9 +142,9 @@ TEST_P(ChartsWhileGo, TheChartInViewMovesWithTheFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, ChartsWhileGo,
-    ::testing::Values(ChartInView{DATATAB_RGB, &Panels().DataRgbPage, RGB_CHART},
-                      ChartInView{DATATAB_XYINT, &Panels().DataXyIntPage, XYI_YCHART},
-                      ChartInView{DATATAB_3D, &Panels().Data3DPage, G3D_RGB}));
+    ::testing::Values(ChartInView{DATATAB_RGB, &Panels().DataRgbPage, RGB_CHART, CalcXyInt2D},
+                      ChartInView{DATATAB_XYINT, &Panels().DataXyIntPage, XYI_YCHART, CalcXyInt2D},
+                      ChartInView{DATATAB_3D, &Panels().Data3DPage, G3D_RGB, CalcXyInt3D}));
 
 TEST_F(LiveGo, TheFrameRateShowsWhileGoRunsAndZeroAfterStop) {
     int shown = 0;
