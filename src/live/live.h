@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/data_frame.h"
+#include "params/displays.h"
 #include "platform/ui.h"
 
 // The last accepted data frame, whichever loop received it.
@@ -37,13 +38,8 @@ void SetPanelCalibData();
 void InitLiveDisplays();
 
 // Graphs: circles and band, the per-frame update, the pages by mode.
-void InitGraphs();
-void InitGraphInt2();
-void ShowGraph();
 void ShowGraph2D();
 void ShowGraph3D();
-void SetTabVis();
-void SetLedTrigVis();
 // Draws the strip charts from the histories now instead of at the next
 // tick: all of them, or those of one display page of DataPanel.
 void SyncStripCharts();

@@ -1,8 +1,13 @@
-// What the parameter rules change on panels that other subsystems own: the
-// live-data displays and graphs, and the table attributes.
+// What the parameter set's panels change on panels that other features own:
+// the live-data displays and graphs, the teach assistants and the table
+// attributes. Those features define these functions.
 #pragma once
 #include <cstdint>
 
+// Replots the taught colours (circles and band) on the 2D and 3D graphs.
+void InitGraphs();
+// Replots the circle of the teach row of No.: on the side views.
+void InitGraphInt2();
 // Redraws the graphs from the last data frame.
 void ShowGraph();
 // Shows the display pages that fit CALCULATION MODE.
@@ -23,3 +28,5 @@ constexpr int ActiveRowLabel = 0x008000;
 constexpr int InactiveRowLabel = 0xFF0000;
 // Row labels of the SpecificationTable.
 void ColorSpecificationRows(int activeRows);
+// Labels of the teach pages and the coordinate displays by mode.
+void InitTeachPanel();

@@ -2,7 +2,7 @@
 // rules on a commit, and the external-teach dialog.
 #include "app/panels.h"
 #include "app/shell_services.h"
-#include "live/live.h"
+#include "params/displays.h"
 #include "params/params.h"
 #include "params/rules.h"
 #include "params/teach_table.h"

@@ -1,7 +1,6 @@
 // SEND and GET with FILE: the parameter set in a parameter file.
 #include "params/param_file.h"
 #include "app/files.h"
-#include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "params/rules.h"

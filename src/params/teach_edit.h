@@ -1,5 +1,5 @@
-// Teaching live values into the TEACH TABLE, the reset buttons of the three
-// grids, the teach-table context menu and the labels that follow the modes.
+// The teach row of No.:, the reset buttons of the three grids, the
+// teach-table context menu and the labels that follow the modes.
 #pragma once
 #include <cstdint>
 
@@ -17,28 +17,17 @@ void FetchTeachModes();
 // Label and value colours of the first two coordinate displays of a panel.
 void ColorCoordinateDisplays(int panel, int first, int second, bool siM);
 
-// Writes MeasurementFrame into row TeachRowIndex (the thresholds into rows 0
-// to 2 in THD RGB) with the default tolerances unless TeachToleranceOff.
-void TeachDataTo();
 // The TEACH TABLE's own context menu, hidden built-in entries on the three
 // grids, and the grey cells of the rows that need colour groups; once.
 void InitTeachTable();
 
-int CBF_EditNo(int panel, int control, Ev event, void* callbackData, int eventData1,
-               int eventData2);
 int CBF_RadioInc(int panel, int control, Ev event, void* callbackData, int eventData1,
                  int eventData2);
 int CBF_ButtonResetTable(int panel, int control, Ev event, void* callbackData, int eventData1,
                          int eventData2);
-int CBF_ButtonTeachDataTo(int panel, int control, Ev event, void* callbackData, int eventData1,
-                          int eventData2);
 int CBF_EditResetHold(int panel, int control, Ev event, void* callbackData, int eventData1,
                       int eventData2);
 int CBF_ButtonResetHoldTable(int panel, int control, Ev event, void* callbackData, int eventData1,
                              int eventData2);
 int CBF_EditHold(int panel, int control, Ev event, void* callbackData, int eventData1,
                  int eventData2);
-int CBF_ButtonTeachMeanVal(int panel, int control, Ev event, void* callbackData, int eventData1,
-                           int eventData2);
-int CBF_ButtonTeachRecVal(int panel, int control, Ev event, void* callbackData, int eventData1,
-                          int eventData2);

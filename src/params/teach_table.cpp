@@ -4,7 +4,6 @@
 
 #include "app/panels.h"
 #include "app/shell_services.h"
-#include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "platform/ui.h"

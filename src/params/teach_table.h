@@ -16,8 +16,7 @@ void ResetTable();
 void SortTableTolerance();
 // Colours GROUP TABLE cells.
 void PaintGroupCells(const CellRect& range, int color);
-// Labels of the teach pages and the coordinate displays by mode.
-void InitTeachPanel();
+// Labels of the coordinate displays by mode.
 void SetDispNames();
 
 int CBF_GridCtt(int panel, int control, Ev event, void* callbackData, int eventData1,

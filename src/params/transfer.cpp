@@ -3,7 +3,6 @@
 #include "app/panels.h"
 #include "app/shell_services.h"
 #include "link/para_link.h"
-#include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "params/rules.h"

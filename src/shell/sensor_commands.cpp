@@ -4,6 +4,7 @@
 #include "connection/hwinfo.h"
 #include "link/com232.h"
 #include "link/para_link.h"
+#include "params/displays.h"
 #include "params/params.h"
 #include "params/rules.h"
 #include "params/teach_edit.h"

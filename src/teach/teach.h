@@ -89,3 +89,16 @@ int CBF_GraphYIntTP2(int panel, int control, Ev event, void* callbackData, int e
                      int eventData2);
 int CBF_DispTP2Counter(int panel, int control, Ev event, void* callbackData, int eventData1,
                        int eventData2);
+
+// The TEACH TABLE page: TEACH DATA TO and the buttons that open the assistants.
+// Writes MeasurementFrame into row TeachRowIndex (the thresholds into rows 0
+// to 2 in THD RGB) with the default tolerances unless TeachToleranceOff.
+void TeachDataTo();
+int CBF_EditNo(int panel, int control, Ev event, void* callbackData, int eventData1,
+               int eventData2);
+int CBF_ButtonTeachDataTo(int panel, int control, Ev event, void* callbackData, int eventData1,
+                          int eventData2);
+int CBF_ButtonTeachMeanVal(int panel, int control, Ev event, void* callbackData, int eventData1,
+                           int eventData2);
+int CBF_ButtonTeachRecVal(int panel, int control, Ev event, void* callbackData, int eventData1,
+                          int eventData2);

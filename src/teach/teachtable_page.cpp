@@ -1,5 +1,6 @@
 #include "params/teach_edit.h"
 #include "params/teach_table.h"
+#include "teach/teach.h"
 #include "ui/ids.h"
 #include "ui/panels.h"
 #include "ui/shapes.h"
