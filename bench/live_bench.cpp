@@ -42,12 +42,12 @@ std::unique_ptr<SimProcess> Connect(const std::vector<std::string>& args) {
 
 // GO until `frames` more frames came in; STOP is checked every 5 ms.
 void GoFor(uint32_t frames) {
-    const uint32_t start = FrameCount;
+    const uint32_t start = LiveData().FrameCount;
     QTimer stop;
     stop.setInterval(5);
     QObject::connect(&stop, &QTimer::timeout, &stop, [start, frames] {
-        if (FrameCount - start >= frames)
-            TransferActive = 0;
+        if (LiveData().FrameCount - start >= frames)
+            Loop().TransferActive = 0;
     });
     stop.start();
     InitGraphs();
@@ -56,10 +56,10 @@ void GoFor(uint32_t frames) {
 
 struct Measure {
     double wall0 = Timer(), cpu0 = CpuSeconds();
-    uint32_t frames0 = FrameCount;
+    uint32_t frames0 = LiveData().FrameCount;
 
     void Report(benchmark::State& state, double lineRate) const {
-        double frames = double(FrameCount - frames0);
+        double frames = double(LiveData().FrameCount - frames0);
         double wall = Timer() - wall0;
         state.counters["frames_per_s"] = frames / wall;
         state.counters["tool_cpu_us_per_frame"] = (CpuSeconds() - cpu0) / frames * 1e6;

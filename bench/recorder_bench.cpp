@@ -61,14 +61,15 @@ void StopWhen(QTimer* timer, int periodMs, std::function<bool()> done) {
     timer->setInterval(periodMs);
     QObject::connect(timer, &QTimer::timeout, timer, [done] {
         if (done())
-            TransferActive = 0;
+            Loop().TransferActive = 0;
     });
     timer->start();
 }
 
 void BM_LongRecording(benchmark::State& state) {
-    RecordFilePath = (std::filesystem::temp_directory_path() / "k4_bench_record.dat").string();
-    std::filesystem::remove(RecordFilePath);
+    ToolFiles().RecordFilePath =
+        (std::filesystem::temp_directory_path() / "k4_bench_record.dat").string();
+    std::filesystem::remove(ToolFiles().RecordFilePath);
     ShowChildPanelDisp(Panels().GraphPanel);
     InitPanelGraph();
     for (int n = 0; n < 1000; ++n)
@@ -80,7 +81,7 @@ void BM_LongRecording(benchmark::State& state) {
     RefreshGraphsNow();
     state.counters["rss_growth_mib"] = ResidentMiB() - before;
     state.counters["file_mib"] =
-        double(std::filesystem::file_size(RecordFilePath)) / (1024.0 * 1024.0);
+        double(std::filesystem::file_size(ToolFiles().RecordFilePath)) / (1024.0 * 1024.0);
     // The redraw of all seven graphs, the visible one and six hidden, after
     // one more frame.
     double slowest = 0, total = 0;
@@ -95,21 +96,22 @@ void BM_LongRecording(benchmark::State& state) {
     }
     state.counters["graph_redraw_ms"] = total / redraws;
     state.counters["graph_redraw_max_ms"] = slowest;
-    std::filesystem::remove(RecordFilePath);
+    std::filesystem::remove(ToolFiles().RecordFilePath);
 }
 BENCHMARK(BM_LongRecording)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // START (triggered) with no trigger for 10 s: the CPU the wait costs.
 void BM_IdleTriggeredRecording(benchmark::State& state) {
     auto sim = Connect();
-    RecordFilePath = (std::filesystem::temp_directory_path() / "k4_bench_trig.dat").string();
+    ToolFiles().RecordFilePath =
+        (std::filesystem::temp_directory_path() / "k4_bench_trig.dat").string();
     SetCtrlVal(Panels().RecorderPage, REC_MODE, 3);
     InitRecordPanel();
     double wall0 = 0, cpu0 = 0, wall = 0, cpu = 0;
     for (auto _ : state) {
         QTimer stop;
         StopWhen(&stop, 1000, [&] {
-            if (TransferActive == 1 && wall0 == 0) {
+            if (Loop().TransferActive == 1 && wall0 == 0) {
                 wall0 = Timer();
                 cpu0 = CpuSeconds();
             }
@@ -123,7 +125,7 @@ void BM_IdleTriggeredRecording(benchmark::State& state) {
         FireSensorCommand(Panels().RecorderPage, REC_STARTTRIG);
     }
     state.counters["cpu_percent_of_core"] = cpu / wall * 100.0;
-    std::filesystem::remove(RecordFilePath);
+    std::filesystem::remove(ToolFiles().RecordFilePath);
     DisconnectTransport();
 }
 BENCHMARK(BM_IdleTriggeredRecording)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
@@ -133,7 +135,8 @@ BENCHMARK(BM_IdleTriggeredRecording)->Iterations(1)->UseRealTime()->Unit(benchma
 void BM_RecordingSchedule(benchmark::State& state) {
     auto sim = Connect();
     sim->Command("target red");
-    RecordFilePath = (std::filesystem::temp_directory_path() / "k4_bench_sched.dat").string();
+    ToolFiles().RecordFilePath =
+        (std::filesystem::temp_directory_path() / "k4_bench_sched.dat").string();
     SetCtrlVal(Panels().RecorderPage, REC_MODE, 1);
     SetCtrlVal(Panels().RecorderPage, REC_INTERVAL, 0.25);
     InitRecordPanel();
@@ -141,8 +144,8 @@ void BM_RecordingSchedule(benchmark::State& state) {
     sim->Command("log clear");
     for (auto _ : state) {
         QTimer stop;
-        uint32_t start = FrameCount;
-        StopWhen(&stop, 5, [start] { return FrameCount - start >= turns; });
+        uint32_t start = LiveData().FrameCount;
+        StopWhen(&stop, 5, [start] { return LiveData().FrameCount - start >= turns; });
         PopupAnswerConfirm(1);
         FireSensorCommand(Panels().RecorderPage, REC_START);
     }
@@ -166,7 +169,7 @@ void BM_RecordingSchedule(benchmark::State& state) {
     state.counters["turns"] = double(times.size());
     state.counters["worst_offset_ms"] = worst;
     state.counters["mean_offset_ms"] = times.empty() ? 0 : sum / double(times.size());
-    std::filesystem::remove(RecordFilePath);
+    std::filesystem::remove(ToolFiles().RecordFilePath);
     DisconnectTransport();
 }
 BENCHMARK(BM_RecordingSchedule)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

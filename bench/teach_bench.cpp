@@ -33,17 +33,17 @@ std::unique_ptr<SimProcess> Connect() {
 // Frames per second of a loop stopped after `frames` frames (or ending
 // by itself earlier).
 double RateOf(void (*loop)(), uint32_t frames) {
-    const uint32_t start = FrameCount;
+    const uint32_t start = LiveData().FrameCount;
     QTimer stop;
     stop.setInterval(5);
     QObject::connect(&stop, &QTimer::timeout, &stop, [start, frames] {
-        if (FrameCount - start >= frames)
-            TransferActive = 0;
+        if (LiveData().FrameCount - start >= frames)
+            Loop().TransferActive = 0;
     });
     stop.start();
     double t0 = Timer();
     AsOperation(loop);
-    return double(FrameCount - start) / (Timer() - t0);
+    return double(LiveData().FrameCount - start) / (Timer() - t0);
 }
 
 double GoRate(uint32_t frames) {
@@ -67,7 +67,7 @@ void ResetRecording() {
 
 // A frame shown and stored without a sensor: a noisy cloud around one colour.
 void RecordSynthetic(int n) {
-    DataFrame f = MeasurementFrame;
+    DataFrame f = LiveData().MeasurementFrame;
     uint8_t payload[DataFrameBytes];
     f.X = int16_t(1000 + (n * 7) % 81 - 40);
     f.Y = int16_t(1200 + (n * 13) % 61 - 30);
@@ -78,7 +78,7 @@ void RecordSynthetic(int n) {
 }
 
 void FillTo(int points) {
-    for (int n = PointCounter; n < points; ++n) {
+    for (int n = TeachAssistants().PointCounter; n < points; ++n) {
         RecordSynthetic(n);
         if (n % 500 == 0)
             ProcessSystemEvents();
@@ -103,7 +103,7 @@ void BM_RecordRate(benchmark::State& state) {
         state.counters["go_fps_2"] = goFull;
         state.counters["record_fps_50k_to_60k"] = full;
         state.counters["ratio_50k_to_60k"] = full / goFull;
-        state.counters["points"] = PointCounter;
+        state.counters["points"] = TeachAssistants().PointCounter;
         state.counters["rss_mib_at_10k_points"] = rssEarly;
         state.counters["rss_mib_at_60k_points"] = ResidentMiB();
     }
@@ -117,7 +117,7 @@ void BM_CursorPick(benchmark::State& state) {
     ResetRecording();
     ShowChildPanelDisp(Panels().TeachRecordPanel);
     FillTo(MaxRecordedPoints - 1);
-    DataFrame f = MeasurementFrame;
+    DataFrame f = LiveData().MeasurementFrame;
     f.X = 1100;
     f.Y = 1300;
     f.Int = 3200;
@@ -132,7 +132,7 @@ void BM_CursorPick(benchmark::State& state) {
         GetCtrlVal(Panels().TeachRecordPanel, TR_INT, &picked);
     }
     state.counters["picked_int"] = picked;
-    state.counters["points"] = PointCounter;
+    state.counters["points"] = TeachAssistants().PointCounter;
 }
 BENCHMARK(BM_CursorPick)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

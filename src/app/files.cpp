@@ -1,7 +1,9 @@
 #include "app/files.h"
 
-std::string ProjectDir, PanelSettingsPath;
-std::string ParameterFilePath, RecordFilePath, HardwareFilePath, TableAttributesFilePath;
+ToolFileState& ToolFiles() {
+    static ToolFileState state;
+    return state;
+}
 
 bool AcceptFileKind(const char* fileType, const char* otherTypeQuestion) {
     const char* const otherVersion =

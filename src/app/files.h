@@ -6,10 +6,19 @@
 #include "link/ini_general.h"
 #include "platform/popup.h"
 
-// The folder of the tool's files and the panel settings file in it.
-extern std::string ProjectDir, PanelSettingsPath;
-// The files last chosen, kept in the panel settings file.
-extern std::string ParameterFilePath, RecordFilePath, HardwareFilePath, TableAttributesFilePath;
+// The folder of the tool's files, the panel settings file in it, and the
+// files last chosen (kept in the panel settings file).
+struct ToolFileState {
+    // The folder of the tool's files and the panel settings file in it.
+    std::string ProjectDir{};
+    std::string PanelSettingsPath{};
+    // The files last chosen, kept in the panel settings file.
+    std::string ParameterFilePath{};
+    std::string RecordFilePath{};
+    std::string HardwareFilePath{};
+    std::string TableAttributesFilePath{};
+};
+ToolFileState& ToolFiles();
 
 // The FILE TYPE: and SCOPE VERSION: checks of IniHandle; on a mismatch the
 // user is asked whether to proceed. False when they refuse.

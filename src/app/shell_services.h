@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <functional>
 
-// SEND and GET pressed during GO, served by the GO loop between two frames.
-extern int16_t SendPending, GetPending;
-
 // The visible side of the one-operation guard (link/operation.h): dims or
 // enables what the command table (shell/sensor_commands.h) names.
 void SetButtonsDimmed(int forGo, int dimmed);

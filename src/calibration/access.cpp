@@ -32,19 +32,22 @@ std::string StoredHash(IniDoc doc) {
 void OpenOrCreateSettings() {
     IniHandle = Ini_New();
     std::error_code ec;
-    if (std::filesystem::is_regular_file(PanelSettingsPath, ec))
-        Ini_ReadFromFile(IniHandle, PanelSettingsPath.c_str());
+    if (std::filesystem::is_regular_file(ToolFiles().PanelSettingsPath, ec))
+        Ini_ReadFromFile(IniHandle, ToolFiles().PanelSettingsPath.c_str());
     if (GetGeneralInfoText(IniFileTypeKey).empty())
         PutGeneralInfo(PanelSettingsType);
 }
 
 } // namespace
 
-std::string AccessPasswordHash = DeliveredHash;
+AccessState& PasswordAccess() {
+    static AccessState state{DeliveredHash};
+    return state;
+}
 
 bool AccessPasswordMatches(const std::string& typed) {
-    return SodiumReady() &&
-           crypto_pwhash_str_verify(AccessPasswordHash.c_str(), typed.c_str(), typed.size()) == 0;
+    return SodiumReady() && crypto_pwhash_str_verify(PasswordAccess().AccessPasswordHash.c_str(),
+                                                     typed.c_str(), typed.size()) == 0;
 }
 
 std::string HashAccessPassword(const std::string& password) {
@@ -57,15 +60,15 @@ std::string HashAccessPassword(const std::string& password) {
 }
 
 void TakeAccessPasswordHash() {
-    AccessPasswordHash = StoredHash(IniHandle);
+    PasswordAccess().AccessPasswordHash = StoredHash(IniHandle);
 }
 
 // A password set from the command line while the tool ran stays in force.
 void PutAccessPasswordHash() {
     IniDoc current = Ini_New();
     std::error_code ec;
-    if (std::filesystem::is_regular_file(PanelSettingsPath, ec))
-        Ini_ReadFromFile(current, PanelSettingsPath.c_str());
+    if (std::filesystem::is_regular_file(ToolFiles().PanelSettingsPath, ec))
+        Ini_ReadFromFile(current, ToolFiles().PanelSettingsPath.c_str());
     std::string hash = StoredHash(current);
     Ini_Dispose(current);
     if (hash != DeliveredHash)
@@ -85,13 +88,13 @@ int SetAccessPassword(const std::string& password, std::string* why) {
     }
     OpenOrCreateSettings();
     Ini_PutString(IniHandle, SectionAccess, KeyHash, hash.c_str());
-    int written = Ini_WriteToFile(IniHandle, PanelSettingsPath.c_str());
+    int written = Ini_WriteToFile(IniHandle, ToolFiles().PanelSettingsPath.c_str());
     Ini_Dispose(IniHandle);
     IniHandle = nullptr;
     if (written != IniOk) {
-        *why = "The settings file " + PanelSettingsPath + " could not be written.";
+        *why = "The settings file " + ToolFiles().PanelSettingsPath + " could not be written.";
         return -1;
     }
-    AccessPasswordHash = hash;
+    PasswordAccess().AccessPasswordHash = hash;
     return 0;
 }

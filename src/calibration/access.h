@@ -3,9 +3,13 @@
 #pragma once
 #include <string>
 
-// The hash in force; the delivered password's hash until the settings file
-// names another.
-extern std::string AccessPasswordHash;
+// The offset page's password as a salted hash.
+struct AccessState {
+    // The hash in force; the delivered password's hash until the settings file
+    // names another.
+    std::string AccessPasswordHash;
+};
+AccessState& PasswordAccess();
 
 // Exact, case-sensitive comparison of a typed password with the hash.
 bool AccessPasswordMatches(const std::string& typed);

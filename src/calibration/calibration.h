@@ -27,8 +27,12 @@ int SendOffset();
 // Order 100/1, then GetCF.
 int CalcOffset();
 
-// Pause after each parameter send of the assistant, in seconds.
-extern double SettleSeconds;
+// The double-parameter assistant's timing.
+struct DoubleParaState {
+    // Pause after each parameter send of the assistant, in seconds.
+    double SettleSeconds = 0.5;
+};
+DoubleParaState& DoublePara();
 // Grey cells of the three tables of DoubleParaPanel.
 void InitDoubleParaTables();
 // One data frame shown everywhere; 1 or -1.

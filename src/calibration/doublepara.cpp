@@ -15,7 +15,10 @@
 
 #include <string>
 
-double SettleSeconds = 0.5;
+DoubleParaState& DoublePara() {
+    static DoubleParaState state;
+    return state;
+}
 
 namespace {
 
@@ -49,7 +52,7 @@ void ShowState(const std::string& text) {
 
 // Sleeps in the event loop, so STOP and the displays stay alive.
 void Settle() {
-    double deadline = Timer() + SettleSeconds;
+    double deadline = Timer() + DoublePara().SettleSeconds;
     while (Timer() < deadline)
         WaitForEvents(deadline);
 }
@@ -91,7 +94,7 @@ void AssignParameters(int row) {
 }
 
 void AssignColors(int row) {
-    const DataFrame& f = MeasurementFrame;
+    const DataFrame& f = LiveData().MeasurementFrame;
     int values[3] = {f.Red, f.Green, f.Blue};
     for (int c = 0; c < 3; ++c)
         SetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, row, c + 1, values[c]);
@@ -123,7 +126,7 @@ void UpdateCorrectionValues() {
 int Assign(Ev event, const char* help, bool checkRaw, void (*assign)()) {
     if (Help(event, help) || event != Ev::Commit)
         return 0;
-    if (checkRaw && !RawWithinAssignLimit(MeasurementFrame))
+    if (checkRaw && !RawWithinAssignLimit(LiveData().MeasurementFrame))
         MessagePopup("ATTENTION!", RawTooHighText);
     else
         assign();
@@ -133,7 +136,7 @@ int Assign(Ev event, const char* help, bool checkRaw, void (*assign)()) {
 // Step 10 of the assistant: the tables go out with POWER MODE = DOUBLE.
 bool SendDoubleMode() {
     GetPanelValues();
-    ParameterRecord.PowerMode = PowerDouble;
+    WorkingSet().ParameterRecord.PowerMode = PowerDouble;
     SetPanelValues();
     InitPanelCtrlAttr();
     return SendPara() == 1;
@@ -157,22 +160,22 @@ int GetDPData() {
 
 int SetSensorPower(int target) {
     GetPanelValues();
-    ParameterRecord.PowerMode = PowerStat;
-    ParameterRecord.Power = MaxPower;
-    ParameterRecord.Integral = 1;
+    WorkingSet().ParameterRecord.PowerMode = PowerStat;
+    WorkingSet().ParameterRecord.Power = MaxPower;
+    WorkingSet().ParameterRecord.Integral = 1;
     LinkOk = 1;
-    TransferActive = 1;
+    Loop().TransferActive = 1;
     for (Stage stage :
          {Stage{&ParaBlock::Gain, 1, 8, "GAIN"}, Stage{&ParaBlock::Integral, 2, 99, "INTEGRAL"}}) {
         for (int value = stage.first; value <= stage.last; ++value) {
-            if (TransferActive == 0)
+            if (Loop().TransferActive == 0)
                 return 1;
-            ParameterRecord.*stage.field = uint16_t(value);
+            WorkingSet().ParameterRecord.*stage.field = uint16_t(value);
             ShowState(std::string(stage.name) + " stage: " + stage.name + " " +
                       std::to_string(value));
             if (!SendAndMeasure(true))
                 return 1;
-            if (LargestValue(MeasurementFrame) > target)
+            if (LargestValue(LiveData().MeasurementFrame) > target)
                 return AdjustPower(target);
         }
     }
@@ -183,8 +186,8 @@ int AdjustPower(int target) {
     int power = PowerSearchStart, stepNumber = 0;
     for (int step = PowerSearchStart; step >= 1; step /= 2, ++stepNumber) {
         if (stepNumber > 0)
-            power = NextPower(power, step, LargestValue(MeasurementFrame), target);
-        ParameterRecord.Power = uint16_t(power);
+            power = NextPower(power, step, LargestValue(LiveData().MeasurementFrame), target);
+        WorkingSet().ParameterRecord.Power = uint16_t(power);
         ShowState("POWER search: step " + std::to_string(stepNumber) + " of " +
                   std::to_string(PowerSteps) + ": POWER " + std::to_string(power));
         if (!SendAndMeasure(false))
@@ -241,7 +244,7 @@ int CBF_ButtonStartAssistant(int, int, Ev event, void*, int, int) {
     if (Help(event, StartHelp) || event != Ev::Commit)
         return 0;
     StartAssistant();
-    TransferActive = 0;
+    Loop().TransferActive = 0;
     return 0;
 }
 

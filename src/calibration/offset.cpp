@@ -26,8 +26,8 @@ constexpr uint16_t OffsetArgument = 1;
 
 int SendOffset() {
     for (int c = 0; c < 3; ++c) {
-        OffsetValues[c] = uint16_t(BoxValue(Panels().OffsetPage, OFF_RED + c));
-        PutU16(TxPayload + 2 * c, OffsetValues[c]);
+        SensorFactors().OffsetValues[c] = uint16_t(BoxValue(Panels().OffsetPage, OFF_RED + c));
+        PutU16(TxPayload + 2 * c, SensorFactors().OffsetValues[c]);
     }
     FillTxBuf(proto::OrderWriteCalib, OffsetArgument, 6);
     if (DataExchange(proto::HeaderSize + 6) != 1)

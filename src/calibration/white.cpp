@@ -56,7 +56,8 @@ constexpr int FlashEvery = 5;
 
 void ShowFactors() {
     for (int c = 0; c < 3; ++c)
-        SetCtrlVal(Panels().CalibrationPage, CAL_CFRED + c, int(CalibrationFactors[c]));
+        SetCtrlVal(Panels().CalibrationPage, CAL_CFRED + c,
+                   int(SensorFactors().CalibrationFactors[c]));
 }
 
 // While the calculation takes its frames, the button flashes red and grey.
@@ -75,7 +76,7 @@ void ReportStoppedCalculation(int frame) {
 
 // Steps 2 to 6 of the calculation; false when the operator did not confirm.
 bool TakeFrames(RawAverages* averages, bool* frameLost) {
-    TransferActive = 0;
+    Loop().TransferActive = 0;
     if (ConnectionKind == ConnRS232) {
         FlushInQ(ComPort);
         FlushOutQ(ComPort);
@@ -97,9 +98,9 @@ bool TakeFrames(RawAverages* averages, bool* frameLost) {
             *frameLost = true;
             return false;
         }
-        DecodeDataFrame(ReceiveBuffer + proto::HeaderSize, &MeasurementFrame);
+        DecodeDataFrame(ReceiveBuffer + proto::HeaderSize, &LiveData().MeasurementFrame);
         SetPanelCalibData();
-        AddToSums(&sums, MeasurementFrame, RawDelta);
+        AddToSums(&sums, LiveData().MeasurementFrame, LiveData().RawDelta);
     }
     *averages = AveragesOf(sums);
     return true;
@@ -123,22 +124,24 @@ int GetCF() {
     if (ReadCalibration() != 1)
         return -1;
     for (int c = 0; c < 3; ++c)
-        SetCtrlVal(Panels().OffsetPage, OFF_RED + c, int(OffsetValues[c]));
+        SetCtrlVal(Panels().OffsetPage, OFF_RED + c, int(SensorFactors().OffsetValues[c]));
     ShowFactors();
     return 1;
 }
 
 void TakeCalibrationFromPanels() {
     for (int c = 0; c < 3; ++c) {
-        CalibrationFactors[c] = uint16_t(BoxValue(Panels().CalibrationPage, CAL_CFRED + c));
-        OffsetValues[c] = uint16_t(BoxValue(Panels().OffsetPage, OFF_RED + c));
+        SensorFactors().CalibrationFactors[c] =
+            uint16_t(BoxValue(Panels().CalibrationPage, CAL_CFRED + c));
+        SensorFactors().OffsetValues[c] = uint16_t(BoxValue(Panels().OffsetPage, OFF_RED + c));
     }
 }
 
 int SendCF() {
     for (int c = 0; c < 3; ++c) {
-        CalibrationFactors[c] = uint16_t(BoxValue(Panels().CalibrationPage, CAL_CFRED + c));
-        PutU16(TxPayload + 2 * c, CalibrationFactors[c]);
+        SensorFactors().CalibrationFactors[c] =
+            uint16_t(BoxValue(Panels().CalibrationPage, CAL_CFRED + c));
+        PutU16(TxPayload + 2 * c, SensorFactors().CalibrationFactors[c]);
     }
     FillTxBuf(proto::OrderWriteCalib, 0, 6);
     if (DataExchange(proto::HeaderSize + 6) != 1)
@@ -158,7 +161,7 @@ int CalcCF() {
 int SetCF(const RawAverages& averages) {
     uint16_t setValue = uint16_t(BoxValue(Panels().CalibrationPage, CAL_SETVALUE));
     uint16_t maxDelta = uint16_t(BoxValue(Panels().CalibrationPage, CAL_MAXDELTA));
-    switch (ComputeFactors(averages, setValue, maxDelta, CalibrationFactors)) {
+    switch (ComputeFactors(averages, setValue, maxDelta, SensorFactors().CalibrationFactors)) {
     case FactorResult::DeltaTooHigh:
         MessagePopup("ATTENTION!", DeltaTooHighText);
         return 0;
@@ -180,7 +183,7 @@ int StartSelfCalibration() {
         return -1;
     const uint8_t* payload = ReceiveBuffer + proto::HeaderSize;
     for (int c = 0; c < 3; ++c)
-        CalibrationFactors[c] = GetU16(payload + 2 * c);
+        SensorFactors().CalibrationFactors[c] = GetU16(payload + 2 * c);
     ShowFactors();
     SetCtrlVal(Panels().CalibrationPage, CAL_SETVALUE, int(GetU16(payload + 2 * 3)));
     SetCtrlVal(Panels().CalibrationPage, CAL_MAXDELTA, int(GetU16(payload + 2 * 4)));

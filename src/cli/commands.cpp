@@ -155,8 +155,9 @@ int Send(const CliOptions& o) {
         return code;
     if (WriteParaSet(o.set, o.memory) != 1)
         return Failure(ExitLink, StatusText);
-    if (PlausibilityResets != 0)
-        return Failure(ExitPlausibility, "the sensor reset " + std::to_string(PlausibilityResets) +
+    if (WorkingSet().PlausibilityResets != 0)
+        return Failure(ExitPlausibility, "the sensor reset " +
+                                             std::to_string(WorkingSet().PlausibilityResets) +
                                              " values of " + o.file + " to defaults");
     std::printf("%s -> SET %u (%s)\n", o.file.c_str(), unsigned(o.set), MemoryName(o.memory));
     return ExitOk;
@@ -165,17 +166,17 @@ int Send(const CliOptions& o) {
 int Diff(const CliOptions& o) {
     if (LoadParameterFile(o.file) != ExitOk)
         return ExitUsage;
-    const ParaBlock filePara = ParameterRecord;
+    const ParaBlock filePara = WorkingSet().ParameterRecord;
     TeachRow fileTeach[TeachRows];
-    std::copy(std::begin(TeachTable), std::end(TeachTable), fileTeach);
+    std::copy(std::begin(WorkingSet().TeachTable), std::end(WorkingSet().TeachTable), fileTeach);
     if (ConnectAccepted(o) != ExitOk)
         return ExitUsage;
     if (ReadParaSet(o.set, o.memory) != 1) {
         Failure(ExitLink, StatusText);
         return ExitUsage;
     }
-    std::vector<std::string> lines =
-        ParaSetDifferences(filePara, fileTeach, ParameterRecord, TeachTable);
+    std::vector<std::string> lines = ParaSetDifferences(
+        filePara, fileTeach, WorkingSet().ParameterRecord, WorkingSet().TeachTable);
     for (const std::string& line : lines)
         std::printf("%s\n", line.c_str());
     return lines.empty() ? ExitOk : ExitDifferent;

@@ -219,7 +219,7 @@ void Disconnect() {
     SetCtrlVal(Panels().MainPanel, MAIN_FILE, 1);
     SetCtrlVal(Panels().MainPanel, MAIN_RAM, 0);
     SetCtrlVal(Panels().MainPanel, MAIN_EEPROM, 0);
-    ParaMemory = 3;
+    ParaPanels().ParaMemory = 3;
     SetCtrlDimmed(Panels().ConnectionPage, CONN_CONNECT, false);
     SetTransportControlsDimmed(false);
     SetCtrlDimmed(Panels().MainPanel, MAIN_SEND, false);

@@ -17,10 +17,10 @@ void Report(const std::string& text) {
 
 // The panels take the RAM set whichever memory is selected.
 void GetRamPara() {
-    uint16_t selected = ParaMemory;
-    ParaMemory = MemoryRam;
+    uint16_t selected = ParaPanels().ParaMemory;
+    ParaPanels().ParaMemory = MemoryRam;
     GetPara();
-    ParaMemory = selected;
+    ParaPanels().ParaMemory = selected;
 }
 
 } // namespace
@@ -37,19 +37,19 @@ void GenerateHWInfoFile() {
     std::string data;
     if (ReadHardwareInfo(&data) != 1)
         return;
-    int chosen = SelectIniFile(&HardwareFilePath, "HardwareInitialFile.ini", "HardwareInitialFile",
-                               FileMode::Save);
+    int chosen = SelectIniFile(&ToolFiles().HardwareFilePath, "HardwareInitialFile.ini",
+                               "HardwareInitialFile", FileMode::Save);
     if (chosen != FileSelectExisting && chosen != FileSelectNew) {
         Report("ATTENTION!   NO FILE WAS SELECTED!\n\n");
         return;
     }
     GetPanelValues();
     TakeCalibrationFromPanels();
-    if (WriteHardwareInfoFile(HardwareFilePath, FirmwareId, data))
-        Report("HARDWARE INI FILE HAS BEEN SAVED TO:\n" + HardwareFilePath + "\n\n");
+    if (WriteHardwareInfoFile(ToolFiles().HardwareFilePath, FirmwareId, data))
+        Report("HARDWARE INI FILE HAS BEEN SAVED TO:\n" + ToolFiles().HardwareFilePath + "\n\n");
     else
-        Report("ATTENTION!   HARDWARE INI FILE COULD NOT BE SAVED TO:\n" + HardwareFilePath +
-               "\n\n");
+        Report("ATTENTION!   HARDWARE INI FILE COULD NOT BE SAVED TO:\n" +
+               ToolFiles().HardwareFilePath + "\n\n");
 }
 
 int CBF_ButtonGenHwInfoFile(int, int, Ev event, void*, int, int) {

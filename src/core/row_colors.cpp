@@ -2,6 +2,11 @@
 
 #include <cstddef>
 
+RowColorState& RowColoring() {
+    static RowColorState state;
+    return state;
+}
+
 namespace {
 
 constexpr uint32_t Cycle[15] = {0xFF0000, 0x80FF00, 0x0000FF, 0x000000, 0xFF80C0,
@@ -18,5 +23,3 @@ constexpr RowColorTable Palette() {
 } // namespace
 
 const RowColorTable DefaultRowColors = Palette();
-RowColorTable RowColors = Palette();
-int16_t RowColorMode = 0;

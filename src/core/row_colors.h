@@ -8,7 +8,11 @@ constexpr int RowColorEntries = 75;
 using RowColorTable = std::array<uint32_t, RowColorEntries>;
 
 extern const RowColorTable DefaultRowColors;
-// Entries 0 to 63 are the teach rows' colours.
-extern RowColorTable RowColors;
-// 0 manually, 1 automatically: a taught row takes the measured colour.
-extern int16_t RowColorMode;
+// Each teach row's colour and how a taught row gets one.
+struct RowColorState {
+    // Entries 0 to 63 are the teach rows' colours.
+    RowColorTable RowColors = DefaultRowColors;
+    // 0 manually, 1 automatically: a taught row takes the measured colour.
+    int16_t RowColorMode = 0;
+};
+RowColorState& RowColoring();

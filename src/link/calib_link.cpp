@@ -6,8 +6,10 @@
 #include "core/protocol.h"
 #include "link/com232.h"
 
-uint16_t CalibrationFactors[3] = {NeutralFactor, NeutralFactor, NeutralFactor};
-uint16_t OffsetValues[3];
+SensorFactorState& SensorFactors() {
+    static SensorFactorState state;
+    return state;
+}
 
 int ReadCalibration() {
     FillTxBuf(proto::OrderReadCalib, 0, 0);
@@ -15,8 +17,8 @@ int ReadCalibration() {
         return -1;
     const uint8_t* payload = ReceiveBuffer + proto::HeaderSize;
     for (int c = 0; c < 3; ++c) {
-        CalibrationFactors[c] = GetU16(payload + 2 * c);
-        OffsetValues[c] = GetU16(payload + 6 + 2 * c);
+        SensorFactors().CalibrationFactors[c] = GetU16(payload + 2 * c);
+        SensorFactors().OffsetValues[c] = GetU16(payload + 6 + 2 * c);
     }
     return 1;
 }

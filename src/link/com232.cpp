@@ -31,7 +31,6 @@ int ReceivedCount;
 int ComErrorStatus;
 std::string StatusText;
 int16_t LinkOk;
-int16_t TransferActive;
 LinkReporter LinkReport;
 
 namespace {
@@ -186,7 +185,7 @@ int DataExchange(int count) {
 }
 
 void SetTimeout() {
-    TransferActive = 0;
+    Loop().TransferActive = 0;
     LinkOk = 0;
     if (LinkReport.failure != nullptr)
         LinkReport.failure();
@@ -207,7 +206,7 @@ void ShowBusy(int on) {
 } // namespace
 
 void InitRS232() {
-    TransferActive = 0;
+    Loop().TransferActive = 0;
     CloseCom(ComPort);
     OpenStatus =
         OpenComConfig(ComPort, "", proto::BaudRateForIndex(BaudIndex), 0, 8, 1, 1024, 1024);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "link/operation.h"
 #include "link/tcp.h"
 
 extern uint8_t TxFrame[2048];
@@ -28,8 +29,6 @@ extern int ReceivedCount;
 extern int ComErrorStatus;
 extern std::string StatusText;
 extern int16_t LinkOk;
-// The stop flag of every acquisition loop; a link failure clears it.
-extern int16_t TransferActive;
 
 // How link trouble reaches the user: the tool shows it on its panels, the
 // command-line companion on its terminal. Each may be null.

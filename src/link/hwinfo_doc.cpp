@@ -50,8 +50,8 @@ bool WriteHardwareInfoFile(const std::string& path, const std::string& firmwareI
     Ini_PutString(IniHandle, IniGeneralInfo, IniScopeVersionKey, HardwareScopeVersion);
     Ini_PutString(IniHandle, IniGeneralInfo, "FIRMWARE VERSION:", firmwareId.c_str());
     Ini_PutString(IniHandle, "HARDWARE INFO", "DATA", data.c_str());
-    PutChannels("CALIBRATION FACTOR", CalibrationFactors);
-    PutChannels("OFFSET", OffsetValues);
+    PutChannels("CALIBRATION FACTOR", SensorFactors().CalibrationFactors);
+    PutChannels("OFFSET", SensorFactors().OffsetValues);
     AppendParaToIniHandle();
     AppendTechVecToIniHandle();
     int written = Ini_WriteToFile(IniHandle, path.c_str());

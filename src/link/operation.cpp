@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+LoopState& Loop() {
+    static LoopState state;
+    return state;
+}
+
 namespace {
 
 const char* Running = nullptr;

@@ -14,6 +14,18 @@
 // SEND and GET pressed during GO are served between two frames, each under a
 // SettingsLock of its own.
 #pragma once
+#include <cstdint>
+
+// The acquisition loop of the running operation: its stop flag and the SEND
+// and GET asked for during it.
+struct LoopState {
+    // The stop flag of every acquisition loop; STOP and a link failure clear it.
+    int16_t TransferActive{};
+    // SEND and GET pressed during GO, served by the GO loop between two frames.
+    int16_t SendPending{};
+    int16_t GetPending{};
+};
+LoopState& Loop();
 
 class SensorOperation {
   public:

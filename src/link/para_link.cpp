@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
-ParaBlock ParameterRecord;
-TeachRow TeachTable[TeachRows];
-int PlausibilityResets;
+WorkingSetState& WorkingSet() {
+    static WorkingSetState state;
+    return state;
+}
 
 namespace {
 
@@ -29,7 +30,7 @@ int Request(int order, int argument, int payloadLength) {
 int WriteBlock(int argument, int length) {
     if (Request(proto::OrderWritePara, argument, length) != 1)
         return -1;
-    PlausibilityResets += RespArg;
+    WorkingSet().PlausibilityResets += RespArg;
     ReportRamPlausibility();
     return 1;
 }
@@ -54,12 +55,12 @@ void ReportRamPlausibility() {
 // Blocks already written stay written when a later one fails; the EEPROM is
 // written only after all three went through.
 int WriteParaSet(uint16_t set, uint16_t memory) {
-    PlausibilityResets = 0;
-    EncodeParaBlock(ParameterRecord, TxPayload);
+    WorkingSet().PlausibilityResets = 0;
+    EncodeParaBlock(WorkingSet().ParameterRecord, TxPayload);
     if (WriteBlock(BlockArgument(set, -1), ParaBlockBytes) != 1)
         return -1;
     for (int half = 0; half < 2; ++half) {
-        EncodeTeachRows(TeachTable + half * TeachHalfRows, TeachHalfRows, TxPayload);
+        EncodeTeachRows(WorkingSet().TeachTable + half * TeachHalfRows, TeachHalfRows, TxPayload);
         if (WriteBlock(BlockArgument(set, half), TeachHalfBytes) != 1)
             return -1;
     }
@@ -83,8 +84,8 @@ int ReadParaSet(uint16_t set, uint16_t memory) {
         ReadBlock(BlockArgument(set, 0), teach[0], TeachHalfBytes) != 1 ||
         ReadBlock(BlockArgument(set, 1), teach[1], TeachHalfBytes) != 1)
         return -1;
-    DecodeParaBlock(para, &ParameterRecord);
+    DecodeParaBlock(para, &WorkingSet().ParameterRecord);
     for (int half = 0; half < 2; ++half)
-        DecodeTeachRows(teach[half], TeachHalfRows, TeachTable + half * TeachHalfRows);
+        DecodeTeachRows(teach[half], TeachHalfRows, WorkingSet().TeachTable + half * TeachHalfRows);
     return 1;
 }

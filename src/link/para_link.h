@@ -6,9 +6,16 @@
 
 #include "core/para_record.h"
 
-// The working copy of the set the panels show; the panels are the master.
-extern ParaBlock ParameterRecord;
-extern TeachRow TeachTable[TeachRows];
+// The working copy of the set the panels show (the panels are the master) and
+// what the last write to the sensor reported.
+struct WorkingSetState {
+    // The working copy of the set the panels show; the panels are the master.
+    ParaBlock ParameterRecord{};
+    TeachRow TeachTable[TeachRows]{};
+    // Values the sensor reset to defaults in the last write (RespArg of order 1).
+    int PlausibilityResets{};
+};
+WorkingSetState& WorkingSet();
 
 enum ParaMemoryKind : uint16_t { MemoryRam = 1, MemoryEeprom = 2, MemoryFile = 3 };
 
@@ -24,5 +31,3 @@ int ReadParaSet(uint16_t set, uint16_t memory);
 // After a write order: a sensor that reset RespArg values to their defaults is
 // reported through SetTimeout like a link failure.
 void ReportRamPlausibility();
-// Values the sensor reset to defaults in the last write (RespArg of order 1).
-extern int PlausibilityResets;

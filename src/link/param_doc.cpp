@@ -87,13 +87,14 @@ void GetOrDefault(const std::string& section, const std::string& key, uint16_t f
 
 void AppendParaToIniHandle() {
     for (int i = 0; i < ParaCount; ++i)
-        PutNumber(SectionParameter, ParaKeys[i].key, ParameterRecord.*ParaBlockOrder[i]);
+        PutNumber(SectionParameter, ParaKeys[i].key,
+                  WorkingSet().ParameterRecord.*ParaBlockOrder[i]);
 }
 
 void AppendTechVecToIniHandle() {
     for (int r = 0; r < TeachRows; ++r) {
         std::string section = TeachSection(r);
-        const TeachRow& row = TeachTable[r];
+        const TeachRow& row = WorkingSet().TeachTable[r];
         for (int c = 0; c < TeachCells; ++c)
             PutNumber(section, CellKey(c), row.cell[c]);
         PutNumber(section, "GROUP", row.group);
@@ -106,7 +107,7 @@ std::string AcquireParaRecord() {
     for (int i = 0; i < ParaCount; ++i) {
         bool missed = false;
         GetOrDefault(SectionParameter, ParaKeys[i].key, ParaKeys[i].fileDefault,
-                     &(ParameterRecord.*ParaBlockOrder[i]), &missed);
+                     &(WorkingSet().ParameterRecord.*ParaBlockOrder[i]), &missed);
         if (missed)
             lines +=
                 std::string(ParaKeys[i].reportName ? ParaKeys[i].reportName : ParaKeys[i].key) +
@@ -119,7 +120,7 @@ std::string AcquireTechVecRecord() {
     std::string lines;
     for (int r = 0; r < TeachRows; ++r) {
         std::string section = TeachSection(r);
-        TeachRow& row = TeachTable[r];
+        TeachRow& row = WorkingSet().TeachTable[r];
         bool missed = false;
         for (int c = 0; c < TeachCells; ++c)
             GetOrDefault(section, CellKey(c), CellDefault, &row.cell[c], &missed);

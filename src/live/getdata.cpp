@@ -13,11 +13,10 @@
 
 #include <cmath>
 
-DataFrame MeasurementFrame;
-int16_t PreviousColor;
-int MeasuredColor;
-uint16_t RawDelta;
-uint32_t FrameCount;
+LiveState& LiveData() {
+    static LiveState state;
+    return state;
+}
 
 namespace {
 
@@ -60,7 +59,7 @@ RateWindow Rate;
 constexpr double RateInterval = 1.0;
 
 void StartFrameRate() {
-    Rate = {Timer(), FrameCount};
+    Rate = {Timer(), LiveData().FrameCount};
 }
 
 void CountFrameRate() {
@@ -68,8 +67,8 @@ void CountFrameRate() {
     if (elapsed < RateInterval)
         return;
     SetCtrlVal(Panels().DataPanel, DATA_FRAMERATE,
-               int(std::lround((FrameCount - Rate.frames) / elapsed)));
-    Rate = {Timer(), FrameCount};
+               int(std::lround((LiveData().FrameCount - Rate.frames) / elapsed)));
+    Rate = {Timer(), LiveData().FrameCount};
 }
 
 // Three consecutive displays from firstId on.
@@ -80,7 +79,7 @@ void ShowRgb(int panel, int firstId, int16_t red, int16_t green, int16_t blue) {
 }
 
 void ShowFrameRgb(int panel, int firstId) {
-    const DataFrame& f = MeasurementFrame;
+    const DataFrame& f = LiveData().MeasurementFrame;
     ShowRgb(panel, firstId, f.Red, f.Green, f.Blue);
 }
 
@@ -123,9 +122,9 @@ int HidingBigPanel(int panel, Ev event) {
 } // namespace
 
 void TakeDataFrame(const uint8_t* payload) {
-    PreviousColor = MeasurementFrame.Color;
-    DecodeDataFrame(payload, &MeasurementFrame);
-    ++FrameCount;
+    LiveData().PreviousColor = LiveData().MeasurementFrame.Color;
+    DecodeDataFrame(payload, &LiveData().MeasurementFrame);
+    ++LiveData().FrameCount;
 }
 
 int RequestDataFrame() {
@@ -139,20 +138,20 @@ int RequestDataFrame() {
 // SEND and GET pressed meanwhile run here, between two exchanges; any
 // failure has cleared TransferActive through SetTimeout.
 void GetData() {
-    TransferActive = 1;
+    Loop().TransferActive = 1;
     StartFrameRate();
-    while (TransferActive == 1) {
-        if (SendPending == 1) {
+    while (Loop().TransferActive == 1) {
+        if (Loop().SendPending == 1) {
             SettingsLock lock;
             SendPara();
-            if (TransferActive == 0)
+            if (Loop().TransferActive == 0)
                 break;
         }
-        if (GetPending == 1) {
+        if (Loop().GetPending == 1) {
             SettingsLock lock;
             GetPara();
         }
-        if (TransferActive == 0)
+        if (Loop().TransferActive == 0)
             break;
         if (RequestDataFrame() == 1) {
             SetPanelCalibData();
@@ -166,7 +165,7 @@ void GetData() {
 }
 
 void SetPanelData() {
-    const DataFrame& f = MeasurementFrame;
+    const DataFrame& f = LiveData().MeasurementFrame;
     ShowFrameRgb(Panels().DataRgbPage, RGB_RED);
     ShowFrameRgb(Panels().DataXyIntPage, XYI_RED);
     ShowFrameRgb(Panels().Data2DPage, G2D_RED);
@@ -189,19 +188,19 @@ void SetPanelData() {
     SetCtrlVal(Panels().ColBigPanel, BIG_VALUE, int(f.Color));
     SetCtrlVal(Panels().GroupBigPanel, BIG_VALUE, int(f.Group));
     ShowFrameRgb(Panels().TeachMeanPanel, TM_RED);
-    MeasuredColor = MeasuredColorOf(f);
-    PaintPatch(MeasuredColor);
-    if (ParameterRecord.EvaluationMode >= EvalCol5)
+    LiveData().MeasuredColor = MeasuredColorOf(f);
+    PaintPatch(LiveData().MeasuredColor);
+    if (WorkingSet().ParameterRecord.EvaluationMode >= EvalCol5)
         ShowOutputLeds(OutputLedBits(f.Color));
-    AppendToHistory(&GraphHistory, f);
+    AppendToHistory(&LiveData().GraphHistory, f);
 }
 
 void SetPanelCalibData() {
-    const DataFrame& f = MeasurementFrame;
-    RawDelta = RawDeltaOf(f);
+    const DataFrame& f = LiveData().MeasurementFrame;
+    LiveData().RawDelta = RawDeltaOf(f);
     ShowRgb(Panels().CalibrationPage, CAL_RAWRED, f.RawRed, f.RawGreen, f.RawBlue);
     ShowRgb(Panels().CalibrationPage, CAL_BARRED, f.RawRed, f.RawGreen, f.RawBlue);
-    SetCtrlVal(Panels().CalibrationPage, CAL_RAWDELTA, int(RawDelta));
+    SetCtrlVal(Panels().CalibrationPage, CAL_RAWDELTA, int(LiveData().RawDelta));
 }
 
 void InitLiveDisplays() {

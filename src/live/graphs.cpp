@@ -12,11 +12,6 @@
 #include "platform/ui.h"
 #include "ui/ids.h"
 
-History GraphHistory;
-int CircleHandles[64][4];
-Extent CircleExtent;
-int16_t CircleGreyMode;
-
 namespace {
 
 constexpr int HighlightColor = 0x90C0FF;
@@ -64,11 +59,12 @@ struct ChartRef {
 };
 
 const ChartRef Charts[5] = {
-    {&Panels().DataRgbPage, RGB_CHART, GraphHistory.rgb, 3 * HistoryFrames, DATATAB_RGB},
-    {&Panels().DataXyIntPage, XYI_XCHART, GraphHistory.x, HistoryFrames, DATATAB_XYINT},
-    {&Panels().DataXyIntPage, XYI_YCHART, GraphHistory.y, HistoryFrames, DATATAB_XYINT},
-    {&Panels().DataXyIntPage, XYI_INTCHART, GraphHistory.intensity, HistoryFrames, DATATAB_XYINT},
-    {&Panels().Data3DPage, G3D_RGB, GraphHistory.rgb, 3 * HistoryFrames, DATATAB_3D},
+    {&Panels().DataRgbPage, RGB_CHART, LiveData().GraphHistory.rgb, 3 * HistoryFrames, DATATAB_RGB},
+    {&Panels().DataXyIntPage, XYI_XCHART, LiveData().GraphHistory.x, HistoryFrames, DATATAB_XYINT},
+    {&Panels().DataXyIntPage, XYI_YCHART, LiveData().GraphHistory.y, HistoryFrames, DATATAB_XYINT},
+    {&Panels().DataXyIntPage, XYI_INTCHART, LiveData().GraphHistory.intensity, HistoryFrames,
+     DATATAB_XYINT},
+    {&Panels().Data3DPage, G3D_RGB, LiveData().GraphHistory.rgb, 3 * HistoryFrames, DATATAB_3D},
 };
 constexpr int AllPages = -1;
 
@@ -88,14 +84,15 @@ void PlotCircles(int row, const Circle& c, int color) {
         {double(c.x - c.rc), double(c.y - c.rc), double(c.x + c.rc), double(c.y + c.rc)}};
     for (int g = 0; g < 4; ++g) {
         const double* r = rects[g];
-        CircleHandles[row][g] =
+        LiveData().CircleHandles[row][g] =
             PlotArc(*CircleGraphs[g].panel, CircleGraphs[g].control, r[0], r[1], r[2], r[3], color);
     }
 }
 
 void ColorCircles(int row, int color) {
     for (int g = 0; g < 4; ++g)
-        SetPlotColor(*CircleGraphs[g].panel, CircleGraphs[g].control, CircleHandles[row][g], color);
+        SetPlotColor(*CircleGraphs[g].panel, CircleGraphs[g].control,
+                     LiveData().CircleHandles[row][g], color);
 }
 
 int PlainRowColor(int row) {
@@ -139,7 +136,7 @@ void HighlightDetectedRow(int previous, int color) {
 void RecolorDetectedCircles(int previous, int color) {
     MoveMark(
         &ColouredRow, previous, color, [](int row) { ColorCircles(row, GreyCircle); },
-        [](int row) { ColorCircles(row, int(RowColors[size_t(row)])); });
+        [](int row) { ColorCircles(row, int(RowColoring().RowColors[size_t(row)])); });
 }
 
 void SetView(int panel, int control, const AxisRange& x, const AxisRange& y) {
@@ -197,7 +194,7 @@ void SetPageDisplaysVisible(bool visible) {
 
 int ToggleGreyMode(Ev event, const char* help) {
     if (!Help(event, help) && event == Ev::LeftDoubleClick) {
-        CircleGreyMode = int16_t((CircleGreyMode + 1) % 2);
+        LiveData().CircleGreyMode = int16_t((LiveData().CircleGreyMode + 1) % 2);
         InitGraphs();
     }
     return 0;
@@ -210,13 +207,15 @@ void InitGraphs() {
     for (const GraphRef& g : CircleGraphs)
         DeleteGraphPlot(*g.panel, g.control, -1);
     uint16_t mode = FetchPara(&ParaBlock::CalculationMode);
-    CircleExtent = EmptyExtent();
+    LiveData().CircleExtent = EmptyExtent();
     for (int row = 0; row < TeachRows; ++row) {
-        Circle circle = CircleOf(TeachTable[row].cell, mode);
-        PlotCircles(row, circle, CircleGreyMode == 1 ? GreyCircle : int(RowColors[size_t(row)]));
-        WidenExtent(&CircleExtent, circle);
+        Circle circle = CircleOf(WorkingSet().TeachTable[row].cell, mode);
+        PlotCircles(row, circle,
+                    LiveData().CircleGreyMode == 1 ? GreyCircle
+                                                   : int(RowColoring().RowColors[size_t(row)]));
+        WidenExtent(&LiveData().CircleExtent, circle);
     }
-    FinishExtent(&CircleExtent);
+    FinishExtent(&LiveData().CircleExtent);
 }
 
 // Reads the grid, not TeachTable, so an edit shows before the next copy.
@@ -224,13 +223,13 @@ void InitGraphInt2() {
     uint16_t mode = FetchPara(&ParaBlock::CalculationMode);
     int row = 0;
     GetCtrlVal(Panels().TeachTablePage, TT_NO, &row);
-    TeachRowIndex = int16_t(row);
+    ParaPanels().TeachRowIndex = int16_t(row);
     int icColumn = Is3D(mode) ? 3 : 4, ic = 0, ri = 0;
     GetTableCellVal(Panels().TeachTablePage, TT_TABLE, row + 1, icColumn, &ic);
     GetTableCellVal(Panels().TeachTablePage, TT_TABLE, row + 1, icColumn + 1, &ri);
     DeleteGraphPlot(Panels().Data2DPage, G2D_INT, -1);
     AxisRange band = BandOf(ic, ri);
-    int color = int(RowColors[size_t(row)]);
+    int color = int(RowColoring().RowColors[size_t(row)]);
     PlotRectangle(Panels().Data2DPage, G2D_INT, band.min, 0, band.max, BandHeight, color, color);
 }
 
@@ -238,8 +237,8 @@ void InitGraphInt2() {
 // take them once per replot tick. Changing the page draws its charts.
 void ShowGraph() {
     DrawOnNextTick(SyncChartsInView);
-    int previous = PreviousColor, color = MeasurementFrame.Color;
-    if (CircleGreyMode == 1)
+    int previous = LiveData().PreviousColor, color = LiveData().MeasurementFrame.Color;
+    if (LiveData().CircleGreyMode == 1)
         RecolorDetectedCircles(previous, color);
     HighlightDetectedRow(previous, color);
     if (Is3D(FetchPara(&ParaBlock::CalculationMode)))
@@ -249,7 +248,7 @@ void ShowGraph() {
 }
 
 void ShowDetectedRow() {
-    HighlightDetectedRow(PreviousColor, MeasurementFrame.Color);
+    HighlightDetectedRow(LiveData().PreviousColor, LiveData().MeasurementFrame.Color);
 }
 
 void SyncStripCharts() {
@@ -261,18 +260,19 @@ void SyncStripChartsOfPage(int page) {
 }
 
 void ShowGraph2D() {
-    const DataFrame& f = MeasurementFrame;
-    const Extent& e = CircleExtent;
+    const DataFrame& f = LiveData().MeasurementFrame;
+    const Extent& e = LiveData().CircleExtent;
     ShowSquareView(Panels().Data2DPage, G2D_XY, SpanOf(e.minX, e.maxX, f.X),
                    SpanOf(e.minY, e.maxY, f.Y));
     SetGraphCursor(Panels().Data2DPage, G2D_XY, 1, f.X, f.Y);
     SetGraphCursor(Panels().Data2DPage, G2D_INT, 1,
-                   IntensityCursorX(f.Int, ParameterRecord.CalculationMode), IntensityCursorY);
+                   IntensityCursorX(f.Int, WorkingSet().ParameterRecord.CalculationMode),
+                   IntensityCursorY);
 }
 
 void ShowGraph3D() {
-    const DataFrame& f = MeasurementFrame;
-    const Extent& e = CircleExtent;
+    const DataFrame& f = LiveData().MeasurementFrame;
+    const Extent& e = LiveData().CircleExtent;
     AxisSpan x = SpanOf(e.minX, e.maxX, f.X), y = SpanOf(e.minY, e.maxY, f.Y),
              in = SpanOf(e.minInt, e.maxInt, f.Int);
     ShowSquareView(Panels().Data3DPage, G3D_XY, x, y);

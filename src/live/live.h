@@ -6,20 +6,24 @@
 #include "params/displays.h"
 #include "platform/ui.h"
 
-// The last accepted data frame, whichever loop received it.
-extern DataFrame MeasurementFrame;
-extern int16_t PreviousColor;
-extern int MeasuredColor;
-extern uint16_t RawDelta;
-// Data frames taken in since the start, by any loop.
-extern uint32_t FrameCount;
-
-// Strip-chart histories of the last 100 frames.
-extern History GraphHistory;
-// Per teach row the circles on the 3D X/Y, X/INT, Y/INT and the 2D X/Y graph.
-extern int CircleHandles[64][4];
-extern Extent CircleExtent;
-extern int16_t CircleGreyMode;
+// What the live data keeps between frames: the last frame, the counts, the
+// histories and the circle plots; read by every loop that takes frames in.
+struct LiveState {
+    // The last accepted data frame, whichever loop received it.
+    DataFrame MeasurementFrame{};
+    int16_t PreviousColor{};
+    int MeasuredColor{};
+    uint16_t RawDelta{};
+    // Data frames taken in since the start, by any loop.
+    uint32_t FrameCount{};
+    // Strip-chart histories of the last 100 frames.
+    History GraphHistory{};
+    // Per teach row the circles on the 3D X/Y, X/INT, Y/INT and the 2D X/Y graph.
+    int CircleHandles[64][4]{};
+    Extent CircleExtent{};
+    int16_t CircleGreyMode{};
+};
+LiveState& LiveData();
 
 // Order 8 and frame intake: 1 with the new frame in MeasurementFrame, -1
 // after the failure was reported (frame and PreviousColor unchanged).

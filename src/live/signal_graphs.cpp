@@ -37,7 +37,7 @@ struct Plots {
 
 // Values are plotted as unsigned 16-bit numbers.
 uint16_t ValueOf(int signal) {
-    return uint16_t(MeasurementFrame.*Signals[signal].field);
+    return uint16_t(LiveData().MeasurementFrame.*Signals[signal].field);
 }
 
 } // namespace
@@ -58,7 +58,7 @@ void SetPanelGraphData() {
         InitPanelGraph();
     for (int signal = 0; signal < SignalCount; ++signal) {
         SetCtrlVal(Panels().GraphPanel, GP_RED + signal,
-                   int(MeasurementFrame.*Signals[signal].field));
+                   int(LiveData().MeasurementFrame.*Signals[signal].field));
         AppendToLinePlot(Panels().GraphPanel, GP_GRAPH0 + signal, SignalPlots.handle[signal],
                          double(SignalPlots.count), ValueOf(signal));
     }

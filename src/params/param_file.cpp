@@ -29,7 +29,7 @@ void ReportIfAny(const std::string& header, const std::string& lines) {
 
 // Path from the parameter-file dialog; false when none was chosen.
 bool ChooseFile(FileMode mode, bool mustExist) {
-    int chosen = SelectIniFile(&ParameterFilePath, "Parameter.ini", "Parameter", mode);
+    int chosen = SelectIniFile(&ToolFiles().ParameterFilePath, "Parameter.ini", "Parameter", mode);
     if (chosen == FileSelectExisting || (chosen == FileSelectNew && !mustExist))
         return true;
     MessagePopup(Attention, NoFileText);
@@ -59,7 +59,7 @@ int SendParaToFile() {
     if (!ChooseFile(FileMode::Save, false))
         return -1;
     GetPanelValues();
-    if (WriteParameterFile(ParameterFilePath) == IniOk)
+    if (WriteParameterFile(ToolFiles().ParameterFilePath) == IniOk)
         return 1;
     MessagePopup(Attention, WriteFailedText);
     return -1;
@@ -72,7 +72,7 @@ int ReadParaFromFile() {
     if (!ChooseFile(FileMode::Load, true))
         return -1;
     IniHandle = Ini_New();
-    if (Ini_ReadFromFile(IniHandle, ParameterFilePath.c_str()) == IniErrTooLarge) {
+    if (Ini_ReadFromFile(IniHandle, ToolFiles().ParameterFilePath.c_str()) == IniErrTooLarge) {
         DisposeIniHandle();
         MessagePopup(Attention, TooLargeText);
         return -1;

@@ -5,10 +5,18 @@
 
 #include "link/para_link.h"
 
-extern int16_t TeachToleranceOff;
-// The memory (ParaMemoryKind) and the set (0 or 1) SEND and GET use.
-extern uint16_t ParaMemory;
-extern uint16_t ParaSetIndex;
+// What the parameter panels keep beside their controls: the memory and set
+// SEND and GET use, the teach row of No.: and the tolerance switch.
+struct ParaPanelState {
+    // The memory (ParaMemoryKind) and the set (0 or 1) SEND and GET use.
+    uint16_t ParaMemory = MemoryRam;
+    uint16_t ParaSetIndex{};
+    // TEACH DATA TO leaves the tolerances alone while 1.
+    int16_t TeachToleranceOff{};
+    // The teach row TEACH DATA TO writes, copied from No.:.
+    int16_t TeachRowIndex{};
+};
+ParaPanelState& ParaPanels();
 
 // Copies every control of the set into ParameterRecord and TeachTable.
 void GetPanelValues();

@@ -224,14 +224,14 @@ void InitTrigger() {
 // Only TRIGGER = PARA offers set 1. A transfer under way keeps its set; the
 // choice follows TRIGGER again when the transfer has ended.
 void ShowParaSetChoice(bool locked) {
-    bool para = ParameterRecord.Trigger == TrigPara;
+    bool para = WorkingSet().ParameterRecord.Trigger == TrigPara;
     SetCtrlDimmed(Panels().MainPanel, MAIN_SET0, !para || locked);
     SetCtrlDimmed(Panels().MainPanel, MAIN_SET1, !para || locked);
     if (para || locked)
         return;
     SetCtrlVal(Panels().MainPanel, MAIN_SET0, 1);
     SetCtrlVal(Panels().MainPanel, MAIN_SET1, 0);
-    ParaSetIndex = 0;
+    ParaPanels().ParaSetIndex = 0;
 }
 
 void InitColorGroups() {

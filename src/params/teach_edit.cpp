@@ -14,9 +14,6 @@
 
 #include <string>
 
-int16_t TeachRowIndex;
-int16_t TeachToleranceOff;
-
 namespace {
 
 constexpr int LastRow = TeachRows - 1;
@@ -80,7 +77,7 @@ void FillSelection(int value) {
 }
 
 void SetToleranceOff(int16_t off) {
-    TeachToleranceOff = off;
+    ParaPanels().TeachToleranceOff = off;
     SetCtrlMenuItemDimmed(Panels().TeachTablePage, TT_TABLE, TolOffItem, off == 1);
     SetCtrlMenuItemDimmed(Panels().TeachTablePage, TT_TABLE, TolOnItem, off == 0);
 }
@@ -128,14 +125,14 @@ void CBF_GridCttTeachTolOn(int, int, int, void*) {
 void ReadTeachRowIndex() {
     int row = 0;
     GetCtrlVal(Panels().TeachTablePage, TT_NO, &row);
-    TeachRowIndex = int16_t(row);
+    ParaPanels().TeachRowIndex = int16_t(row);
 }
 
 void AdvanceTeachRow() {
     int autoIncrement = 0;
     GetCtrlVal(Panels().TeachTablePage, TT_AUTOINC, &autoIncrement);
-    if (autoIncrement != 0 && TeachRowIndex < LastRow)
-        SetCtrlVal(Panels().TeachTablePage, TT_NO, TeachRowIndex + 1);
+    if (autoIncrement != 0 && ParaPanels().TeachRowIndex < LastRow)
+        SetCtrlVal(Panels().TeachTablePage, TT_NO, ParaPanels().TeachRowIndex + 1);
 }
 
 void FetchTeachModes() {
@@ -168,7 +165,7 @@ void InitTeachTable() {
 }
 
 void SetDispNames() {
-    bool siM = ParameterRecord.CalculationMode % 2 == 1;
+    bool siM = WorkingSet().ParameterRecord.CalculationMode % 2 == 1;
     const char* const names[3] = {siM ? "s" : "X", siM ? "i" : "Y", siM ? "M" : "INT"};
     // Renaming the ring items would otherwise move its choice off the graph in view.
     int chosen = 0;

@@ -5,9 +5,6 @@
 
 #include "platform/ui.h"
 
-// The teach row TEACH DATA TO writes, copied from No.:.
-extern int16_t TeachRowIndex;
-
 // No.: into TeachRowIndex.
 void ReadTeachRowIndex();
 // With auto increment on, No.: moves to the row after TeachRowIndex (63 at most).

@@ -65,16 +65,16 @@ void ResetTable() {
 
 // Runs before the rules, so ParameterRecord still holds the mode before the change.
 void SortTableTolerance() {
-    uint16_t oldMode = ParameterRecord.CalculationMode;
+    uint16_t oldMode = WorkingSet().ParameterRecord.CalculationMode;
     GetPanelValues();
-    uint16_t newMode = ParameterRecord.CalculationMode;
+    uint16_t newMode = WorkingSet().ParameterRecord.CalculationMode;
     if (Is3D(oldMode) == Is3D(newMode))
         return;
-    SortTolerance(TeachTable, TeachRows, oldMode, newMode);
+    SortTolerance(WorkingSet().TeachTable, TeachRows, oldMode, newMode);
     for (int r = 0; r < TeachRows; ++r)
         for (int c = 0; c < TeachCells - 1; ++c)
             SetTableCellVal(Panels().TeachTablePage, TT_TABLE, r + 1, c + 1,
-                            int(TeachTable[r].cell[c]));
+                            int(WorkingSet().TeachTable[r].cell[c]));
 }
 
 int CBF_GridCtt(int, int, Ev event, void*, int, int) {

@@ -2,14 +2,17 @@
 // transfer to and from the sensor's RAM or EEPROM.
 #include "app/panels.h"
 #include "app/shell_services.h"
+#include "link/operation.h"
 #include "link/para_link.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "params/rules.h"
 #include "ui/ids.h"
 
-uint16_t ParaMemory = MemoryRam;
-uint16_t ParaSetIndex;
+ParaPanelState& ParaPanels() {
+    static ParaPanelState state;
+    return state;
+}
 
 namespace {
 
@@ -92,7 +95,7 @@ uint16_t CellValue(int panel, int ctrl, int row, int col) {
 } // namespace
 
 uint16_t FetchPara(ParaField field) {
-    return ParameterRecord.*field = ReadPlace(PlaceOf(field));
+    return WorkingSet().ParameterRecord.*field = ReadPlace(PlaceOf(field));
 }
 
 void ShowPara(ParaField field, int value) {
@@ -101,9 +104,9 @@ void ShowPara(ParaField field, int value) {
 
 void GetPanelValues() {
     for (int i = 0; i < ParaCount; ++i)
-        ParameterRecord.*ParaBlockOrder[i] = ReadPlace(Places[i]);
+        WorkingSet().ParameterRecord.*ParaBlockOrder[i] = ReadPlace(Places[i]);
     for (int r = 0; r < TeachRows; ++r) {
-        TeachRow& row = TeachTable[r];
+        TeachRow& row = WorkingSet().TeachTable[r];
         for (int c = 0; c < TeachCells; ++c)
             row.cell[c] = CellValue(Panels().TeachTablePage, TT_TABLE, r + 1, c + 1);
         row.group = CellValue(Panels().GroupHoldPage, GH_GROUPTABLE, r + 1, 1);
@@ -115,14 +118,14 @@ void GetPanelValues() {
 // before TRIGGER is set. That rule refreshes TRIGGER from the panel, so the
 // set to show is kept aside.
 void SetPanelValues() {
-    const ParaBlock loaded = ParameterRecord;
+    const ParaBlock loaded = WorkingSet().ParameterRecord;
     ShowPara(&ParaBlock::ExternTeach, loaded.ExternTeach);
     InitExteach();
-    ParameterRecord = loaded;
+    WorkingSet().ParameterRecord = loaded;
     for (int i = 0; i < ParaCount; ++i)
         WritePlace(Places[i], loaded.*ParaBlockOrder[i]);
     for (int r = 0; r < TeachRows; ++r) {
-        const TeachRow& row = TeachTable[r];
+        const TeachRow& row = WorkingSet().TeachTable[r];
         SetTableCellVal(Panels().GroupHoldPage, GH_GROUPTABLE, r + 1, 1, int(row.group));
         SetTableCellVal(Panels().GroupHoldPage, GH_HOLDTABLE, r + 2, 1, int(row.hold));
         for (int c = 0; c < TeachCells; ++c)
@@ -134,8 +137,8 @@ void SetPanelValues() {
 // written only after all three went through. Set and memory are taken once,
 // so that all blocks go to the same place.
 int SendPara() {
-    SendPending = 0;
-    const uint16_t set = ParaSetIndex, memory = ParaMemory;
+    Loop().SendPending = 0;
+    const uint16_t set = ParaPanels().ParaSetIndex, memory = ParaPanels().ParaMemory;
     GetPanelValues();
     return WriteParaSet(set, memory);
 }
@@ -143,8 +146,8 @@ int SendPara() {
 // The working copy and the panels change only after all three blocks
 // arrived, so a failed GET leaves the edited set as it was.
 int GetPara() {
-    GetPending = 0;
-    const uint16_t set = ParaSetIndex, memory = ParaMemory;
+    Loop().GetPending = 0;
+    const uint16_t set = ParaPanels().ParaSetIndex, memory = ParaPanels().ParaMemory;
     if (ReadParaSet(set, memory) != 1)
         return -1;
     SetPanelValues();

@@ -38,20 +38,21 @@ void ShowRecording(bool recording) {
 // to a fixed schedule, so late wake-ups do not add up; a turn that overran
 // is followed at once and the schedule goes on from there.
 void SlowDown(double* due) {
-    *due = std::max(*due + RecordInterval, Timer());
-    while (TransferActive != 0 && Timer() < *due)
+    *due = std::max(*due + Recorder().RecordInterval, Timer());
+    while (Loop().TransferActive != 0 && Timer() < *due)
         WaitForEvents(*due);
 }
 
 void CountTurn(double* frames) {
     ReadRecordMode();
-    if (RecordMode == 0) {
-        ++RecordedCount;
-        SetCtrlVal(Panels().RecorderPage, REC_RECORDED, int(RecordedCount));
-        SetCtrlVal(Panels().RecorderPage, REC_REMAINING, int(RecordCount) - int(RecordedCount));
-        if (RecordedCount >= RecordCount)
-            TransferActive = 0;
-    } else if (RecordMode == 1) {
+    if (Recorder().RecordMode == 0) {
+        ++Recorder().RecordedCount;
+        SetCtrlVal(Panels().RecorderPage, REC_RECORDED, int(Recorder().RecordedCount));
+        SetCtrlVal(Panels().RecorderPage, REC_REMAINING,
+                   int(Recorder().RecordCount) - int(Recorder().RecordedCount));
+        if (Recorder().RecordedCount >= Recorder().RecordCount)
+            Loop().TransferActive = 0;
+    } else if (Recorder().RecordMode == 1) {
         *frames += 1;
         SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, *frames);
     }
@@ -84,7 +85,7 @@ int WaitForTriggeredHeader() {
     for (;;) {
         if (serial && LineError())
             return -1;
-        if (TransferActive == 0)
+        if (Loop().TransferActive == 0)
             return -1;
         if (serial)
             ReceivedCount = GetInQLen(ComPort);
@@ -129,14 +130,14 @@ void Record() {
 }
 
 void RecordFrame() {
-    TransferActive = 1;
-    RecordedCount = 0;
+    Loop().TransferActive = 1;
+    Recorder().RecordedCount = 0;
     CalcRecTime();
     StartCountingUnwritten();
     double frames = 0;
     SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, frames);
     double recordStart = Timer();
-    while (TransferActive == 1) {
+    while (Loop().TransferActive == 1) {
         if (RequestDataFrame() == 1)
             ShowRecordedFrame();
         CountTurn(&frames);
@@ -150,11 +151,11 @@ void TriggeredRecord() {
         return;
     KeepUnreadBytes(proto::HeaderSize + RespLength);
     ComErrorStatus = 0;
-    TransferActive = 1;
+    Loop().TransferActive = 1;
     StartCountingUnwritten();
     double frames = 0;
     SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, frames);
-    while (TransferActive == 1)
+    while (Loop().TransferActive == 1)
         ReceiveTriggeredFrame(&frames);
 }
 

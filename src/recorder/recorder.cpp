@@ -14,10 +14,10 @@
 
 #include <filesystem>
 
-int16_t RecordMode;
-double RecordInterval = 1.0;
-uint16_t RecordCount = 1;
-uint16_t RecordedCount;
+RecorderState& Recorder() {
+    static RecorderState state;
+    return state;
+}
 
 namespace {
 
@@ -52,7 +52,7 @@ std::tm LocalNow() {
 }
 
 void ShowRecorded() {
-    SetCtrlVal(Panels().RecorderPage, REC_RECORDED, int(RecordedCount));
+    SetCtrlVal(Panels().RecorderPage, REC_RECORDED, int(Recorder().RecordedCount));
 }
 
 } // namespace
@@ -60,7 +60,7 @@ void ShowRecorded() {
 void ReadRecordMode() {
     int mode = 0;
     GetCtrlVal(Panels().RecorderPage, REC_MODE, &mode);
-    RecordMode = int16_t(mode);
+    Recorder().RecordMode = int16_t(mode);
 }
 
 void StartCountingUnwritten() {
@@ -70,9 +70,10 @@ void StartCountingUnwritten() {
 // The status box keeps path and reason; the popup says what was lost.
 void ReportUnwritten(const std::string& what) {
     SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX,
-               "RECORD FILE NOT WRITTEN: " + RecordFilePath + " \n" + Unwritten.reason + "\n\n");
+               "RECORD FILE NOT WRITTEN: " + ToolFiles().RecordFilePath + " \n" + Unwritten.reason +
+                   "\n\n");
     MessagePopup("ATTENTION!",
-                 what + " \nThe record file could not be written: \n" + RecordFilePath);
+                 what + " \nThe record file could not be written: \n" + ToolFiles().RecordFilePath);
 }
 
 // A recording whose every line was written closes as it always did.
@@ -93,7 +94,8 @@ void ShowRecordedFrame() {
 }
 
 void SelRecFile() {
-    std::string directory = std::filesystem::path(RecordFilePath).parent_path().string();
+    std::string directory =
+        std::filesystem::path(ToolFiles().RecordFilePath).parent_path().string();
     std::string chosen;
     int result =
         FileSelectPopup(directory, "RecordFile.dat", "*.dat", "FILENAME!", FileMode::Save, &chosen);
@@ -106,16 +108,16 @@ void SelRecFile() {
             return;
         MessagePopup("ATTENTION!", MakeSureText);
     }
-    RecordFilePath = chosen;
+    ToolFiles().RecordFilePath = chosen;
     ResetTextBox(Panels().RecorderPage, REC_FILEPATH, "");
-    SetCtrlVal(Panels().RecorderPage, REC_FILEPATH, RecordFilePath);
+    SetCtrlVal(Panels().RecorderPage, REC_FILEPATH, ToolFiles().RecordFilePath);
     WriteFileHeader();
 }
 
 // An existing file starts anew: the header replaces its old content.
 void WriteFileHeader() {
     StartCountingUnwritten();
-    Unwritten.reason = ReplaceFile(RecordFilePath, RecordFileHeader(PanelId));
+    Unwritten.reason = ReplaceFile(ToolFiles().RecordFilePath, RecordFileHeader(PanelId));
     if (!Unwritten.reason.empty())
         ReportUnwritten("The header could not be written!");
 }
@@ -123,7 +125,8 @@ void WriteFileHeader() {
 // Appending keeps every line complete in the file before the next request
 // and lets another program read the file meanwhile.
 void ToFile() {
-    std::string reason = AppendToFile(RecordFilePath, RecordFileLine(MeasurementFrame, LocalNow()));
+    std::string reason = AppendToFile(ToolFiles().RecordFilePath,
+                                      RecordFileLine(LiveData().MeasurementFrame, LocalNow()));
     if (reason.empty())
         return;
     ++Unwritten.lines;
@@ -132,16 +135,16 @@ void ToFile() {
 
 void CalcRecTime() {
     int frames = 0;
-    GetCtrlVal(Panels().RecorderPage, REC_INTERVAL, &RecordInterval);
+    GetCtrlVal(Panels().RecorderPage, REC_INTERVAL, &Recorder().RecordInterval);
     GetCtrlVal(Panels().RecorderPage, REC_FRAMES, &frames);
-    RecordCount = uint16_t(frames);
+    Recorder().RecordCount = uint16_t(frames);
     SetCtrlVal(Panels().RecorderPage, REC_RECORDED, 0);
-    SetCtrlVal(Panels().RecorderPage, REC_REMAINING, int(RecordCount));
-    if (RecordInterval < MinRecordInterval) {
-        RecordInterval = MinRecordInterval;
+    SetCtrlVal(Panels().RecorderPage, REC_REMAINING, int(Recorder().RecordCount));
+    if (Recorder().RecordInterval < MinRecordInterval) {
+        Recorder().RecordInterval = MinRecordInterval;
         SetCtrlVal(Panels().RecorderPage, REC_INTERVAL, MinRecordInterval);
     }
-    RecordTime t = SplitRecordTime(RecordInterval, RecordCount);
+    RecordTime t = SplitRecordTime(Recorder().RecordInterval, Recorder().RecordCount);
     SetCtrlVal(Panels().RecorderPage, REC_DAYS, int(t.days));
     SetCtrlVal(Panels().RecorderPage, REC_HOURS, int(t.hours));
     SetCtrlVal(Panels().RecorderPage, REC_MINUTES, int(t.minutes));
@@ -150,10 +153,10 @@ void CalcRecTime() {
 
 void InitRecordPanel() {
     ReadRecordMode();
-    if (RecordMode < 0 || RecordMode >= ModeCount)
+    if (Recorder().RecordMode < 0 || Recorder().RecordMode >= ModeCount)
         return;
     for (const ModeControl& c : ModeControls)
-        SetCtrlVisible(Panels().RecorderPage, c.id, (c.modes >> RecordMode & 1u) != 0);
+        SetCtrlVisible(Panels().RecorderPage, c.id, (c.modes >> Recorder().RecordMode & 1u) != 0);
 }
 
 // No exchange: the frame the GO loop keeps fresh, or the last one received.
@@ -161,7 +164,7 @@ void RecordManually() {
     StartCountingUnwritten();
     SetPanelGraphData();
     ToFile();
-    ++RecordedCount;
+    ++Recorder().RecordedCount;
     ShowRecorded();
     if (Unwritten.lines > 0)
         ReportUnwritten("The line could not be written!");
@@ -175,7 +178,7 @@ int CBF_ButtonSelRecFile(int, int, Ev event, void*, int, int) {
 
 int CBF_ButtonStopRecord(int, int, Ev event, void*, int, int) {
     if (!Help(event, "Stop data record.") && event == Ev::Commit)
-        TransferActive = 0;
+        Loop().TransferActive = 0;
     return 0;
 }
 
@@ -192,13 +195,13 @@ int CBF_ButtonManualRecord(int panel, int control, Ev event, void*, int, int) {
 int CBF_EditSelectDataRec(int, int, Ev event, void*, int, int) {
     if (Help(event, "Select how to record data frame. ") || event != Ev::Commit)
         return 0;
-    TransferActive = 0;
+    Loop().TransferActive = 0;
     ReadRecordMode();
-    if (RecordMode == 2) {
-        RecordedCount = 0;
+    if (Recorder().RecordMode == 2) {
+        Recorder().RecordedCount = 0;
         ShowRecorded();
     }
-    if (RecordMode == 0)
+    if (Recorder().RecordMode == 0)
         CalcRecTime();
     InitPanelGraph();
     InitRecordPanel();

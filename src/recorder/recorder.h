@@ -5,10 +5,14 @@
 
 #include "platform/ui.h"
 
-extern int16_t RecordMode; // 0 timed, 1 continuous, 2 manual, 3 triggered
-extern double RecordInterval;
-extern uint16_t RecordCount;
-extern uint16_t RecordedCount;
+// The recorder's mode, interval and counts.
+struct RecorderState {
+    int16_t RecordMode{}; // 0 timed, 1 continuous, 2 manual, 3 triggered
+    double RecordInterval = 1.0;
+    uint16_t RecordCount = 1;
+    uint16_t RecordedCount{};
+};
+RecorderState& Recorder();
 
 // File selection; a chosen file starts anew with its header.
 void SelRecFile();

@@ -14,10 +14,10 @@
 
 #include <cstring>
 
-uint16_t ScopeData[ScopeTraces][ScopeSamples];
-ScopeSettingsRec ScopeSettings;
-int16_t ScanActive;
-double ScopeTimeBase;
+ScopeState& ScopeRun() {
+    static ScopeState state;
+    return state;
+}
 
 namespace {
 
@@ -66,22 +66,22 @@ int ReadPageValue(int control) {
 }
 
 void ReadScopeSettings() {
-    ScopeSettings.triggerLevel = uint16_t(ReadPageValue(SCOPE_TRIGLEVEL));
-    ScopeSettings.triggerMode = uint16_t(ReadPageValue(SCOPE_TRIGMODE));
-    ScopeSettings.preTrigger = uint16_t(ReadPageValue(SCOPE_PRETRIG));
-    ScopeSettings.scanRate = uint16_t(ReadPageValue(SCOPE_SCANRATE));
-    ScopeSettings.recordedSignal = uint16_t(ReadPageValue(SCOPE_RECSIGNAL));
+    ScopeRun().ScopeSettings.triggerLevel = uint16_t(ReadPageValue(SCOPE_TRIGLEVEL));
+    ScopeRun().ScopeSettings.triggerMode = uint16_t(ReadPageValue(SCOPE_TRIGMODE));
+    ScopeRun().ScopeSettings.preTrigger = uint16_t(ReadPageValue(SCOPE_PRETRIG));
+    ScopeRun().ScopeSettings.scanRate = uint16_t(ReadPageValue(SCOPE_SCANRATE));
+    ScopeRun().ScopeSettings.recordedSignal = uint16_t(ReadPageValue(SCOPE_RECSIGNAL));
 }
 
 void UnrollInto(int trace) {
-    UnrollScopePacket(ReceiveBuffer + proto::HeaderSize, ScopeSettings.triggerMode,
-                      ScopeSettings.preTrigger, ScopeData[trace]);
+    UnrollScopePacket(ReceiveBuffer + proto::HeaderSize, ScopeRun().ScopeSettings.triggerMode,
+                      ScopeRun().ScopeSettings.preTrigger, ScopeRun().ScopeData[trace]);
 }
 
 // The wait ends without a record once BREAK cleared ScanActive or the
 // program is ending.
 bool ScanCancelled() {
-    return ScanActive == 0 || QuitRequested();
+    return ScopeRun().ScanActive == 0 || QuitRequested();
 }
 
 int SerialFail() {
@@ -141,10 +141,10 @@ int ReceiveTcpRecord() {
         if (crc8Update(ReceiveBuffer, proto::HeaderSize, ScopePacketPayload, Crc8Table) !=
             RespDataCrc)
             return TcpFail(BadDataText);
-        UnrollScopePacket(ReceiveBuffer + proto::HeaderSize, ScopeSettings.triggerMode,
-                          ScopeSettings.preTrigger, record[trace]);
+        UnrollScopePacket(ReceiveBuffer + proto::HeaderSize, ScopeRun().ScopeSettings.triggerMode,
+                          ScopeRun().ScopeSettings.preTrigger, record[trace]);
     }
-    std::memcpy(ScopeData, record, sizeof ScopeData);
+    std::memcpy(ScopeRun().ScopeData, record, sizeof ScopeRun().ScopeData);
     return 1;
 }
 
@@ -183,18 +183,18 @@ int GetCycleTime() {
         cycleMs = CycleTimeMs(GetI32(ReceiveBuffer + proto::HeaderSize),
                               GetI32(ReceiveBuffer + proto::HeaderSize + 4));
     ShowCycleTime(cycleMs);
-    ScopeTimeBase = cycleMs;
+    ScopeRun().ScopeTimeBase = cycleMs;
     return result;
 }
 
 int GetScopeData() {
     ReadScopeSettings();
-    PutScopeSettings(ScopeSettings, TxPayload);
+    PutScopeSettings(ScopeRun().ScopeSettings, TxPayload);
     FillTxBuf(proto::OrderScope, 1, ScopeSettingsLength);
     if (DataExchange(proto::HeaderSize + ScopeSettingsLength) != 1)
         return -1;
     SetCtrlDimmed(Panels().ScopePage, SCOPE_BREAK, false);
-    ScanActive = 1;
+    ScopeRun().ScanActive = 1;
     ScanWaiting = true;
     int result = ConnectionKind == ConnTCP ? ReceiveTcpRecord() : ReceiveSerialRecord();
     ScanWaiting = false;
@@ -212,7 +212,7 @@ bool ScanWaitsForRecord() {
 int BreakDataScan() {
     FillTxBuf(proto::OrderScope, 0, 0);
     int result = DataExchange(proto::HeaderSize);
-    ScanActive = 0;
+    ScopeRun().ScanActive = 0;
     return result;
 }
 

@@ -7,15 +7,19 @@
 #include "core/scope_record.h"
 #include "platform/ui.h"
 
-// Samples of the last record: red, green and blue trace, digital word.
-extern uint16_t ScopeData[ScopeTraces][ScopeSamples];
-extern ScopeSettingsRec ScopeSettings;
-// 1 from an accepted scan request until BREAK.
-extern int16_t ScanActive;
-// Milliseconds per sensor scan: the cycle time T of the last measurement
-// (0 before the first and after a failed one), so that samples times scan
-// rate times ScopeTimeBase is a time in ms.
-extern double ScopeTimeBase;
+// The scope's last record, its settings, the scan in progress and the time base.
+struct ScopeState {
+    // Samples of the last record: red, green and blue trace, digital word.
+    uint16_t ScopeData[ScopeTraces][ScopeSamples]{};
+    ScopeSettingsRec ScopeSettings{};
+    // 1 from an accepted scan request until BREAK.
+    int16_t ScanActive{};
+    // Milliseconds per sensor scan: the cycle time T of the last measurement
+    // (0 before the first and after a failed one), so that samples times scan
+    // rate times ScopeTimeBase is a time in ms.
+    double ScopeTimeBase{};
+};
+ScopeState& ScopeRun();
 
 // Cursors, axes and trigger controls as they start.
 void InitScopePage();

@@ -31,7 +31,7 @@ const char* const CloseHelp = "Close PANEL and return to MAIN PANEL. ";
 void PlotTrace(int trace) {
     double y[ScopeSamples];
     for (int i = 0; i < ScopeSamples; ++i)
-        y[i] = ScopeData[trace][i];
+        y[i] = ScopeRun().ScopeData[trace][i];
     PlotY(Panels().ScopePanel, SP_GRAPH, y, ScopeSamples, TraceColors[trace]);
 }
 
@@ -56,7 +56,7 @@ void calcScopDeltaXY() {
     GetGraphCursor(Panels().ScopePanel, SP_GRAPH, 2, &x2, &y2);
     SetGraphCursor(Panels().ScopePanel, SP_DIGITAL, 1, x1, 0);
     SetGraphCursor(Panels().ScopePanel, SP_DIGITAL, 2, x2, 0);
-    double deltaX = ScopeDeltaX(x1, x2, ScopeTimeBase, scanRate);
+    double deltaX = ScopeDeltaX(x1, x2, ScopeRun().ScopeTimeBase, scanRate);
     SetCtrlPrecision(Panels().ScopePanel, SP_DELTAX, DeltaXDigits(deltaX));
     SetCtrlVal(Panels().ScopePanel, SP_DELTAX, deltaX);
     SetCtrlVal(Panels().ScopePanel, SP_DELTAY, ScopeDeltaY(y1, y2));
@@ -73,7 +73,7 @@ void PlotScopeAnalog() {
 
 void PlotScopeDigital() {
     double lanes[ScopeLanes][ScopeSamples];
-    DigitalLanes(ScopeData[3], lanes);
+    DigitalLanes(ScopeRun().ScopeData[3], lanes);
     DeleteGraphPlot(Panels().ScopePanel, SP_DIGITAL, -1);
     for (int lane = 0; lane < ScopeLanes; ++lane)
         PlotY(Panels().ScopePanel, SP_DIGITAL, lanes[lane], ScopeSamples,

@@ -28,8 +28,6 @@
 #include <span>
 #include <string>
 
-int16_t SendPending, GetPending;
-
 namespace {
 
 const char* const TabHelp = "Select TAB-window.";
@@ -112,9 +110,9 @@ int TransferBody(Ev event, const char* help, int (*withFile)(), int (*withSensor
                  int16_t* pending) {
     if (Help(event, help) || event != Ev::Commit)
         return 0;
-    if (ParaMemory == MemoryFile)
+    if (ParaPanels().ParaMemory == MemoryFile)
         withFile();
-    else if (TransferActive == 0)
+    else if (Loop().TransferActive == 0)
         withSensor();
     else
         *pending = 1;
@@ -172,8 +170,8 @@ namespace {
 // An installed program cannot write beside itself: its settings go to the
 // user's configuration folder and its files home.
 void FindSettingsFile() {
-    ProjectDir = GetDefaultFileDir();
-    PanelSettingsPath = GetSettingsDir() + "/PanelSettings.cfg";
+    ToolFiles().ProjectDir = GetDefaultFileDir();
+    ToolFiles().PanelSettingsPath = GetSettingsDir() + "/PanelSettings.cfg";
 }
 
 } // namespace
@@ -200,12 +198,12 @@ int WinMain(int argc, char** argv) {
 
 void InitAll() {
     TcpConnected = 0;
-    ParaMemory = 1;
-    ParaSetIndex = 0;
-    TransferActive = 0;
-    SendPending = 0;
-    GetPending = 0;
-    TeachToleranceOff = 0;
+    ParaPanels().ParaMemory = 1;
+    ParaPanels().ParaSetIndex = 0;
+    Loop().TransferActive = 0;
+    Loop().SendPending = 0;
+    Loop().GetPending = 0;
+    ParaPanels().TeachToleranceOff = 0;
     TakePageHandles();
     InstallSensorCommands();
     FindSettingsFile();
@@ -240,7 +238,7 @@ void SetTransportControlsDimmed(bool dimmed) {
 
 int CBF_MAINP(int panel, int, Ev event, void*, int, int) {
     if (event == Ev::Close) {
-        TransferActive = 0;
+        Loop().TransferActive = 0;
         StorePanelSettings();
         QuitUserInterface(0);
     } else if (event == Ev::RightDoubleClick) {
@@ -255,24 +253,24 @@ int CBF_TabMain1(int, int, Ev event, void*, int, int newPage) {
         return 0;
     if (newPage == TAB_RECORDER) {
         InitRecordPanel();
-        if (RecordMode == 0)
+        if (Recorder().RecordMode == 0)
             CalcRecTime();
     } else if (newPage == TAB_CONNECTION) {
-        TransferActive = 0;
+        Loop().TransferActive = 0;
         DimLinkButtons();
     } else if (newPage == TAB_SCOPE) {
-        TransferActive = 0;
+        Loop().TransferActive = 0;
         ShowChildPanelDisp(Panels().ScopePanel);
     }
     return 0;
 }
 
 int CBF_ButtonSend(int, int, Ev event, void*, int, int) {
-    return TransferBody(event, SendHelp, SendParaToFile, SendPara, &SendPending);
+    return TransferBody(event, SendHelp, SendParaToFile, SendPara, &Loop().SendPending);
 }
 
 int CBF_ButtonGet(int, int, Ev event, void*, int, int) {
-    return TransferBody(event, GetHelp, ReadParaFromFile, GetPara, &GetPending);
+    return TransferBody(event, GetHelp, ReadParaFromFile, GetPara, &Loop().GetPending);
 }
 
 int CBF_ButtonGo(int, int, Ev event, void*, int, int) {
@@ -289,22 +287,22 @@ int CBF_ButtonGo(int, int, Ev event, void*, int, int) {
 
 int CBF_ButtonStop(int, int, Ev event, void*, int, int) {
     if (!Help(event, StopHelp) && event == Ev::Commit)
-        TransferActive = 0;
+        Loop().TransferActive = 0;
     return 0;
 }
 
 int CBF_SelectMem(int panel, int control, Ev event, void*, int, int) {
     if (Help(event, MemHelp) || event != Ev::ValueChanged ||
-        RefusedWhileLocked(panel, control, control == MemoryControls[ParaMemory - 1]))
+        RefusedWhileLocked(panel, control, control == MemoryControls[ParaPanels().ParaMemory - 1]))
         return 0;
-    ParaMemory = uint16_t(1 + SelectOne(panel, control, MemoryControls));
+    ParaPanels().ParaMemory = uint16_t(1 + SelectOne(panel, control, MemoryControls));
     return 0;
 }
 
 int CBF_SelectParaSet(int panel, int control, Ev event, void*, int, int) {
     if (Help(event, SetHelp) || event != Ev::ValueChanged ||
-        RefusedWhileLocked(panel, control, control == SetControls[ParaSetIndex]))
+        RefusedWhileLocked(panel, control, control == SetControls[ParaPanels().ParaSetIndex]))
         return 0;
-    ParaSetIndex = uint16_t(SelectOne(panel, control, SetControls));
+    ParaPanels().ParaSetIndex = uint16_t(SelectOne(panel, control, SetControls));
     return 0;
 }

@@ -101,13 +101,14 @@ bool DimmedNow(const SensorCommand& c) {
 int RunCommand(int panel, int control, Ev event, void* data, int data1, int data2) {
     const SensorCommand& c = *static_cast<const SensorCommand*>(data);
     auto body = [&] { return c.body(panel, control, event, nullptr, data1, data2); };
-    if (event != Ev::Commit || (c.rule == R::AtOnceWithFile && ParaMemory == MemoryFile))
+    if (event != Ev::Commit ||
+        (c.rule == R::AtOnceWithFile && ParaPanels().ParaMemory == MemoryFile))
         return body();
     if (c.kind == K::LastFrameReader)
         return DimmedNow(c) ? 0 : body();
     SensorOperation operation(c.name, c.settings);
     if (!operation) {
-        bool served = (c.kind == K::ServedByLoop && TransferActive == 1) ||
+        bool served = (c.kind == K::ServedByLoop && Loop().TransferActive == 1) ||
                       (c.kind == K::InsideScanWait && ScanWaitsForRecord());
         return served ? body() : 0;
     }

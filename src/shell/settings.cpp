@@ -44,21 +44,21 @@ struct Directory {
 };
 
 const Directory Directories[] = {
-    {&ParameterFilePath, "PARAMETER FILE", "Parameter.ini", false},
-    {&RecordFilePath, "RECORDER FILE", "RecordFile.dat", true},
-    {&HardwareFilePath, "HARDWARE INI FILE", "HardwareInitialFile.ini", false},
-    {&TableAttributesFilePath, "TABLE ATTRIBUTES FILE", "TableAttributes.ini", false},
+    {&ToolFiles().ParameterFilePath, "PARAMETER FILE", "Parameter.ini", false},
+    {&ToolFiles().RecordFilePath, "RECORDER FILE", "RecordFile.dat", true},
+    {&ToolFiles().HardwareFilePath, "HARDWARE INI FILE", "HardwareInitialFile.ini", false},
+    {&ToolFiles().TableAttributesFilePath, "TABLE ATTRIBUTES FILE", "TableAttributes.ini", false},
 };
 
 std::string InProjectDir(const char* fileName) {
-    return ProjectDir + "/" + fileName;
+    return ToolFiles().ProjectDir + "/" + fileName;
 }
 
 void SetDefaults() {
     PanelId.clear();
     for (const Directory& d : Directories)
         *d.path = InProjectDir(d.fileName);
-    RowColors = DefaultRowColors;
+    RowColoring().RowColors = DefaultRowColors;
     DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0,
                    GetNumListItems(Panels().ConnectionPage, CONN_SERVER));
 }
@@ -83,7 +83,7 @@ void TakeWindowPlace() {
 void TakeDirectories() {
     for (const Directory& d : Directories)
         if (!GetIniText(SectionDirectories, d.key, PathLimit, d.path))
-            *d.path = d.namesFile ? InProjectDir(d.fileName) : ProjectDir;
+            *d.path = d.namesFile ? InProjectDir(d.fileName) : ToolFiles().ProjectDir;
 }
 
 std::string ServerKey(int number) {
@@ -102,7 +102,7 @@ void TakeServerList() {
 }
 
 void ShowLoadedSettings() {
-    ResetTextBox(Panels().RecorderPage, REC_FILEPATH, RecordFilePath);
+    ResetTextBox(Panels().RecorderPage, REC_FILEPATH, ToolFiles().RecordFilePath);
     SetCtrlVal(Panels().ConnectionPage, CONN_PANELID, PanelId);
     ShowPanelId();
     ApplyRowColors();
@@ -159,7 +159,7 @@ void PutConnectionSettings() {
 
 void LoadPanelSettings() {
     SetDefaults();
-    if (OpenSettingsFile(PanelSettingsPath)) {
+    if (OpenSettingsFile(ToolFiles().PanelSettingsPath)) {
         GetIniText(IniGeneralInfo, KeyPanelId, PanelIdLimit, &PanelId);
         TakeWindowPlace();
         TakeDirectories();
@@ -172,7 +172,7 @@ void LoadPanelSettings() {
 }
 
 void GetConnectionSettingsFromFile() {
-    ConnectionSettings s = ReadConnectionSettings(PanelSettingsPath);
+    ConnectionSettings s = ReadConnectionSettings(ToolFiles().PanelSettingsPath);
     SetCtrlVal(Panels().ConnectionPage, CONN_KIND, s.kind);
     SetCtrlVal(Panels().ConnectionPage, CONN_COMPORT, s.comPort);
     SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, s.baudIndex);
@@ -192,6 +192,6 @@ void StorePanelSettings() {
     PutConnectionSettings();
     AppendTableSetToIniHandle();
     PutAccessPasswordHash();
-    Ini_WriteToFile(IniHandle, PanelSettingsPath.c_str());
+    Ini_WriteToFile(IniHandle, ToolFiles().PanelSettingsPath.c_str());
     DisposeIniHandle();
 }

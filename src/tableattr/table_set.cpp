@@ -61,8 +61,8 @@ void AcquireTableSetFromIniHandle(int showMessage) {
     bool unread = false;
     for (int r = 0; r < TeachRows; ++r) {
         std::string section = SectionOf(r);
-        if (!ReadColor(section, &RowColors[size_t(r)])) {
-            RowColors[size_t(r)] = DefaultRowColors[size_t(r)];
+        if (!ReadColor(section, &RowColoring().RowColors[size_t(r)])) {
+            RowColoring().RowColors[size_t(r)] = DefaultRowColors[size_t(r)];
             report += section + "\n";
             unread = true;
         }
@@ -81,14 +81,14 @@ void PaintRowColor(int row, int color) {
 
 void AssignRowColor(int row, int color) {
     PaintRowColor(row, color);
-    RowColors[size_t(row)] = uint32_t(color);
+    RowColoring().RowColors[size_t(row)] = uint32_t(color);
 }
 
 uint32_t RowColorFromCell(int row) {
     int cell = GetTableCellBackColor(Panels().TableAttributesPage, TA_SPECTABLE, row + 1, 2);
     if (cell != DefaultColor)
-        RowColors[size_t(row)] = uint32_t(cell);
-    return RowColors[size_t(row)];
+        RowColoring().RowColors[size_t(row)] = uint32_t(cell);
+    return RowColoring().RowColors[size_t(row)];
 }
 
 std::string SpecificationText(int row) {
@@ -109,5 +109,5 @@ void ColorSpecificationRows(int activeRows) {
 
 void ApplyRowColors() {
     for (int r = 0; r < TeachRows; ++r)
-        PaintRowColor(r, int(RowColors[size_t(r)]));
+        PaintRowColor(r, int(RowColoring().RowColors[size_t(r)]));
 }

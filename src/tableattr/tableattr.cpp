@@ -29,8 +29,8 @@ const char* const ResetQuestion = "Do you really want to reset the table?";
 constexpr uint16_t BlockWords = 256;
 
 bool ChooseFile(FileMode mode, bool mustExist) {
-    int chosen =
-        SelectIniFile(&TableAttributesFilePath, "TableAttributes.ini", "TableAttributes", mode);
+    int chosen = SelectIniFile(&ToolFiles().TableAttributesFilePath, "TableAttributes.ini",
+                               "TableAttributes", mode);
     if (chosen == FileSelectExisting || (chosen == FileSelectNew && !mustExist))
         return true;
     MessagePopup(Attention, NoFileText);
@@ -83,7 +83,7 @@ void SaveTableSettingsToFile() {
     IniHandle = Ini_New();
     PutGeneralInfo(FileType);
     AppendTableSetToIniHandle();
-    if (!WriteAndDisposeIniHandle(TableAttributesFilePath))
+    if (!WriteAndDisposeIniHandle(ToolFiles().TableAttributesFilePath))
         MessagePopup(Attention, WriteFailedText);
 }
 
@@ -91,7 +91,7 @@ void GetTableSettingsFromFile() {
     if (!ChooseFile(FileMode::Load, true))
         return;
     IniHandle = Ini_New();
-    Ini_ReadFromFile(IniHandle, TableAttributesFilePath.c_str());
+    Ini_ReadFromFile(IniHandle, ToolFiles().TableAttributesFilePath.c_str());
     if (AcceptFileKind(FileType, NotTableFileText)) {
         AcquireTableSetFromIniHandle(1);
         ApplyRowColors();
@@ -137,8 +137,8 @@ void SetRowColor() {
 }
 
 void InitSrcPanel() {
-    RowColorMode = int16_t(ReadControl(TA_MODE));
-    bool automatic = RowColorMode != 0;
+    RowColoring().RowColorMode = int16_t(ReadControl(TA_MODE));
+    bool automatic = RowColoring().RowColorMode != 0;
     for (int ctrl : {TA_ROW, TA_COLOR, TA_SETROWCOLOR})
         SetCtrlDimmed(Panels().TableAttributesPage, ctrl, automatic);
     SetCtrlVisible(Panels().DataPanel, DATA_PATCH, automatic);
@@ -202,7 +202,7 @@ int CBF_ButtonTableAttrReset(int, int, Ev event, void*, int, int) {
     if (!Committed(event, "Set default row colors.") ||
         !ConfirmPopup(Attention, ResetQuestion, ConfirmDefault::No))
         return 0;
-    RowColors = DefaultRowColors;
+    RowColoring().RowColors = DefaultRowColors;
     for (int r = 0; r < TableAttrRows; ++r)
         SetSpecificationText(r, "");
     ApplyRowColors();

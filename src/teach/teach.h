@@ -9,14 +9,18 @@
 constexpr int MeanRows = 100;
 constexpr int MaxRecordedPoints = 60000;
 
-// Mean red, green, blue, X, Y, INT of the captured rows, as last computed.
-extern uint16_t MeanValues[6];
+// What the teach assistants computed and recorded.
+struct TeachAssistState {
+    // Mean red, green, blue, X, Y, INT of the captured rows, as last computed.
+    uint16_t MeanValues[6]{};
+    // Points recorded since the last RESET, in the order of arrival.
+    uint16_t PointCounter{};
+};
+TeachAssistState& TeachAssistants();
 
 struct RecordedPoint {
     double x, y, intensity;
 };
-// Points recorded since the last RESET, in the order of arrival.
-extern uint16_t PointCounter;
 // The store of MaxRecordedPoints points, taken once at its first use.
 RecordedPoint* RecordedPoints();
 

@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <vector>
 
-uint16_t PointCounter;
-
 namespace {
 
 constexpr int DotColor = 0xFF0000;
@@ -93,7 +91,7 @@ void MoveCursorsTo(const RecordedPoint& p) {
 }
 
 void ShowCounter() {
-    SetCtrlVal(Panels().TeachRecordPanel, TR_COUNTER, int(PointCounter));
+    SetCtrlVal(Panels().TeachRecordPanel, TR_COUNTER, int(TeachAssistants().PointCounter));
 }
 
 // The first recorded point that lies exactly under the view's cursor;
@@ -102,7 +100,7 @@ int PointUnderCursor(const View& view) {
     double cx = 0, cy = 0;
     GetGraphCursor(Panels().TeachRecordPanel, view.graph, 1, &cx, &cy);
     const RecordedPoint* points = RecordedPoints();
-    for (int i = 0; i < PointCounter; ++i)
+    for (int i = 0; i < TeachAssistants().PointCounter; ++i)
         if (points[i].*view.x == cx && points[i].*view.y == cy)
             return i;
     return 0;
@@ -120,14 +118,14 @@ void ResetRecording() {
         Clouds[v] = 0;
     }
     Plotted = false;
-    PointCounter = 0;
+    TeachAssistants().PointCounter = 0;
     ShowCounter();
 }
 
 // The picked point (or the last recorded one) as the live frame, taught as
 // TEACH DATA TO would teach it.
 void TeachPickedPoint() {
-    DataFrame& f = MeasurementFrame;
+    DataFrame& f = LiveData().MeasurementFrame;
     f.DoubleParaSet = int16_t(Shown(Panels().DataPanel, DATA_DP));
     f.X = int16_t(Shown(Panels().TeachRecordPanel, TR_X));
     f.Y = int16_t(Shown(Panels().TeachRecordPanel, TR_Y));
@@ -155,14 +153,14 @@ RecordedPoint* RecordedPoints() {
 }
 
 void GetDataTP2() {
-    TransferActive = 1;
-    while (TransferActive == 1)
+    Loop().TransferActive = 1;
+    while (Loop().TransferActive == 1)
         if (RequestDataFrame() == 1)
             SetTP2Data();
 }
 
 void SetTP2Data() {
-    const DataFrame& f = MeasurementFrame;
+    const DataFrame& f = LiveData().MeasurementFrame;
     const RecordedPoint p{double(f.X), double(f.Y), double(f.Int)};
     ShowPointValues(p);
     EnsureClouds();
@@ -171,17 +169,17 @@ void SetTP2Data() {
         AddCloudDot(Panels().TeachRecordPanel, Views[v].graph, Clouds[v], p.*Views[v].x,
                     p.*Views[v].y);
     MoveCursorsTo(p);
-    if (PointCounter < MaxRecordedPoints)
-        RecordedPoints()[PointCounter++] = p;
-    if (PointCounter == MaxRecordedPoints)
-        TransferActive = 0;
+    if (TeachAssistants().PointCounter < MaxRecordedPoints)
+        RecordedPoints()[TeachAssistants().PointCounter++] = p;
+    if (TeachAssistants().PointCounter == MaxRecordedPoints)
+        Loop().TransferActive = 0;
     ShowCounter();
     ShowDetectedRow();
 }
 
 // Without a recorded point there is nothing to pick.
 void SetCursorTP2(int graph) {
-    if (PointCounter == 0 || graph < 0 || graph >= ViewCount)
+    if (TeachAssistants().PointCounter == 0 || graph < 0 || graph >= ViewCount)
         return;
     const RecordedPoint& p = RecordedPoints()[PointUnderCursor(Views[graph])];
     ShowPointValues(p);

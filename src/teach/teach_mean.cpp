@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
-uint16_t MeanValues[6];
+TeachAssistState& TeachAssistants() {
+    static TeachAssistState state;
+    return state;
+}
 
 namespace {
 
@@ -189,7 +192,7 @@ void CaptureFrame() {
     int n = std::min(Counter(), MeanRows - 1) + 1;
     ShowCounter(n);
     SetActiveTableCell(Panels().TeachMeanPanel, TM_VALUES, n, 1);
-    const DataFrame& f = MeasurementFrame;
+    const DataFrame& f = LiveData().MeasurementFrame;
     SetValuesRow(n, {f.Red, f.Green, f.Blue, f.X, f.Y, f.Int});
     CalcMeanValues();
 }
@@ -215,8 +218,8 @@ void CalcMeanValues() {
         uint32_t sum = 0;
         for (int r = 0; r < n; ++r)
             sum += uint16_t(cells[size_t(r * Columns + c)]);
-        MeanValues[c] = uint16_t(sum / uint32_t(n));
-        means[size_t(c)] = MeanValues[c];
+        TeachAssistants().MeanValues[c] = uint16_t(sum / uint32_t(n));
+        means[size_t(c)] = TeachAssistants().MeanValues[c];
     }
     ShowMeans(means);
     CalcMaxDelta();
@@ -230,7 +233,7 @@ void CalcMaxDelta() {
     for (int r = 0; r < n; ++r) {
         auto delta = [&](int col) {
             return int32_t(uint16_t(cells[size_t(r * Columns + col - 1)])) -
-                   int32_t(MeanValues[col - 1]);
+                   int32_t(TeachAssistants().MeanValues[col - 1]);
         };
         int32_t dX = delta(ColX), dY = delta(ColY), dI = std::abs(delta(ColInt));
         maxInt = std::max(maxInt, dI);
@@ -256,7 +259,7 @@ void TeachToTable() {
     std::vector<int> means;
     GetTableCellRangeVals(Panels().TeachMeanPanel, TM_MEAN, {1, 1, 1, Columns}, &means);
     ReadTeachRowIndex();
-    int row = TeachRowIndex + 1;
+    int row = ParaPanels().TeachRowIndex + 1;
     int cto = ChosenTolerance(
         Shown(Panels().TeachMeanPanel, TM_CTOWITH), Shown(Panels().TeachMeanPanel, TM_VALUECTO),
         Shown(Panels().TeachMeanPanel, TM_MAXDXY), TeachCell(row, view3D ? 4 : 3));
@@ -266,7 +269,7 @@ void TeachToTable() {
     int colorTolerance = minDist ? MinDistTolerance : cto;
     SetTeachCell(row, 1, means[ColX - 1]);
     SetTeachCell(row, 2, means[ColY - 1]);
-    SetTeachCell(row, 6, MeasurementFrame.DoubleParaSet);
+    SetTeachCell(row, 6, LiveData().MeasurementFrame.DoubleParaSet);
     if (view3D) {
         SetTeachCell(row, 3, means[ColInt - 1]);
         SetTeachCell(row, 4, colorTolerance);
@@ -348,7 +351,7 @@ int CBF_EditTP1ValueIto(int, int, Ev event, void*, int, int) {
 
 int CBF_ButtonCloseTeachPanel(int, int, Ev event, void*, int, int) {
     if (!Help(event, "Close PANEL and return to MAIN PANEL. ") && event == Ev::Commit) {
-        TransferActive = 0;
+        Loop().TransferActive = 0;
         ShowChildPanelDisp(Panels().DataPanel);
     }
     return 0;

@@ -40,22 +40,22 @@ void SetCell(int row, int col, int value) {
 }
 
 void TeachThresholds() {
-    const DataFrame& f = MeasurementFrame;
+    const DataFrame& f = LiveData().MeasurementFrame;
     const int16_t values[ThdRows] = {f.Red, f.Green, f.Blue};
     for (int row = 0; row < ThdRows; ++row)
         SetCell(row + 1, 1, values[row]);
 }
 
 void TeachLiveRow() {
-    const ParaBlock& p = ParameterRecord;
-    const DataFrame& f = MeasurementFrame;
+    const ParaBlock& p = WorkingSet().ParameterRecord;
+    const DataFrame& f = LiveData().MeasurementFrame;
     bool view3D = Is3D(p.CalculationMode);
-    int row = TeachRowIndex + 1;
+    int row = ParaPanels().TeachRowIndex + 1;
     SetCell(row, 1, f.X);
     SetCell(row, 2, f.Y);
     SetCell(row, view3D ? 3 : 4, f.Int);
     SetCell(row, 6, f.DoubleParaSet);
-    if (TeachToleranceOff != 1) {
+    if (ParaPanels().TeachToleranceOff != 1) {
         Tolerances t = DefaultTolerances(p.EvaluationMode, p.CalculationMode, p.PowerMode);
         SetCell(row, view3D ? 4 : 3, t.color);
         SetCell(row, 5, t.column5);
@@ -64,7 +64,7 @@ void TeachLiveRow() {
 }
 
 void CopyDisplaysToFrame() {
-    DataFrame& f = MeasurementFrame;
+    DataFrame& f = LiveData().MeasurementFrame;
     for (auto [id, field] : {std::pair{DATA_X, &DataFrame::X},
                              {DATA_Y, &DataFrame::Y},
                              {DATA_INT, &DataFrame::Int},
@@ -95,12 +95,12 @@ void OpenAssistant(int panel) {
 } // namespace
 
 void TeachDataTo() {
-    if (ParameterRecord.EvaluationMode > EvalCol5)
+    if (WorkingSet().ParameterRecord.EvaluationMode > EvalCol5)
         TeachThresholds();
     else
         TeachLiveRow();
-    if (RowColorMode == 1)
-        AssignRowColor(TeachRowIndex, MeasuredColor);
+    if (RowColoring().RowColorMode == 1)
+        AssignRowColor(ParaPanels().TeachRowIndex, LiveData().MeasuredColor);
 }
 
 void InitTeachPanel() {
@@ -137,7 +137,7 @@ int CBF_ButtonTeachMeanVal(int, int, Ev event, void*, int, int) {
         return 0;
     OpenAssistant(Panels().TeachMeanPanel);
     // A running loop feeds the panel; CAPTURE takes its frames.
-    if (TransferActive == 0) {
+    if (Loop().TransferActive == 0) {
         InitGraphs();
         GetData();
     }

@@ -133,11 +133,11 @@ class CalibrationLink : public ToolFixture, public ::testing::WithParamInterface
     void Press(int panel, int control) { ASSERT_EQ(UserEvent(panel, control, Ev::Commit), 0); }
     // STOP once `frames` more frames came in, from a timer of the event loop.
     void StopAfter(uint32_t frames) {
-        uint32_t until = FrameCount + frames;
+        uint32_t until = LiveData().FrameCount + frames;
         auto* timer = new QTimer(TestScope());
         timer->setInterval(1);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, until] {
-            if (FrameCount < until)
+            if (LiveData().FrameCount < until)
                 return;
             UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
             timer->deleteLater();
@@ -193,7 +193,7 @@ TEST_P(CalibrationLink, FactorsAreSentReadAndChangeTheMeasurement) {
               (std::vector<int>{2048, 1024, 512}));
     EXPECT_EQ(StatusBoxText(), "") << "no value failed the sensor's check";
     ASSERT_EQ(AsOperation(RequestDataFrame), 1);
-    const DataFrame& f = MeasurementFrame;
+    const DataFrame& f = LiveData().MeasurementFrame;
     EXPECT_NEAR(f.Red, 2 * f.RawRed, 2);
     EXPECT_NEAR(f.Blue, f.RawBlue / 2, 2);
     EXPECT_FALSE(GetCtrlDimmed(Panels().CalibrationPage, CAL_SENDCF));
@@ -214,7 +214,8 @@ TEST_P(CalibrationLink, CalculationReachesTheSetValueAndGoesLive) {
     EXPECT_EQ(GetCtrlBackColor(Panels().CalibrationPage, CAL_CALCCF), 0xE0E0E0);
     EXPECT_FALSE(GetCtrlDimmed(Panels().CalibrationPage, CAL_CALCCF));
     ASSERT_EQ(AsOperation(RequestDataFrame), 1);
-    for (int16_t calibrated : {MeasurementFrame.Red, MeasurementFrame.Green, MeasurementFrame.Blue})
+    for (int16_t calibrated : {LiveData().MeasurementFrame.Red, LiveData().MeasurementFrame.Green,
+                               LiveData().MeasurementFrame.Blue})
         EXPECT_NEAR(calibrated, 2000, 20);
 }
 
@@ -253,7 +254,7 @@ TEST_P(CalibrationLink, ALostFrameStopsTheCalculationAndSendsNothing) {
     EXPECT_NE(StatusBoxText(), "") << "the link failure is reported as well";
     EXPECT_EQ(ShownTriple(Panels().CalibrationPage, CAL_CFRED),
               (std::vector<int>{1111, 1222, 1333}));
-    EXPECT_EQ(TransferActive, 0);
+    EXPECT_EQ(Loop().TransferActive, 0);
     EXPECT_EQ(GetCtrlBackColor(Panels().CalibrationPage, CAL_CALCCF), 0xE0E0E0);
 }
 
@@ -266,7 +267,7 @@ TEST_P(CalibrationLink, SelfCalibrationFillsTheBoxesAndSendsNothing) {
     EXPECT_EQ(Shown(Panels().CalibrationPage, CAL_SETVALUE), 2000);
     EXPECT_EQ(Shown(Panels().CalibrationPage, CAL_MAXDELTA), 1000);
     ASSERT_EQ(AsOperation(RequestDataFrame), 1);
-    const DataFrame& f = MeasurementFrame;
+    const DataFrame& f = LiveData().MeasurementFrame;
     std::vector<int> factors = ShownTriple(Panels().CalibrationPage, CAL_CFRED);
     int raw[3] = {f.RawRed, f.RawGreen, f.RawBlue};
     for (int c = 0; c < 3; ++c)

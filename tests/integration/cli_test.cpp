@@ -196,11 +196,11 @@ TEST_P(CliTest, AFileFromGetLoadsInTheToolWithoutAQuestion) {
     ASSERT_EQ(Do({"send", In("in.ini")}).code, 0);
     ASSERT_EQ(Do({"get", In("got.ini")}).code, 0);
 
-    ParaMemory = 3;
+    ParaPanels().ParaMemory = 3;
     SetCtrlDimmed(Panels().MainPanel, MAIN_GET, false);
     PopupAnswerPath(In("got.ini"), FileSelectExisting);
     ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GET, Ev::Commit), 0);
-    ParaMemory = 1;
+    ParaPanels().ParaMemory = 1;
     ASSERT_EQ(PopupLog().size(), 1u) << PopupLog().back().text;
     GetPanelValues();
     files::ExpectSame(files::FromWorkingCopy(), PlausibleSet());
@@ -209,11 +209,11 @@ TEST_P(CliTest, AFileFromGetLoadsInTheToolWithoutAQuestion) {
 TEST_P(CliTest, AFileSavedByTheToolIsAcceptedBySend) {
     files::ToWorkingCopy(PlausibleSet());
     SetPanelValues();
-    ParaMemory = 3;
+    ParaPanels().ParaMemory = 3;
     SetCtrlDimmed(Panels().MainPanel, MAIN_SEND, false);
     PopupAnswerPath(In("saved.ini"), FileSelectNew);
     ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_SEND, Ev::Commit), 0);
-    ParaMemory = 1;
+    ParaPanels().ParaMemory = 1;
     CliRun sent = Do({"send", In("saved.ini")});
     EXPECT_EQ(sent.code, 0) << sent.err;
     CliRun same = Do({"diff", In("saved.ini")});

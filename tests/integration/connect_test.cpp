@@ -160,11 +160,11 @@ TEST_F(Connect, RefusedConnectionAndClose) {
 }
 
 TEST_F(Connect, OfflineLeavesOnlyConnectBaudSendGetWithFile) {
-    ParaMemory = 1;
+    ParaPanels().ParaMemory = 1;
     SetCtrlVal(Panels().MainPanel, MAIN_RAM, 1);
     SetButtonsDimmed(0, 0);
     Disconnect();
-    EXPECT_EQ(ParaMemory, 3);
+    EXPECT_EQ(ParaPanels().ParaMemory, 3);
     EXPECT_EQ(LinkOk, 0);
     int ram = -1, eeprom = -1, file = -1;
     GetCtrlVal(Panels().MainPanel, MAIN_RAM, &ram);

@@ -75,9 +75,9 @@ class Search : public ToolFixture {
   protected:
     void SetUp() override {
         ToolFixture::SetUp();
-        SettleSeconds = 0;
-        ParaMemory = 1;
-        ParaSetIndex = 0;
+        DoublePara().SettleSeconds = 0;
+        ParaPanels().ParaMemory = 1;
+        ParaPanels().ParaSetIndex = 0;
         ConnectionKind = ConnTCP;
         ServerName = "127.0.0.1";
     }
@@ -151,11 +151,11 @@ TEST_F(Search, ATargetThatStaysDarkEndsWithTheCancelMessage) {
 
 TEST_F(Search, StopCancelsTheSearchAtTheNextStep) {
     Answer(100);
-    SettleSeconds = 0.05;
-    uint32_t firstFrame = FrameCount + 1;
+    DoublePara().SettleSeconds = 0.05;
+    uint32_t firstFrame = LiveData().FrameCount + 1;
     auto* timer = new QTimer(TestScope());
     QObject::connect(timer, &QTimer::timeout, timer, [timer, firstFrame] {
-        if (FrameCount < firstFrame)
+        if (LiveData().FrameCount < firstFrame)
             return;
         UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
         timer->deleteLater();
@@ -173,7 +173,7 @@ class Assign : public ToolFixture {
         SetCtrlVal(Panels().ParameterPage, PARA_POWER, 640);
         SetCtrlVal(Panels().ParameterPage, PARA_GAIN, 3);
         SetCtrlVal(Panels().ParameterPage, PARA_INTEGRAL, 7);
-        MeasurementFrame = {};
+        LiveData().MeasurementFrame = {};
         for (int row = 1; row <= 3; ++row)
             for (int col = 1; col <= 3; ++col)
                 SetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, row, col, 0);
@@ -185,14 +185,14 @@ class Assign : public ToolFixture {
 };
 
 TEST_F(Assign, RawValuesAbove3500AreRefused) {
-    MeasurementFrame.Red = 2900;
+    LiveData().MeasurementFrame.Red = 2900;
     for (int16_t raw : {3500, 3501}) {
         bool assigned = raw == 3500;
         for (int col = 1; col <= 3; ++col) {
             SetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, 1, col, 0);
             SetTableCellVal(Panels().DoubleParaPanel, DP_PARATABLE, 1, col, 0);
         }
-        MeasurementFrame.RawGreen = raw;
+        LiveData().MeasurementFrame.RawGreen = raw;
         PopupLogClear();
         UserEvent(Panels().DoubleParaPanel, DP_ASSIGN1, Ev::Commit);
         EXPECT_EQ(Cell(DP_RGBTABLE, 1, 1), assigned ? 2900 : 0) << raw;
@@ -207,12 +207,12 @@ TEST_F(Assign, RawValuesAbove3500AreRefused) {
 
 TEST_F(Assign, CorrectionValuesAreDarkSet2OverDarkSet1AndZeroLeavesOneAlone) {
     SetTableCellVal(Panels().DoubleParaPanel, DP_CORRTABLE, 1, 3, 2.0);
-    MeasurementFrame.Red = 500;
-    MeasurementFrame.Green = 1000;
+    LiveData().MeasurementFrame.Red = 500;
+    LiveData().MeasurementFrame.Green = 1000;
     UserEvent(Panels().DoubleParaPanel, DP_ASSIGN2, Ev::Commit);
-    MeasurementFrame.Red = 1500;
-    MeasurementFrame.Green = 500;
-    MeasurementFrame.Blue = 700;
+    LiveData().MeasurementFrame.Red = 1500;
+    LiveData().MeasurementFrame.Green = 500;
+    LiveData().MeasurementFrame.Blue = 700;
     UserEvent(Panels().DoubleParaPanel, DP_ASSIGN3, Ev::Commit);
     EXPECT_DOUBLE_EQ(Correction(1), 3.0);
     EXPECT_DOUBLE_EQ(Correction(2), 0.5);
@@ -225,7 +225,7 @@ TEST_F(Assign, CorrectionValuesAreDarkSet2OverDarkSet1AndZeroLeavesOneAlone) {
 // The assistant fills the tables itself; GO is the only operation beside
 // which ASSIGN works (see RealInput).
 TEST_F(Assign, RefusedWhileAnOperationOtherThanGoRuns) {
-    MeasurementFrame.Red = 1234;
+    LiveData().MeasurementFrame.Red = 1234;
     SensorOperation running("DOUBLE PARAMETER ASSISTANT");
     SetButtonsDimmed(0, 1);
     EXPECT_TRUE(GetCtrlDimmed(Panels().DoubleParaPanel, DP_ASSIGN2));
@@ -255,10 +255,10 @@ class Assistant : public ToolFixture {
         ServerPort = sensor_->tcpPort();
         InitTCP_IP();
         ASSERT_EQ(TcpConnected, 1);
-        ParaMemory = 1;
-        ParaSetIndex = 0;
+        ParaPanels().ParaMemory = 1;
+        ParaPanels().ParaSetIndex = 0;
         ASSERT_EQ(AsOperation(GetPara), 1);
-        SettleSeconds = 0.05;
+        DoublePara().SettleSeconds = 0.05;
         ShowChildPanelDisp(Panels().DoubleParaPanel);
     }
     void TearDown() override {
@@ -286,7 +286,7 @@ TEST_F(Assistant, FindsBothSetsAndLeavesTheSensorInDoubleMode) {
     ASSERT_EQ(UserEvent(Panels().DoubleParaPanel, DP_START, Ev::Commit), 0);
     delete timer;
     ASSERT_EQ(PopupLog().back().title, "Success!");
-    EXPECT_EQ(TransferActive, 0);
+    EXPECT_EQ(Loop().TransferActive, 0);
     EXPECT_FALSE(GetCtrlDimmed(Panels().DoubleParaPanel, DP_START));
     EXPECT_TRUE(states.count("GAIN stage: GAIN 1"));
     EXPECT_TRUE(states.count("INTEGRAL stage: INTEGRAL 2")) << "black needs more than GAIN 8";
@@ -301,11 +301,12 @@ TEST_F(Assistant, FindsBothSetsAndLeavesTheSensorInDoubleMode) {
 
     // Set 2 corrected reads the dark target as set 1 does.
     ASSERT_EQ(AsOperation(GetDPData), 1);
-    EXPECT_EQ(MeasurementFrame.DoubleParaSet, 1);
-    EXPECT_NEAR(MeasurementFrame.Red, Cell(DP_RGBTABLE, 2, 1), 0.05 * Cell(DP_RGBTABLE, 2, 1) + 3);
+    EXPECT_EQ(LiveData().MeasurementFrame.DoubleParaSet, 1);
+    EXPECT_NEAR(LiveData().MeasurementFrame.Red, Cell(DP_RGBTABLE, 2, 1),
+                0.05 * Cell(DP_RGBTABLE, 2, 1) + 3);
     sensor_->Command("target white");
     ASSERT_EQ(AsOperation(GetDPData), 1);
-    EXPECT_EQ(MeasurementFrame.DoubleParaSet, 0);
+    EXPECT_EQ(LiveData().MeasurementFrame.DoubleParaSet, 0);
 }
 
 } // namespace

@@ -116,7 +116,7 @@ class Exchange : public ToolFixture, public ::testing::WithParamInterface<Link> 
     }
     int Exchange8() {
         LinkOk = 1;
-        TransferActive = 1;
+        Loop().TransferActive = 1;
         FillTxBuf(8, 0, 0);
         return AsOperation([&] { return DataExchange(8); });
     }
@@ -138,7 +138,7 @@ TEST_P(Exchange, ResponseCases) {
         EXPECT_EQ(peer_->Requests()[0], (Bytes{0x55, 0x08, 0, 0, 0, 0, 0xAA, 0x76}));
         if (c.expected == 1) {
             EXPECT_EQ(LinkOk, 1);
-            EXPECT_EQ(TransferActive, 1);
+            EXPECT_EQ(Loop().TransferActive, 1);
             EXPECT_EQ(StatusBoxText(), "");
             EXPECT_EQ(Bytes(ReceiveBuffer + 8, ReceiveBuffer + 8 + c.payload.size()), c.payload);
             EXPECT_EQ(RespLength, c.payload.size());
@@ -146,7 +146,7 @@ TEST_P(Exchange, ResponseCases) {
             EXPECT_EQ(StatusText, c.text);
             EXPECT_EQ(StatusBoxText(), c.text + "\n\n");
             EXPECT_EQ(LinkOk, 0);
-            EXPECT_EQ(TransferActive, 0);
+            EXPECT_EQ(Loop().TransferActive, 0);
             EXPECT_EQ(SensorLineText(), "TIMEOUT!");
             EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), 0);
             for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})

@@ -73,13 +73,13 @@ class ParaFile : public ToolFixture {
     void SetUp() override {
         ToolFixture::SetUp();
         dir = files::NewFolder("k4parafile");
-        ParameterFilePath = dir.string();
-        ParaMemory = 3;
+        ToolFiles().ParameterFilePath = dir.string();
+        ParaPanels().ParaMemory = 3;
         for (int control : {MAIN_SEND, MAIN_GET})
             SetCtrlDimmed(Panels().MainPanel, control, false);
     }
     void TearDown() override {
-        ParaMemory = 1;
+        ParaPanels().ParaMemory = 1;
         fs::remove_all(dir);
         ToolFixture::TearDown();
     }
@@ -112,7 +112,7 @@ TEST_F(ParaFile, SendWritesTheDocumentedFile) {
     EXPECT_EQ(Bytes(path), files::ParameterFile(s));
     EXPECT_EQ(Popups(), std::vector<Popup>{Dialog});
     EXPECT_EQ(PopupLog()[0].directory, dir.string());
-    EXPECT_EQ(ParameterFilePath, path);
+    EXPECT_EQ(ToolFiles().ParameterFilePath, path);
 }
 
 TEST_F(ParaFile, GetLoadsBackWhatSendSaved) {

@@ -103,8 +103,8 @@ class Settings : public ToolFixture {
     void SetUp() override {
         ToolFixture::SetUp();
         dir = files::NewFolder("k4settings");
-        ProjectDir = dir.string();
-        PanelSettingsPath = ProjectDir + "/PanelSettings.cfg";
+        ToolFiles().ProjectDir = dir.string();
+        ToolFiles().PanelSettingsPath = ToolFiles().ProjectDir + "/PanelSettings.cfg";
         before = WindowPlace();
     }
     void TearDown() override {
@@ -117,10 +117,10 @@ class Settings : public ToolFixture {
     void ShowKnownSettings() {
         SetCtrlVal(Panels().ConnectionPage, CONN_PANELID, std::string("Line 3 \"top\""));
         PlaceWindow(Stored);
-        ParameterFilePath = "/data/k4/Parameter.ini";
-        RecordFilePath = "/data/k4/records/Run.dat";
-        HardwareFilePath = "/data/k4/hw";
-        TableAttributesFilePath = "/data/k4/Colours.ini";
+        ToolFiles().ParameterFilePath = "/data/k4/Parameter.ini";
+        ToolFiles().RecordFilePath = "/data/k4/records/Run.dat";
+        ToolFiles().HardwareFilePath = "/data/k4/hw";
+        ToolFiles().TableAttributesFilePath = "/data/k4/Colours.ini";
         DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0, -1);
         for (const std::string& server : Servers)
             InsertListItem(Panels().ConnectionPage, CONN_SERVER, -1, server);
@@ -140,7 +140,8 @@ class Settings : public ToolFixture {
     // other values.
     void Scramble() {
         PlaceWindow({80, 90, 400, 600});
-        ParameterFilePath = RecordFilePath = HardwareFilePath = TableAttributesFilePath = "x";
+        ToolFiles().ParameterFilePath = ToolFiles().RecordFilePath = ToolFiles().HardwareFilePath =
+            ToolFiles().TableAttributesFilePath = "x";
         PanelId = "x";
         SetCtrlVal(Panels().ConnectionPage, CONN_PANELID, std::string("x"));
         DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0, -1);
@@ -161,16 +162,16 @@ class Settings : public ToolFixture {
         GetConnectionSettingsFromFile();
     }
 
-    bool SettingsFileExists() const { return fs::exists(PanelSettingsPath); }
+    bool SettingsFileExists() const { return fs::exists(ToolFiles().PanelSettingsPath); }
 
     std::string FileBytes() const {
-        std::ifstream in(PanelSettingsPath, std::ios::binary);
+        std::ifstream in(ToolFiles().PanelSettingsPath, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
     }
     void WriteFile(const std::string& bytes) const {
-        std::ofstream(PanelSettingsPath, std::ios::binary) << bytes;
+        std::ofstream(ToolFiles().PanelSettingsPath, std::ios::binary) << bytes;
     }
 
     fs::path dir;
@@ -208,7 +209,7 @@ TEST_F(Settings, StoreWritesEverySettingInItsPlace) {
     StorePanelSettings();
     EXPECT_EQ(FileBytes(), KnownFile());
     for (int r = 0; r < 64; ++r)
-        EXPECT_EQ(RowColors[size_t(r)], uint32_t(TestColor(r))) << "row " << r;
+        EXPECT_EQ(RowColoring().RowColors[size_t(r)], uint32_t(TestColor(r))) << "row " << r;
     EXPECT_EQ(IniHandle, nullptr);
 }
 
@@ -223,11 +224,11 @@ TEST_F(Settings, RestartBringsEverythingBack) {
     EXPECT_EQ(ShownText(Panels().RecorderPage, REC_PANELID), PanelId);
     EXPECT_EQ(ShownText(Panels().ColBigPanel, BIG_PANELID), PanelId);
     EXPECT_EQ(ShownText(Panels().GroupBigPanel, BIG_PANELID), PanelId);
-    EXPECT_EQ(ParameterFilePath, "/data/k4/Parameter.ini");
-    EXPECT_EQ(RecordFilePath, "/data/k4/records/Run.dat");
-    EXPECT_EQ(ShownText(Panels().RecorderPage, REC_FILEPATH), RecordFilePath);
-    EXPECT_EQ(HardwareFilePath, "/data/k4/hw");
-    EXPECT_EQ(TableAttributesFilePath, "/data/k4/Colours.ini");
+    EXPECT_EQ(ToolFiles().ParameterFilePath, "/data/k4/Parameter.ini");
+    EXPECT_EQ(ToolFiles().RecordFilePath, "/data/k4/records/Run.dat");
+    EXPECT_EQ(ShownText(Panels().RecorderPage, REC_FILEPATH), ToolFiles().RecordFilePath);
+    EXPECT_EQ(ToolFiles().HardwareFilePath, "/data/k4/hw");
+    EXPECT_EQ(ToolFiles().TableAttributesFilePath, "/data/k4/Colours.ini");
     EXPECT_EQ(ServerList(), Servers);
     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_KIND), 1);
     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_COMPORT), 7);
@@ -287,13 +288,13 @@ std::string Remove(std::string text, const std::string& line) {
 }
 
 void ExpectDefaults() {
-    const std::string home = ProjectDir;
+    const std::string home = ToolFiles().ProjectDir;
     EXPECT_EQ(PanelId, "");
     EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_PANELID), "");
-    EXPECT_EQ(ParameterFilePath, home + "/Parameter.ini");
-    EXPECT_EQ(RecordFilePath, home + "/RecordFile.dat");
-    EXPECT_EQ(HardwareFilePath, home + "/HardwareInitialFile.ini");
-    EXPECT_EQ(TableAttributesFilePath, home + "/TableAttributes.ini");
+    EXPECT_EQ(ToolFiles().ParameterFilePath, home + "/Parameter.ini");
+    EXPECT_EQ(ToolFiles().RecordFilePath, home + "/RecordFile.dat");
+    EXPECT_EQ(ToolFiles().HardwareFilePath, home + "/HardwareInitialFile.ini");
+    EXPECT_EQ(ToolFiles().TableAttributesFilePath, home + "/TableAttributes.ini");
     EXPECT_TRUE(ServerList().empty());
     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_KIND), 0);
     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_COMPORT), 1);
@@ -322,7 +323,7 @@ TEST_P(LoadRules, FollowTheMissingKeyRules) {
     std::string text = GetParam().edit(FileBytes());
     ASSERT_EQ(text.find("no such text"), std::string::npos) << text.substr(0, 80);
     if (text.empty())
-        fs::remove(PanelSettingsPath);
+        fs::remove(ToolFiles().PanelSettingsPath);
     else
         WriteFile(text);
     Scramble();
@@ -422,10 +423,11 @@ INSTANTIATE_TEST_SUITE_P(
                      return file.erase(from, to - from);
                  },
                  [] {
-                     EXPECT_EQ(ParameterFilePath, ProjectDir);
-                     EXPECT_EQ(RecordFilePath, ProjectDir + "/RecordFile.dat");
-                     EXPECT_EQ(HardwareFilePath, ProjectDir);
-                     EXPECT_EQ(TableAttributesFilePath, ProjectDir);
+                     EXPECT_EQ(ToolFiles().ParameterFilePath, ToolFiles().ProjectDir);
+                     EXPECT_EQ(ToolFiles().RecordFilePath,
+                               ToolFiles().ProjectDir + "/RecordFile.dat");
+                     EXPECT_EQ(ToolFiles().HardwareFilePath, ToolFiles().ProjectDir);
+                     EXPECT_EQ(ToolFiles().TableAttributesFilePath, ToolFiles().ProjectDir);
                  }},
         LoadCase{"Row5Missing",
                  [](std::string file) {
@@ -458,13 +460,13 @@ TEST_F(Settings, ParameterDialogOpensInTheProgramFolderWithoutAStoredPath) {
     StorePanelSettings();
     WriteFile(Remove(FileBytes(), Quoted("PARAMETER FILE", "/data/k4/Parameter.ini")));
     Restart();
-    ParaMemory = 3;
+    ParaPanels().ParaMemory = 3;
     SetCtrlDimmed(Panels().MainPanel, MAIN_SEND, false);
     ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_SEND, Ev::Commit), 0);
-    ParaMemory = 1;
+    ParaPanels().ParaMemory = 1;
     ASSERT_FALSE(PopupLog().empty());
     EXPECT_EQ(PopupLog()[0].kind, PopupKind::FileSelect);
-    EXPECT_EQ(PopupLog()[0].directory, ProjectDir);
+    EXPECT_EQ(PopupLog()[0].directory, ToolFiles().ProjectDir);
 }
 
 TEST_F(Settings, RowsMissingFromATableAttributesDocumentAreListed) {
@@ -482,9 +484,9 @@ TEST_F(Settings, RowsMissingFromATableAttributesDocumentAreListed) {
     EXPECT_EQ(PopupLog()[0].text, "Following teach vectors could not be read \nand where set to "
                                   "default value:\n\nTABLE ATTR OF TEACH VECTOR 5\nTABLE ATTR OF "
                                   "TEACH VECTOR 40\n");
-    EXPECT_EQ(RowColors[5], 0xFFFF00u);
-    EXPECT_EQ(RowColors[40], 0x400080u);
-    EXPECT_EQ(RowColors[6], 0x0000FFu);
+    EXPECT_EQ(RowColoring().RowColors[5], 0xFFFF00u);
+    EXPECT_EQ(RowColoring().RowColors[40], 0x400080u);
+    EXPECT_EQ(RowColoring().RowColors[6], 0x0000FFu);
     EXPECT_EQ(SpecText(40), "kept");
     EXPECT_EQ(SpecText(6), "");
 }
@@ -493,7 +495,7 @@ TEST_F(Settings, RowsMissingFromATableAttributesDocumentAreListed) {
 TEST_F(Settings, StoredOnAcceptAndOnClosingTheMainWindow) {
     for (bool accept : {true, false}) {
         SCOPED_TRACE(accept ? "accept" : "close");
-        fs::remove(PanelSettingsPath);
+        fs::remove(ToolFiles().PanelSettingsPath);
         ShowKnownSettings();
         SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("never-used.example"));
         SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::string("6001"));

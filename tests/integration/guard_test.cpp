@@ -64,7 +64,7 @@ class Guard : public SimSuite {
   protected:
     void SetUp() override {
         ToolFixture::SetUp();
-        SendPending = GetPending = 0;
+        Loop().SendPending = Loop().GetPending = 0;
         for (const char* command : {"fault clear", "target red", "noise 0"})
             ASSERT_EQ(sensor_->Command(command), "ok\n") << command;
         bool tcp = GetParam() == Link::Tcp;
@@ -78,14 +78,14 @@ class Guard : public SimSuite {
         FireSensorCommand(Panels().ConnectionPage, CONN_CONNECT);
         ASSERT_EQ(LinkOk, 1) << StatusBoxText();
         Choose(Panels().MainPanel, MAIN_SET0, 1, CBF_SelectParaSet, Ev::ValueChanged);
-        ASSERT_EQ(ParaSetIndex, 0);
-        ASSERT_EQ(ParaMemory, 1);
+        ASSERT_EQ(ParaPanels().ParaSetIndex, 0);
+        ASSERT_EQ(ParaPanels().ParaMemory, 1);
         sensor_->Command("log clear");
         ClearStatusBox();
     }
 
     void TearDown() override {
-        SendPending = GetPending = 0;
+        Loop().SendPending = Loop().GetPending = 0;
         ToolFixture::TearDown();
     }
 
@@ -131,14 +131,14 @@ class Guard : public SimSuite {
         Choose(Panels().MainPanel, MAIN_SET1, 1, CBF_SelectParaSet, Ev::ValueChanged);
         Choose(Panels().MainPanel, MAIN_EEPROM, 1, CBF_SelectMem, Ev::ValueChanged);
         if (settingsLocked) {
-            EXPECT_EQ(ParaSetIndex, 0);
-            EXPECT_EQ(ParaMemory, 1);
+            EXPECT_EQ(ParaPanels().ParaSetIndex, 0);
+            EXPECT_EQ(ParaPanels().ParaMemory, 1);
             EXPECT_EQ(Shown(Panels().MainPanel, MAIN_SET1), 0);
             EXPECT_EQ(Shown(Panels().MainPanel, MAIN_EEPROM), 0);
             EXPECT_EQ(Shown(Panels().MainPanel, MAIN_RAM), 1);
         } else { // GO reads neither; take them back for what follows
-            EXPECT_EQ(ParaSetIndex, 1);
-            EXPECT_EQ(ParaMemory, 2);
+            EXPECT_EQ(ParaPanels().ParaSetIndex, 1);
+            EXPECT_EQ(ParaPanels().ParaMemory, 2);
             Choose(Panels().MainPanel, MAIN_SET0, 1, CBF_SelectParaSet, Ev::ValueChanged);
             Choose(Panels().MainPanel, MAIN_RAM, 1, CBF_SelectMem, Ev::ValueChanged);
         }
@@ -178,7 +178,7 @@ TEST_P(Guard, NoSecondOperationStartsWhileOneWaits) {
         SCOPED_TRACE(c.name);
         const int inSensor = PowerInSensor(), edited = inSensor + 7;
         SetCtrlVal(Panels().ParameterPage, PARA_POWER, edited);
-        const uint32_t frames = FrameCount;
+        const uint32_t frames = LiveData().FrameCount;
         ASSERT_EQ(sensor_->Command(c.slowed), "ok\n");
         sensor_->Command("log clear");
         ClearStatusBox();
@@ -201,13 +201,14 @@ TEST_P(Guard, NoSecondOperationStartsWhileOneWaits) {
         } else if (name == "GET" || name == "TRY TO CONNECT" || name == "SET BAUD") {
             EXPECT_EQ(Shown(Panels().ParameterPage, PARA_POWER), inSensor) << "the sensor's set";
         } else {
-            EXPECT_EQ(FrameCount, frames + 1);
-            EXPECT_GT(MeasurementFrame.Red, MeasurementFrame.Green) << "the red target";
+            EXPECT_EQ(LiveData().FrameCount, frames + 1);
+            EXPECT_GT(LiveData().MeasurementFrame.Red, LiveData().MeasurementFrame.Green)
+                << "the red target";
             int shown = name == "GO" ? Shown(Panels().DataPanel, DATA_RED)
                                      : Shown(Panels().TeachMeanPanel, TM_RED);
-            EXPECT_EQ(shown, MeasurementFrame.Red);
+            EXPECT_EQ(shown, LiveData().MeasurementFrame.Red);
         }
-        SendPending = GetPending = 0;
+        Loop().SendPending = Loop().GetPending = 0;
     }
 }
 
@@ -229,7 +230,7 @@ TEST_P(Guard, EveryDimmedCommandIsRefusedBesideAnotherOperation) {
     }
     EXPECT_TRUE(LoggedRequests(*sensor_).empty());
     EXPECT_TRUE(PopupLog().empty()) << PopupLog()[0].text;
-    EXPECT_EQ(SendPending + GetPending, 0);
+    EXPECT_EQ(Loop().SendPending + Loop().GetPending, 0);
 }
 
 int RgbCell(int row) {
@@ -244,7 +245,7 @@ TEST_P(Guard, FrameReadersWorkDuringGo) {
     ASSERT_EQ(sensor_->Command("target black"), "ok\n"); // raw values within the assign limit
     const std::string file =
         (std::filesystem::temp_directory_path() / "k4_guard_manual.dat").string();
-    RecordFilePath = file;
+    ToolFiles().RecordFilePath = file;
     ResetTeachMeanPanelTable();
     for (int row = 1; row <= 3; ++row)
         SetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, row, 1, -1);
@@ -257,9 +258,9 @@ TEST_P(Guard, FrameReadersWorkDuringGo) {
             ++readers;
             EXPECT_FALSE(GetCtrlDimmed(*c.panel, c.control)) << c.name;
             const int captured = Shown(Panels().TeachMeanPanel, TM_COUNTER);
-            const uint16_t recorded = RecordedCount;
+            const uint16_t recorded = Recorder().RecordedCount;
             FireSensorCommand(c);
-            const int red = MeasurementFrame.Red;
+            const int red = LiveData().MeasurementFrame.Red;
             bool took = false;
             for (auto [control, row] : assignRows)
                 if (*c.panel == Panels().DoubleParaPanel && c.control == control)
@@ -267,7 +268,7 @@ TEST_P(Guard, FrameReadersWorkDuringGo) {
             if (*c.panel == Panels().TeachMeanPanel && c.control == TM_CAPTURE)
                 took = Shown(Panels().TeachMeanPanel, TM_COUNTER) == captured + 1;
             if (*c.panel == Panels().RecorderPage && c.control == REC_MANUAL)
-                took = RecordedCount == recorded + 1;
+                took = Recorder().RecordedCount == recorded + 1;
             EXPECT_TRUE(took) << c.name << " did not take the last frame";
         }
         EXPECT_STREQ(RunningSensorOperation(), "GO");
@@ -285,14 +286,14 @@ TEST_P(Guard, EditingTriggerDuringGetKeepsTheSet) {
     SetCtrlVal(Panels().ParameterPage, PARA_TRIGGER, TrigPara);
     InitPanelCtrlAttr();
     Choose(Panels().MainPanel, MAIN_SET1, 1, CBF_SelectParaSet, Ev::ValueChanged);
-    ASSERT_EQ(ParaSetIndex, 1);
+    ASSERT_EQ(ParaPanels().ParaSetIndex, 1);
     ASSERT_EQ(sensor_->Command("fault 2 delay 1.5"), "ok\n");
     sensor_->Command("log clear");
     int setDuringWait = -1;
     OnceLogged(1, [&setDuringWait] {
         SetCtrlVal(Panels().ParameterPage, PARA_TRIGGER, TrigCont);
         CBF_EditTrigger(Panels().ParameterPage, PARA_TRIGGER, Ev::Commit, nullptr, 0, 0);
-        setDuringWait = ParaSetIndex;
+        setDuringWait = ParaPanels().ParaSetIndex;
     });
     FireSensorCommand(Panels().MainPanel, MAIN_GET);
     EXPECT_EQ(setDuringWait, 1);

@@ -99,13 +99,13 @@ std::string ExpectedFile(const files::Set& s, const std::string& data) {
 // The dialog's starting folder and the file the tests choose in it.
 struct Folder {
     Folder() : dir(files::NewFolder("k4hwinfo")), path((dir / "Hardware.ini").string()) {
-        HardwareFilePath = dir.string();
-        ParaMemory = 1;
-        ParaSetIndex = 0;
+        ToolFiles().HardwareFilePath = dir.string();
+        ParaPanels().ParaMemory = 1;
+        ParaPanels().ParaSetIndex = 0;
     }
     ~Folder() {
         fs::remove_all(dir);
-        ParaMemory = 1;
+        ParaPanels().ParaMemory = 1;
     }
     fs::path dir;
     std::string path;
@@ -158,7 +158,7 @@ TEST_F(HardwareFile, BytesOfAKnownSensorStateWithEepromSelected) {
         FirmwareId = "KANDELO4 QVX V1.1";
         files::ToWorkingCopy(files::Set{});
         SetPanelValues();
-        ParaMemory = 2;
+        ParaPanels().ParaMemory = 2;
         ClearStatusBox();
         PopupLogClear();
         fs::remove(path);
@@ -166,7 +166,7 @@ TEST_F(HardwareFile, BytesOfAKnownSensorStateWithEepromSelected) {
         Press();
         EXPECT_EQ(FileBytes(path), ExpectedFile(s, c.data));
         EXPECT_EQ(StatusBoxText(), "HARDWARE INI FILE HAS BEEN SAVED TO:\n" + path + "\n\n");
-        EXPECT_EQ(ParaMemory, 2) << "EEPROM selected again";
+        EXPECT_EQ(ParaPanels().ParaMemory, 2) << "EEPROM selected again";
         std::vector<int> orders;
         for (const Bytes& request : peer.Requests())
             orders.push_back(request.size() > 1 ? request[1] : -1);
@@ -207,8 +207,8 @@ TEST_P(HardwareFileSim, ReadBackByTheParameterFileReaderItIsTheSensorsSet) {
 
     files::ToWorkingCopy(files::Set{});
     SetPanelValues();
-    ParaMemory = 3;
-    ParameterFilePath = path;
+    ParaPanels().ParaMemory = 3;
+    ToolFiles().ParameterFilePath = path;
     PopupAnswerPath(path, FileSelectExisting);
     PopupAnswerConfirm(1); // not a parameter file
     PopupAnswerConfirm(1); // another version

@@ -37,7 +37,7 @@ std::vector<int> LoggedOrders(SimProcess& sim) {
 // Frames taken in since the histories were marked with -1.
 int FramesSinceMark() {
     int frames = 0;
-    for (int i = HistoryFrames - 1; i >= 0 && GraphHistory.x[i] != -1; --i)
+    for (int i = HistoryFrames - 1; i >= 0 && LiveData().GraphHistory.x[i] != -1; --i)
         ++frames;
     return frames;
 }
@@ -55,8 +55,8 @@ class LiveGo : public ToolFixture {
         SetCtrlVal(Panels().ParameterPage, PARA_EVALMODE, 1); // BEST HIT
         SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, 0); // X Y INT - 2D
         SetCtrlVal(Panels().ParameterPage, PARA_MAXVECNO, 1);
-        ParaMemory = 1;
-        std::fill(std::begin(GraphHistory.x), std::end(GraphHistory.x), -1.0);
+        ParaPanels().ParaMemory = 1;
+        std::fill(std::begin(LiveData().GraphHistory.x), std::end(LiveData().GraphHistory.x), -1.0);
         sim_.Command("target red");
         sim_.Command("log clear");
     }
@@ -77,8 +77,8 @@ class LiveGo : public ToolFixture {
 
 TEST_F(LiveGo, FramesReachDisplaysHistoriesAndGraphs) {
     GoFor(5);
-    const DataFrame& f = MeasurementFrame;
-    EXPECT_EQ(TransferActive, 0);
+    const DataFrame& f = LiveData().MeasurementFrame;
+    EXPECT_EQ(Loop().TransferActive, 0);
     EXPECT_FALSE(GetCtrlDimmed(Panels().MainPanel, MAIN_GO));
     EXPECT_GT(f.Red, f.Green) << "the red target";
     EXPECT_GT(f.Red, f.Blue);
@@ -167,12 +167,12 @@ TEST_F(LiveGo, SendAndGetRunBetweenTwoFramesAndTheLoopGoesOn) {
     // Each step waits for frames taken in after the previous transfer was
     // served, so a transfer that ran long cannot make the next follow at once.
     int stage = 0;
-    uint32_t mark = FrameCount;
+    uint32_t mark = LiveData().FrameCount;
     During([&stage, &mark] {
-        if (stage % 2 == 1 && SendPending == 0 && GetPending == 0) {
-            mark = FrameCount;
+        if (stage % 2 == 1 && Loop().SendPending == 0 && Loop().GetPending == 0) {
+            mark = LiveData().FrameCount;
             ++stage;
-        } else if (stage % 2 == 0 && FrameCount >= mark + 3) {
+        } else if (stage % 2 == 0 && LiveData().FrameCount >= mark + 3) {
             int command[] = {MAIN_SEND, MAIN_GET, MAIN_STOP};
             UserEvent(Panels().MainPanel, command[stage / 2], Ev::Commit);
             ++stage;
@@ -194,18 +194,18 @@ TEST_F(LiveGo, SendAndGetRunBetweenTwoFramesAndTheLoopGoesOn) {
 }
 
 TEST_F(LiveGo, StopDuringAnExchangeEndsTheLoopAfterItsFrameIsShown) {
-    MeasurementFrame = {};
+    LiveData().MeasurementFrame = {};
     sim_.Command("fault 8 delay 1");
     During([] {
-        if (TransferActive != 1)
+        if (Loop().TransferActive != 1)
             return false;
         UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
         return true;
     });
     ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
     EXPECT_EQ(LoggedOrders(sim_), std::vector<int>{8});
-    EXPECT_GT(MeasurementFrame.Red, 0) << "the delayed frame was taken in";
-    EXPECT_EQ(Shown(Panels().DataPanel, DATA_RED), MeasurementFrame.Red);
+    EXPECT_GT(LiveData().MeasurementFrame.Red, 0) << "the delayed frame was taken in";
+    EXPECT_EQ(Shown(Panels().DataPanel, DATA_RED), LiveData().MeasurementFrame.Red);
     EXPECT_EQ(StatusBoxText(), "");
 }
 
@@ -217,10 +217,10 @@ TEST_F(LiveGo, TimeOutEndsTheLoopAndLeavesTheDisplaysAtTheLastFrame) {
         return true;
     });
     ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
-    const DataFrame& f = MeasurementFrame;
-    EXPECT_EQ(TransferActive, 0);
+    const DataFrame& f = LiveData().MeasurementFrame;
+    EXPECT_EQ(Loop().TransferActive, 0);
     EXPECT_NE(StatusBoxText().find("TIMEOUT!"), std::string::npos);
-    EXPECT_EQ(GraphHistory.x[HistoryFrames - 1], f.X) << "no frame after the last one";
+    EXPECT_EQ(LiveData().GraphHistory.x[HistoryFrames - 1], f.X) << "no frame after the last one";
     for (auto [id, value] : {std::pair<int, int>{DATA_RED, f.Red},
                              {DATA_GREEN, f.Green},
                              {DATA_BLUE, f.Blue},
@@ -235,21 +235,21 @@ TEST_F(LiveGo, TimeOutEndsTheLoopAndLeavesTheDisplaysAtTheLastFrame) {
 
 TEST_F(LiveGo, ATaughtAndSentColourIsDetectedAndHighlighted) {
     GoFor(3);
-    ASSERT_NE(MeasurementFrame.Color, 0) << "nothing taught yet";
+    ASSERT_NE(LiveData().MeasurementFrame.Color, 0) << "nothing taught yet";
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
     SetCtrlVal(Panels().TeachTablePage, TT_NO, 0);
     ASSERT_EQ(UserEvent(Panels().TeachTablePage, TT_TEACHDATA, Ev::Commit), 0);
     ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_SEND, Ev::Commit), 0);
-    std::fill(std::begin(GraphHistory.x), std::end(GraphHistory.x), -1.0);
+    std::fill(std::begin(LiveData().GraphHistory.x), std::end(LiveData().GraphHistory.x), -1.0);
     GoFor(3);
-    EXPECT_EQ(MeasurementFrame.Color, 0);
+    EXPECT_EQ(LiveData().MeasurementFrame.Color, 0);
     EXPECT_EQ(Shown(Panels().DataPanel, DATA_COLNO), 0);
     EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 1, 1), 0x90C0FF);
     EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 1, 6), 0x90C0FF);
     sim_.Command("target blue");
-    std::fill(std::begin(GraphHistory.x), std::end(GraphHistory.x), -1.0);
+    std::fill(std::begin(LiveData().GraphHistory.x), std::end(LiveData().GraphHistory.x), -1.0);
     GoFor(3);
-    EXPECT_EQ(MeasurementFrame.Color, 255);
+    EXPECT_EQ(LiveData().MeasurementFrame.Color, 255);
     EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 1, 1), 0xFFFFFF);
 }
 

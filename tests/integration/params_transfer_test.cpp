@@ -57,8 +57,8 @@ TeachRows PlausibleRows() {
 }
 
 void ShowOnPanels(const ParaBlock& p, const TeachRows& t) {
-    ParameterRecord = p;
-    std::memcpy(TeachTable, t.row, sizeof t.row);
+    WorkingSet().ParameterRecord = p;
+    std::memcpy(WorkingSet().TeachTable, t.row, sizeof t.row);
     SetPanelValues();
 }
 
@@ -83,8 +83,8 @@ class ParaTransfer : public SimSuite {
         SimSuite::SetUp();
         for (const char* command : {"fault clear", "plausibility on"})
             ASSERT_EQ(sensor_->Command(command), "ok\n") << command;
-        ParaMemory = 1;
-        ParaSetIndex = 0;
+        ParaPanels().ParaMemory = 1;
+        ParaPanels().ParaSetIndex = 0;
         ShowOnPanels(PlausibleSet(), PlausibleRows());
         ConnectToSim(*sensor_, GetParam());
         ASSERT_GE(OpenStatus, 0) << StatusText;
@@ -110,11 +110,11 @@ TEST_P(ParaTransfer, SendToRamOrEepromByParameterSet) {
     for (const TransferCase& c : cases) {
         SCOPED_TRACE("memory " + std::to_string(c.memory) + " set " + std::to_string(c.set));
         sensor_->Command("log clear");
-        ParaMemory = c.memory;
-        ParaSetIndex = c.set;
-        SendPending = 1;
+        ParaPanels().ParaMemory = c.memory;
+        ParaPanels().ParaSetIndex = c.set;
+        Loop().SendPending = 1;
         EXPECT_EQ(AsOperation(SendPara), 1);
-        EXPECT_EQ(SendPending, 0);
+        EXPECT_EQ(Loop().SendPending, 0);
         EXPECT_EQ(LoggedRequests(*sensor_), c.requests);
         EXPECT_EQ(StatusBoxText(), "");
         EXPECT_EQ(LinkOk, 1);
@@ -122,7 +122,7 @@ TEST_P(ParaTransfer, SendToRamOrEepromByParameterSet) {
 }
 
 TEST_P(ParaTransfer, FailureOnTheSecondRequestStopsTheRest) {
-    ParaMemory = 2;
+    ParaPanels().ParaMemory = 2;
     ASSERT_EQ(sensor_->Command("fault 1 delay 0"), "ok\n"); // the first write answers as usual
     ASSERT_EQ(sensor_->Command("fault 1 hdrcrc"), "ok\n");
     EXPECT_EQ(AsOperation(SendPara), -1);
@@ -140,45 +140,45 @@ TEST_P(ParaTransfer, PlausibilityCountsOfEachWriteAreReported) {
         t.row[r].group = 40;
     ShowOnPanels(p, t);
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
-    TransferActive = 1;
+    Loop().TransferActive = 1;
     EXPECT_EQ(AsOperation(SendPara), 1);
     EXPECT_EQ(LoggedRequests(*sensor_),
               (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}, {1, 3, 512}}));
     EXPECT_EQ(StatusBoxText(), "INFO!\n2" + RamText + "\n\nINFO!\n3" + RamText + "\n\n");
-    EXPECT_EQ(TransferActive, 0);
+    EXPECT_EQ(Loop().TransferActive, 0);
     EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), TAB_CONNECTION);
 }
 
 TEST_P(ParaTransfer, GetFromEepromReportsItsCountAndReadsAllBlocks) {
-    ParaSetIndex = 1; // the EEPROM takes both sets; set 1 passes the check
+    ParaPanels().ParaSetIndex = 1; // the EEPROM takes both sets; set 1 passes the check
     ASSERT_EQ(AsOperation(SendPara), 1);
-    ParaSetIndex = 0;
+    ParaPanels().ParaSetIndex = 0;
     ParaBlock p = PlausibleSet();
     p.DynWinLo = 3400;
     p.DynWinHi = 3300;
     ShowOnPanels(p, PlausibleRows());
     ASSERT_EQ(sensor_->Command("plausibility off"), "ok\n");
-    ParaMemory = 2;
+    ParaPanels().ParaMemory = 2;
     ASSERT_EQ(AsOperation(SendPara), 1);
     ASSERT_EQ(sensor_->Command("plausibility on"), "ok\n");
     ShowOnPanels(PlausibleSet(), TeachRows{});
     sensor_->Command("log clear");
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
-    TransferActive = 1;
-    GetPending = 1;
+    Loop().TransferActive = 1;
+    Loop().GetPending = 1;
     EXPECT_EQ(AsOperation(GetPara), 1);
-    EXPECT_EQ(GetPending, 0);
+    EXPECT_EQ(Loop().GetPending, 0);
     EXPECT_EQ(LoggedRequests(*sensor_),
               (std::vector<Logged>{{4, 0, 0}, {2, 0, 0}, {2, 2, 0}, {2, 3, 0}}));
     EXPECT_EQ(StatusBoxText(), "INFO!\n2" + EepromText);
     EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), TAB_CONNECTION);
-    EXPECT_EQ(TransferActive, 1) << "a notice ends no transfer";
+    EXPECT_EQ(Loop().TransferActive, 1) << "a notice ends no transfer";
     EXPECT_EQ(LinkOk, 1);
     GetPanelValues();
-    EXPECT_EQ(ParameterRecord.DynWinLo, 3200) << "the sensor's default";
-    EXPECT_EQ(ParameterRecord.DynWinHi, 3300);
-    EXPECT_EQ(ParameterRecord.Power, 640);
-    EXPECT_EQ(TeachTable[63].hold, 73);
+    EXPECT_EQ(WorkingSet().ParameterRecord.DynWinLo, 3200) << "the sensor's default";
+    EXPECT_EQ(WorkingSet().ParameterRecord.DynWinHi, 3300);
+    EXPECT_EQ(WorkingSet().ParameterRecord.Power, 640);
+    EXPECT_EQ(WorkingSet().TeachTable[63].hold, 73);
 }
 
 TEST_P(ParaTransfer, GetReadsRamUnlessEepromIsSelected) {
@@ -190,8 +190,8 @@ TEST_P(ParaTransfer, GetReadsRamUnlessEepromIsSelected) {
     for (const TransferCase& c : cases) {
         SCOPED_TRACE("memory " + std::to_string(c.memory) + " set " + std::to_string(c.set));
         sensor_->Command("log clear");
-        ParaMemory = c.memory;
-        ParaSetIndex = c.set;
+        ParaPanels().ParaMemory = c.memory;
+        ParaPanels().ParaSetIndex = c.set;
         EXPECT_EQ(AsOperation(GetPara), 1);
         EXPECT_EQ(LoggedRequests(*sensor_), c.requests);
         EXPECT_EQ(StatusBoxText(), "");
@@ -215,9 +215,9 @@ TEST_P(ParaTransfer, FailedGetLeavesThePanelsAndTheWorkingCopy) {
     int power = 0;
     GetCtrlVal(Panels().ParameterPage, PARA_POWER, &power);
     EXPECT_EQ(power, 111);
-    EXPECT_EQ(ParameterRecord.Power, 111);
-    EXPECT_EQ(TeachTable[0].cell[0], 4321);
-    EXPECT_EQ(WireImage(TeachTable), WireImage(rows.row));
+    EXPECT_EQ(WorkingSet().ParameterRecord.Power, 111);
+    EXPECT_EQ(WorkingSet().TeachTable[0].cell[0], 4321);
+    EXPECT_EQ(WireImage(WorkingSet().TeachTable), WireImage(rows.row));
 }
 
 TEST_P(ParaTransfer, TeachTableComesBackUnchangedTopBitsIncluded) {
@@ -232,14 +232,14 @@ TEST_P(ParaTransfer, TeachTableComesBackUnchangedTopBitsIncluded) {
     p.Trigger = 6; // PARA keeps set 1 selected through the rules
     ShowOnPanels(p, t);
     ASSERT_EQ(sensor_->Command("plausibility off"), "ok\n");
-    ParaSetIndex = 1;
+    ParaPanels().ParaSetIndex = 1;
     ASSERT_EQ(AsOperation(SendPara), 1);
     ShowOnPanels(PlausibleSet(), TeachRows{});
-    ParaSetIndex = 1;
+    ParaPanels().ParaSetIndex = 1;
     ASSERT_EQ(AsOperation(GetPara), 1);
-    EXPECT_EQ(ParaSetIndex, 1);
+    EXPECT_EQ(ParaPanels().ParaSetIndex, 1);
     GetPanelValues();
-    Bytes expected = WireImage(t.row), received = WireImage(TeachTable);
+    Bytes expected = WireImage(t.row), received = WireImage(WorkingSet().TeachTable);
     ASSERT_EQ(received.size(), 1024u);
     EXPECT_EQ(received, expected);
 }

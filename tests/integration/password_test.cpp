@@ -66,17 +66,17 @@ class Password : public ToolFixture {
         ToolFixture::SetUp();
         dir_ = fs::temp_directory_path() / ("k4-password-" + std::to_string(getpid()));
         fs::create_directories(dir_);
-        savedPath_ = PanelSettingsPath;
-        savedHash_ = AccessPasswordHash;
-        PanelSettingsPath = (dir_ / "PanelSettings.cfg").string();
+        savedPath_ = ToolFiles().PanelSettingsPath;
+        savedHash_ = PasswordAccess().AccessPasswordHash;
+        ToolFiles().PanelSettingsPath = (dir_ / "PanelSettings.cfg").string();
         InitPasswordField();
         SetTabPageVisible(Panels().MainPanel, MAIN_TAB, TAB_OFFSET, false);
         SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CALIBRATION);
     }
     void TearDown() override {
         RemovePopup(Panels().PasswordPanel);
-        PanelSettingsPath = savedPath_;
-        AccessPasswordHash = savedHash_;
+        ToolFiles().PanelSettingsPath = savedPath_;
+        PasswordAccess().AccessPasswordHash = savedHash_;
         fs::remove_all(dir_);
         ToolFixture::TearDown();
     }
@@ -216,11 +216,11 @@ TEST_F(Password, AChangedPasswordReplacesTheOldOneAndOnlyItsHashIsStored) {
 
     // Closing the tool writes the settings anew; the hash stays.
     StorePanelSettings();
-    AccessPasswordHash.clear();
+    PasswordAccess().AccessPasswordHash.clear();
     LoadPanelSettings();
     EXPECT_TRUE(Accepted(changed));
     CloseOffsetPage();
-    std::string text = FileText(PanelSettingsPath);
+    std::string text = FileText(ToolFiles().PanelSettingsPath);
     EXPECT_NE(text.find("$argon2id$"), std::string::npos) << text;
     for (const std::string& secret : {changed, std::string("quibra")})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
@@ -230,7 +230,7 @@ TEST_F(Password, EmptyAndOverlongPasswordsAreNotStored) {
     std::string why;
     for (const std::string& refused : {std::string(), std::string(21, 'x')}) {
         EXPECT_EQ(SetAccessPassword(refused, &why), -1);
-        EXPECT_FALSE(fs::exists(PanelSettingsPath));
+        EXPECT_FALSE(fs::exists(ToolFiles().PanelSettingsPath));
     }
     EXPECT_EQ(SetAccessPassword(std::string(20, 'x'), &why), 0) << why;
 }
@@ -248,7 +248,7 @@ TEST_F(Password, TheCommandLineSetsThePasswordBesideTheExecutable) {
     LoadPanelSettings();
     EXPECT_TRUE(Accepted("Neu-7"));
     CloseOffsetPage();
-    EXPECT_EQ(FileText(PanelSettingsPath).find("Neu-7"), std::string::npos);
+    EXPECT_EQ(FileText(ToolFiles().PanelSettingsPath).find("Neu-7"), std::string::npos);
 }
 
 } // namespace

@@ -86,10 +86,10 @@ TEST_F(RealInput, FunctionKeysSendGetGoAndStop) {
     EXPECT_EQ(LoggedRequests(*sensor_), GetRequests);
     sensor_->Command("log clear");
 
-    uint32_t firstFrame = FrameCount + 3;
+    uint32_t firstFrame = LiveData().FrameCount + 3;
     bool stopPressed = false;
     During([&] {
-        if (FrameCount < firstFrame)
+        if (LiveData().FrameCount < firstFrame)
             return false;
         QTest::keyClick(window, Qt::Key_F12);
         stopPressed = true;
@@ -97,7 +97,7 @@ TEST_F(RealInput, FunctionKeysSendGetGoAndStop) {
     });
     QTest::keyClick(window, Qt::Key_F11); // returns once the GO loop has ended
     EXPECT_TRUE(stopPressed);
-    EXPECT_EQ(TransferActive, 0);
+    EXPECT_EQ(Loop().TransferActive, 0);
     EXPECT_TRUE(HasOrder(LoggedRequests(*sensor_), 8));
 }
 
@@ -120,7 +120,7 @@ void ClickDuringGo(int panel, int control, std::function<bool()> ready,
     });
     QTest::mouseClick(WidgetOf(Panels().MainPanel, MAIN_GO), Qt::LeftButton);
     EXPECT_TRUE(clicked);
-    EXPECT_EQ(TransferActive, 0);
+    EXPECT_EQ(Loop().TransferActive, 0);
 }
 
 // MEAN VALUES during GO opens its panel and starts no loop of its own; the
@@ -129,25 +129,27 @@ TEST_F(RealInput, MeanValuesDuringGoTeachesFromGoFrames) {
     ResetTeachMeanPanelTable();
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
     ShowChildPanelDisp(Panels().DataPanel);
-    const uint32_t start = FrameCount;
+    const uint32_t start = LiveData().FrameCount;
     uint32_t opened = 0;
     ClickDuringGo(
-        Panels().TeachTablePage, TT_MEANASSIST, [start] { return FrameCount > start + 2; },
+        Panels().TeachTablePage, TT_MEANASSIST,
+        [start] { return LiveData().FrameCount > start + 2; },
         [&opened] {
             EXPECT_EQ(CurrentChildPanel(), Panels().TeachMeanPanel);
-            EXPECT_EQ(TransferActive, 1) << "the click returned while GO runs on";
-            opened = FrameCount;
+            EXPECT_EQ(Loop().TransferActive, 1) << "the click returned while GO runs on";
+            opened = LiveData().FrameCount;
         });
     ASSERT_GT(opened, 0u);
     sensor_->Command("log clear");
     ClickDuringGo(
-        Panels().TeachMeanPanel, TM_CAPTURE, [opened] { return FrameCount > opened + 2; },
+        Panels().TeachMeanPanel, TM_CAPTURE,
+        [opened] { return LiveData().FrameCount > opened + 2; },
         [] {
             EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_COUNTER), 1);
             int captured = 0;
             GetTableCellVal(Panels().TeachMeanPanel, TM_VALUES, 1, 1, &captured);
-            EXPECT_EQ(captured, MeasurementFrame.Red);
-            EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_RED), MeasurementFrame.Red)
+            EXPECT_EQ(captured, LiveData().MeasurementFrame.Red);
+            EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_RED), LiveData().MeasurementFrame.Red)
                 << "GO feeds the panel";
         });
     for (const LoggedRequest& r : LoggedRequests(*sensor_))
@@ -159,13 +161,13 @@ TEST_F(RealInput, MeanValuesDuringGoTeachesFromGoFrames) {
 TEST_F(RealInput, AssignDuringGoTakesTheLastFrame) {
     SetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, 2, 1, -1);
     ShowChildPanelDisp(Panels().DoubleParaPanel);
-    const uint32_t start = FrameCount;
+    const uint32_t start = LiveData().FrameCount;
     ClickDuringGo(
-        Panels().DoubleParaPanel, DP_ASSIGN2, [start] { return FrameCount > start + 2; },
+        Panels().DoubleParaPanel, DP_ASSIGN2, [start] { return LiveData().FrameCount > start + 2; },
         [] {
             int assigned = 0;
             GetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, 2, 1, &assigned);
-            EXPECT_EQ(assigned, MeasurementFrame.Red);
+            EXPECT_EQ(assigned, LiveData().MeasurementFrame.Red);
         });
     ShowChildPanelDisp(Panels().DataPanel);
 }
@@ -196,12 +198,12 @@ TEST_F(RealInput, DoubleClickOnTheRowDisplayOpensItsBigDisplay) {
 TEST_F(RealInput, ClosingTheMainWindowStoresTheSettingsAndQuits) {
     fs::path dir = fs::temp_directory_path() / ("k4close" + std::to_string(getpid()));
     fs::create_directories(dir);
-    ProjectDir = dir.string();
-    PanelSettingsPath = ProjectDir + "/PanelSettings.cfg";
+    ToolFiles().ProjectDir = dir.string();
+    ToolFiles().PanelSettingsPath = ToolFiles().ProjectDir + "/PanelSettings.cfg";
     ASSERT_FALSE(QuitRequested());
     MainWindow()->close();
     EXPECT_TRUE(QuitRequested());
-    EXPECT_TRUE(fs::exists(PanelSettingsPath));
+    EXPECT_TRUE(fs::exists(ToolFiles().PanelSettingsPath));
     fs::remove_all(dir);
     DisplayPanel(Panels().MainPanel);
 }

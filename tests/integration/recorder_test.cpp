@@ -115,7 +115,7 @@ class RecordFromSensor : public RecorderPageTest, public ::testing::WithParamInt
         SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_RECORDER);
         Choose(path_, FileSelectNew);
         PopupLogClear();
-        RecordedCount = 0;
+        Recorder().RecordedCount = 0;
         SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, 0);
     }
 
@@ -147,11 +147,11 @@ TEST_P(RecordFromSensor, TimedRecordingOfThreeFramesWritesThreeLines) {
     Start(REC_START);
     auto lines = DataLines(path_);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(RecordedCount, 3);
+    EXPECT_EQ(Recorder().RecordedCount, 3);
     EXPECT_EQ(Shown(Panels().RecorderPage, REC_RECORDED), 3);
     EXPECT_EQ(Shown(Panels().RecorderPage, REC_REMAINING), 0);
     EXPECT_EQ(Requests(), std::vector<std::string>(3, "8/0"));
-    const DataFrame& f = MeasurementFrame;
+    const DataFrame& f = LiveData().MeasurementFrame;
     std::vector<std::string> last(lines[2].begin() + 2, lines[2].end());
     std::vector<std::string> expected;
     for (int v :
@@ -179,7 +179,7 @@ TEST_P(RecordFromSensor, StopEndsAContinuousRecordingWithinItsWaitAndKeepsTheLin
     SetTiming(30, 1);
     double stopped = 0;
     During([&stopped] {
-        if (TransferActive != 1 || Shown(Panels().RecorderPage, REC_FRAMECOUNTER) < 1)
+        if (Loop().TransferActive != 1 || Shown(Panels().RecorderPage, REC_FRAMECOUNTER) < 1)
             return false;
         EXPECT_TRUE(GetCtrlIndicator(Panels().RecorderPage, REC_INTERVAL));
         EXPECT_EQ(GetCtrlBackColor(Panels().RecorderPage, REC_START), 0xFF0000);
@@ -200,7 +200,7 @@ TEST_P(RecordFromSensor, TriggeredFramesGiveOneLineEachAndStopSwitchesSendingOff
     int stage = 0;
     During([this, &stage] {
         int frames = Shown(Panels().RecorderPage, REC_FRAMECOUNTER);
-        if (stage == 0 && TransferActive == 1) {
+        if (stage == 0 && Loop().TransferActive == 1) {
             // Two triggers at once: their frames may arrive in one read.
             for (const char* c : {"in0 on", "in0 off", "in0 on", "in0 off"})
                 sim_.Command(c);
@@ -231,17 +231,17 @@ TEST_P(RecordFromSensor, ManualRecordsTheFrameTheGoLoopKeepsFresh) {
     SetMode(2);
     sim_.Command("noise 20");
     std::vector<int> reds;
-    uint32_t mark = FrameCount;
+    uint32_t mark = LiveData().FrameCount;
     During([&reds, &mark] {
-        if (FrameCount < mark + 3)
+        if (LiveData().FrameCount < mark + 3)
             return false;
         if (reds.size() == 2) {
             UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
             return true;
         }
-        reds.push_back(MeasurementFrame.Red);
+        reds.push_back(LiveData().MeasurementFrame.Red);
         EXPECT_EQ(UserEvent(Panels().RecorderPage, REC_MANUAL, Ev::Commit), 0);
-        mark = FrameCount;
+        mark = LiveData().FrameCount;
         return false;
     });
     ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
@@ -249,7 +249,7 @@ TEST_P(RecordFromSensor, ManualRecordsTheFrameTheGoLoopKeepsFresh) {
     ASSERT_EQ(lines.size(), 2u);
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i][2], std::to_string(reds[i]));
-    EXPECT_EQ(RecordedCount, 2);
+    EXPECT_EQ(Recorder().RecordedCount, 2);
     EXPECT_EQ(Shown(Panels().RecorderPage, REC_RECORDED), 2);
     EXPECT_TRUE(PopupLog().empty()) << "no message for lines written";
 }
@@ -259,7 +259,7 @@ TEST_P(RecordFromSensor, LinesThatCannotBeWrittenAreCountedAndSaidAndNothingWrit
     SetTiming(0.25, 3);
     std::string kept = path_ + ".kept";
     During([this, &kept] {
-        if (TransferActive != 1 || RecordedCount < 1)
+        if (Loop().TransferActive != 1 || Recorder().RecordedCount < 1)
             return false;
         // A directory in its place: no process can append to it.
         fs::rename(path_, kept);
@@ -267,7 +267,7 @@ TEST_P(RecordFromSensor, LinesThatCannotBeWrittenAreCountedAndSaidAndNothingWrit
         return true;
     });
     Start(REC_START);
-    EXPECT_EQ(RecordedCount, 3);
+    EXPECT_EQ(Recorder().RecordedCount, 3);
     EXPECT_EQ(DataLines(kept).size(), 1u);
     EXPECT_EQ(LastPopup().title, "ATTENTION!");
     EXPECT_EQ(LastPopup().text, "2 lines could not be written! \nThe record file could not be "
@@ -295,7 +295,7 @@ class FileChoice : public RecorderPageTest, public ::testing::WithParamInterface
 TEST_P(FileChoice, DecidesPathAndHeader) {
     const ChoiceCase& c = GetParam();
     std::string previous = (dir_ / "Previous.dat").string();
-    RecordFilePath = previous;
+    ToolFiles().RecordFilePath = previous;
     std::string chosen = (dir_ / "Chosen.dat").string();
     if (c.exists)
         std::ofstream(chosen, std::ios::binary) << "OLD LINES\r\n";
@@ -303,7 +303,7 @@ TEST_P(FileChoice, DecidesPathAndHeader) {
     Choose(chosen, c.result, c.confirm);
     EXPECT_EQ(PopupLog()[0].title, "FILENAME!");
     EXPECT_EQ(PopupLog()[0].directory, dir_.string()) << "starts where the record file is";
-    EXPECT_EQ(RecordFilePath, c.adopted ? chosen : previous);
+    EXPECT_EQ(ToolFiles().RecordFilePath, c.adopted ? chosen : previous);
     std::string box;
     GetCtrlVal(Panels().RecorderPage, REC_FILEPATH, &box);
     if (c.adopted) {
@@ -356,7 +356,7 @@ TEST_F(RecorderPageTest, RecordTimeFollowsIntervalAndFramesWithTheShortestInterv
         GetCtrlVal(Panels().RecorderPage, REC_INTERVAL, &interval);
         GetCtrlVal(Panels().RecorderPage, REC_SECONDS, &seconds);
         EXPECT_EQ(interval, c.shownInterval);
-        EXPECT_EQ(RecordInterval, c.shownInterval);
+        EXPECT_EQ(Recorder().RecordInterval, c.shownInterval);
         EXPECT_EQ(Shown(Panels().RecorderPage, REC_DAYS), c.days);
         EXPECT_EQ(Shown(Panels().RecorderPage, REC_HOURS), c.hours);
         EXPECT_EQ(Shown(Panels().RecorderPage, REC_MINUTES), c.minutes);
@@ -394,7 +394,7 @@ TEST_F(RecorderPageTest, StartsPassTheGuardAndJoinTheDimming) {
             EXPECT_EQ(UserEvent(Panels().RecorderPage, start, Ev::Commit), 0);
         }
         EXPECT_TRUE(PopupLog().empty()) << "refused before asking anything";
-        EXPECT_EQ(TransferActive, 0);
+        EXPECT_EQ(Loop().TransferActive, 0);
     }
     InitRecordPanel();
     SetButtonsDimmed(1, 1);

@@ -51,7 +51,7 @@ bool ScanWaits() {
 }
 
 void MarkScopeData(uint16_t value) {
-    for (auto& trace : ScopeData)
+    for (auto& trace : ScopeRun().ScopeData)
         std::fill(std::begin(trace), std::end(trace), value);
 }
 
@@ -96,15 +96,15 @@ TEST_P(ScopeScan, SingleShotRecordArrivesAndIsPlotted) {
     ASSERT_EQ(Press(SCOPE_SCAN), 0);
     EXPECT_EQ(LoggedRequests(sim_), (std::vector<LoggedRequest>{{110, 1, 10}})) << StatusBoxText();
     for (int i = 0; i < ScopeSamples; ++i) {
-        ASSERT_GT(ScopeData[0][i], ScopeData[1][i]) << i;
-        ASSERT_GT(ScopeData[1][i], ScopeData[2][i]) << i;
+        ASSERT_GT(ScopeRun().ScopeData[0][i], ScopeRun().ScopeData[1][i]) << i;
+        ASSERT_GT(ScopeRun().ScopeData[1][i], ScopeRun().ScopeData[2][i]) << i;
     }
     EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_GRAPH), 3);
     EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_DIGITAL), 6);
     EXPECT_TRUE(IsPanelVisible(Panels().ScopePanel));
     EXPECT_FALSE(GetCtrlVisible(Panels().ScopePanel, SP_SCANNING));
     EXPECT_FALSE(GetCtrlDimmed(Panels().ScopePage, SCOPE_SCAN));
-    EXPECT_EQ(ScanActive, 1) << "a complete record leaves the scan active until BREAK";
+    EXPECT_EQ(ScopeRun().ScanActive, 1) << "a complete record leaves the scan active until BREAK";
     EXPECT_EQ(StatusBoxText(), "");
 }
 
@@ -126,7 +126,7 @@ TEST_P(ScopeScan, RisingEdgePutsTheTriggerSampleAtThePreTriggerCount) {
     });
     ASSERT_EQ(Press(SCOPE_SCAN), 0);
     ASSERT_TRUE(lit);
-    const uint16_t* blue = ScopeData[2];
+    const uint16_t* blue = ScopeRun().ScopeData[2];
     for (int i = 0; i < Pre; ++i)
         EXPECT_LT(blue[i], Level) << "before the trigger, sample " << i;
     EXPECT_GE(blue[Pre], Level) << "the trigger sample";
@@ -151,7 +151,7 @@ TEST_P(ScopeScan, BreakDuringTheWaitStopsTheSensorAndPlotsNothing) {
     EXPECT_EQ(cycleButton, -1) << "GET CYCLE TIME is dimmed while the scan waits";
     EXPECT_EQ(LoggedRequests(sim_), (std::vector<LoggedRequest>{{110, 1, 10}, {110, 0, 0}}))
         << "the cycle-time request was refused by the guard";
-    EXPECT_EQ(ScanActive, 0);
+    EXPECT_EQ(ScopeRun().ScanActive, 0);
     EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_GRAPH), 0);
     EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_DIGITAL), 0);
     EXPECT_FALSE(GetCtrlDimmed(Panels().ScopePage, SCOPE_SCAN));
@@ -170,7 +170,7 @@ TEST_P(ScopeTcp, DamagedPacketDropsTheWholeRecord) {
     SetScan(0, 0, 0, 1);
     ASSERT_EQ(Press(SCOPE_SCAN), 0);
     EXPECT_EQ(StatusBoxText(), BadData + "\n\n");
-    for (const auto& trace : ScopeData)
+    for (const auto& trace : ScopeRun().ScopeData)
         EXPECT_TRUE(AllEqual(trace, 7));
     EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_GRAPH), 0);
 }
@@ -182,11 +182,11 @@ TEST_P(ScopeSerial, DamagedPacketKeepsOnlyItsTrace) {
     SetScan(0, 0, 0, 1);
     ASSERT_EQ(Press(SCOPE_SCAN), 0);
     EXPECT_EQ(StatusBoxText(), BadData + "\n\n");
-    EXPECT_TRUE(AllEqual(ScopeData[0], 7)) << "the damaged red trace keeps its old data";
+    EXPECT_TRUE(AllEqual(ScopeRun().ScopeData[0], 7)) << "the damaged red trace keeps its old data";
     for (int trace = 1; trace < ScopeTraces; ++trace)
-        EXPECT_FALSE(AllEqual(ScopeData[trace], 7)) << trace;
+        EXPECT_FALSE(AllEqual(ScopeRun().ScopeData[trace], 7)) << trace;
     for (int i = 0; i < ScopeSamples; ++i)
-        ASSERT_EQ(ScopeData[3][i] & 0x20, 0x20) << "IN0 high in bit 5, sample " << i;
+        ASSERT_EQ(ScopeRun().ScopeData[3][i] & 0x20, 0x20) << "IN0 high in bit 5, sample " << i;
     EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_GRAPH), 3);
 }
 
@@ -220,7 +220,7 @@ TEST_F(ScopeCycle, CycleTimeFrequencyAndCursorDeltas) {
     ASSERT_EQ(UserEvent(Panels().ScopePage, SCOPE_GETCYCLE, Ev::Commit), 0);
     EXPECT_EQ(ShownText(Panels().ScopePage, SCOPE_CYCLETIME), "1000.0");
     EXPECT_EQ(ShownText(Panels().ScopePage, SCOPE_SCANFREQ), "1.000");
-    EXPECT_DOUBLE_EQ(ScopeTimeBase, 1000) << "milliseconds per scan";
+    EXPECT_DOUBLE_EQ(ScopeRun().ScopeTimeBase, 1000) << "milliseconds per scan";
     EXPECT_EQ(ShownText(Panels().ScopePanel, SP_DELTAX), "2000") << "2 whole samples of 1000 ms";
     EXPECT_EQ(ShownText(Panels().ScopePanel, SP_DELTAY), "20");
 

@@ -76,12 +76,12 @@ class ShellTest : public ToolFixture {
         ToolFixture::SetUp();
         for (const auto* refs : {&NotForGo, &Always, &LinkButtons})
             Enable(*refs);
-        SendPending = 0;
-        GetPending = 0;
-        ParaMemory = 1;
+        Loop().SendPending = 0;
+        Loop().GetPending = 0;
+        ParaPanels().ParaMemory = 1;
         SetCtrlVal(Panels().ParameterPage, PARA_TRIGGER, TrigPara); // both sets on offer
         InitTrigger();
-        PanelSettingsPath = ::testing::TempDir() + "shell_test_PanelSettings.cfg";
+        ToolFiles().PanelSettingsPath = ::testing::TempDir() + "shell_test_PanelSettings.cfg";
         SetActiveTabPage(Panels().MainPanel, MAIN_TAB, 1);
         ShowChildPanelDisp(Panels().DataPanel);
     }
@@ -108,11 +108,11 @@ INSTANTIATE_TEST_SUITE_P(ForGo, DimmingRule, ::testing::Values(0, 1));
 
 TEST_F(ShellTest, StopShortcutWorksWhileEverythingElseIsDimmed) {
     SetButtonsDimmed(0, 1);
-    TransferActive = 1;
+    Loop().TransferActive = 1;
     EXPECT_EQ(UserPressKey(Panels().MainPanel, Key::F9), -1) << "SEND is dimmed";
     EXPECT_EQ(UserPressKey(Panels().MainPanel, Key::F11), -1) << "GO is dimmed";
     EXPECT_EQ(UserPressKey(Panels().MainPanel, Key::F12), 0);
-    EXPECT_EQ(TransferActive, 0);
+    EXPECT_EQ(Loop().TransferActive, 0);
 }
 
 struct TabCase {
@@ -127,10 +127,10 @@ class TabChange : public ShellTest, public ::testing::WithParamInterface<TabCase
 TEST_P(TabChange, FollowsThePageThatBecameActive) {
     const TabCase& c = GetParam();
     ShowChildPanelDisp(Panels().GraphPanel);
-    TransferActive = 1;
+    Loop().TransferActive = 1;
     ASSERT_EQ(UserSetTabPage(Panels().MainPanel, MAIN_TAB, c.index), 0);
     EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), c.index);
-    EXPECT_EQ(TransferActive, c.stopsTransfer ? 0 : 1);
+    EXPECT_EQ(Loop().TransferActive, c.stopsTransfer ? 0 : 1);
     ExpectDimmed(LinkButtons, c.dimsLinkButtons);
     EXPECT_EQ(VisibleChild(), c.showsScope ? Panels().ScopePanel : Panels().GraphPanel);
     EXPECT_EQ(CurrentChildPanel(), c.showsScope ? Panels().ScopePanel : Panels().GraphPanel);
@@ -214,12 +214,12 @@ TEST_P(DuringGo, SensorTransfersWaitForTheLoopAndFileTransfersDoNot) {
     const PendingCase& c = GetParam();
     SensorOperation go("GO", SensorOperation::FreeSettings);
     SetButtonsDimmed(1, 1);
-    TransferActive = 1;
-    ParaMemory = uint16_t(c.memory);
+    Loop().TransferActive = 1;
+    ParaPanels().ParaMemory = uint16_t(c.memory);
     ASSERT_EQ(UserEvent(Panels().MainPanel, c.button, Ev::Commit), 0);
-    EXPECT_EQ(SendPending, c.sendPending);
-    EXPECT_EQ(GetPending, c.getPending);
-    EXPECT_EQ(TransferActive, 1);
+    EXPECT_EQ(Loop().SendPending, c.sendPending);
+    EXPECT_EQ(Loop().GetPending, c.getPending);
+    EXPECT_EQ(Loop().TransferActive, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,9 +239,11 @@ TEST_F(ShellTest, SelectorsSwitchOneOnAndTheOthersOff) {
     const std::vector<int> memory = {MAIN_RAM, MAIN_EEPROM, MAIN_FILE};
     const std::vector<int> sets = {MAIN_SET0, MAIN_SET1};
     const SelectCase cases[] = {
-        {MAIN_EEPROM, memory, &ParaMemory, 2}, {MAIN_FILE, memory, &ParaMemory, 3},
-        {MAIN_RAM, memory, &ParaMemory, 1},    {MAIN_SET1, sets, &ParaSetIndex, 1},
-        {MAIN_SET0, sets, &ParaSetIndex, 0},
+        {MAIN_EEPROM, memory, &ParaPanels().ParaMemory, 2},
+        {MAIN_FILE, memory, &ParaPanels().ParaMemory, 3},
+        {MAIN_RAM, memory, &ParaPanels().ParaMemory, 1},
+        {MAIN_SET1, sets, &ParaPanels().ParaSetIndex, 1},
+        {MAIN_SET0, sets, &ParaPanels().ParaSetIndex, 0},
     };
     for (const SelectCase& c : cases) {
         ASSERT_EQ(UserSetVal(Panels().MainPanel, c.toggle, 1), 0);
@@ -273,7 +275,7 @@ TEST_F(ShellTest, RightClickShowsTheHelpTextAndDoesNothingElse) {
         {MAIN_SET0, "Select parameter set which should be transfered."},
         {MAIN_SET1, "Select parameter set which should be transfered."},
     };
-    TransferActive = 1;
+    Loop().TransferActive = 1;
     for (const HelpCase& c : cases) {
         PopupLogClear();
         ASSERT_EQ(UserEvent(Panels().MainPanel, c.control, Ev::RightClick), 0);
@@ -282,8 +284,8 @@ TEST_F(ShellTest, RightClickShowsTheHelpTextAndDoesNothingElse) {
         EXPECT_EQ(PopupLog()[0].title, "INFO!");
         EXPECT_EQ(PopupLog()[0].text, c.text);
     }
-    EXPECT_EQ(TransferActive, 1);
-    EXPECT_EQ(ParaMemory, 1);
+    EXPECT_EQ(Loop().TransferActive, 1);
+    EXPECT_EQ(ParaPanels().ParaMemory, 1);
     EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), 1);
 }
 
@@ -297,7 +299,7 @@ TEST_F(ShellTest, SendAndGetHelpNameTheirShortcutKeys) {
         EXPECT_NE(PopupLog()[0].text.find("RAM, EEPROM or FILE"), std::string::npos);
         EXPECT_NE(PopupLog()[0].text.find("Shortcut Key: " + key + ". "), std::string::npos);
     }
-    EXPECT_EQ(SendPending + GetPending, 0);
+    EXPECT_EQ(Loop().SendPending + Loop().GetPending, 0);
 }
 
 TEST_F(ShellTest, RightDoubleClickRestoresSizeAndCentres) {
@@ -315,9 +317,9 @@ TEST_F(ShellTest, RightDoubleClickRestoresSizeAndCentres) {
 }
 
 TEST_F(ShellTest, ClosingTheMainWindowStopsTheLoop) {
-    TransferActive = 1;
+    Loop().TransferActive = 1;
     ASSERT_EQ(UserClosePanel(Panels().MainPanel), 0);
-    EXPECT_EQ(TransferActive, 0);
+    EXPECT_EQ(Loop().TransferActive, 0);
     EXPECT_TRUE(IsPanelVisible(Panels().MainPanel)) << "the program ends, not the window";
 }
 

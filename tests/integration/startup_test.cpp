@@ -28,7 +28,7 @@ class Startup : public ToolFixture {
     // The settings a former session stored: TCP to `port`, a sensor name and
     // a server list.
     void StoreSettingsFor(int port) {
-        PanelSettingsPath = settingsFile_;
+        ToolFiles().PanelSettingsPath = settingsFile_;
         SetCtrlVal(Panels().ConnectionPage, CONN_PANELID, std::string("Line 7"));
         DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0, -1);
         InsertListItem(Panels().ConnectionPage, CONN_SERVER, -1, "127.0.0.1");
@@ -49,7 +49,7 @@ class Startup : public ToolFixture {
         SetTabPageVisible(Panels().MainPanel, MAIN_TAB, TAB_OFFSET, true);
         for (int control : {MAIN_SEND, MAIN_GET, MAIN_GO})
             SetCtrlDimmed(Panels().MainPanel, control, true);
-        PanelSettingsPath = ProjectDir = "";
+        ToolFiles().PanelSettingsPath = ToolFiles().ProjectDir = "";
     }
     const std::string settingsFile_ = GetSettingsDir() + "/PanelSettings.cfg";
 };
@@ -62,7 +62,7 @@ TEST_F(Startup, ConnectsWithTheStoredSettingsAndLeavesTheControlsUsable) {
 
     InitAll();
 
-    EXPECT_EQ(PanelSettingsPath, settingsFile_);
+    EXPECT_EQ(ToolFiles().PanelSettingsPath, settingsFile_);
     EXPECT_EQ(PanelId, "Line 7");
     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_KIND), 1);
     EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_SERVER), "127.0.0.1");

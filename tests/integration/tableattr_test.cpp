@@ -54,7 +54,7 @@ void ExpectRowColour(int row, uint32_t colour) {
     for (const ColourCell& c : ColourCells)
         EXPECT_EQ(GetTableCellBackColor(*c.panel, c.grid, row + c.rowOffset, c.column), int(colour))
             << "row " << row << " grid " << c.grid;
-    EXPECT_EQ(RowColors[size_t(row)], colour) << "row " << row;
+    EXPECT_EQ(RowColoring().RowColors[size_t(row)], colour) << "row " << row;
 }
 
 struct Attributes {
@@ -201,13 +201,13 @@ class TableAttrPage : public ToolFixture {
     void SetUp() override {
         ToolFixture::SetUp();
         dir = files::NewFolder("k4tableattr");
-        TableAttributesFilePath = dir.string();
+        ToolFiles().TableAttributesFilePath = dir.string();
         path = (dir / "Colours.ini").string();
         SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TABLEATTR);
     }
     void TearDown() override {
         fs::remove_all(dir);
-        RowColors = DefaultRowColors;
+        RowColoring().RowColors = DefaultRowColors;
         ApplyRowColors();
         ToolFixture::TearDown();
     }
@@ -239,7 +239,7 @@ TEST_F(TableAttrPage, FileRoundTripRestoresColoursAndWholeTexts) {
     EXPECT_EQ(PopupLog()[0].title, "TableAttributes");
     EXPECT_EQ(PopupLog()[0].text, "TableAttributes.ini");
     EXPECT_EQ(PopupLog()[0].directory, dir.string());
-    EXPECT_EQ(TableAttributesFilePath, path);
+    EXPECT_EQ(ToolFiles().TableAttributesFilePath, path);
 
     Show(Sample(2));
     PopupAnswerPath(path, FileSelectExisting);
@@ -337,7 +337,7 @@ TEST_F(TableAttrPage, ResetAsksThenGivesEveryRowItsPaletteColour) {
         EXPECT_EQ(SpecificationText(r), "");
     }
     for (int r : {0, 15, 30, 45, 60})
-        EXPECT_EQ(RowColors[size_t(r)], 0xFF0000u);
+        EXPECT_EQ(RowColoring().RowColors[size_t(r)], 0xFF0000u);
 }
 
 // The colour control is a button that opens the colour chooser.
@@ -370,24 +370,24 @@ TEST_F(TableAttrPage, ChosenColourGoesToTheChosenRow) {
 
 TEST_F(TableAttrPage, AutomaticModeColoursTheTaughtRowWithTheMeasuredColour) {
     ASSERT_EQ(UserSetVal(Panels().TableAttributesPage, TA_MODE, 1), 0);
-    EXPECT_EQ(RowColorMode, 1);
+    EXPECT_EQ(RowColoring().RowColorMode, 1);
     for (int ctrl : {TA_ROW, TA_COLOR, TA_SETROWCOLOR})
         EXPECT_TRUE(GetCtrlDimmed(Panels().TableAttributesPage, ctrl)) << ctrl;
     EXPECT_TRUE(GetCtrlVisible(Panels().DataPanel, DATA_PATCH));
 
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
     SetCtrlVal(Panels().TeachTablePage, TT_NO, 12);
-    MeasuredColor = 0x5A3C1E;
+    LiveData().MeasuredColor = 0x5A3C1E;
     ASSERT_EQ(UserEvent(Panels().TeachTablePage, TT_TEACHDATA, Ev::Commit), 0);
     ExpectRowColour(12, 0x5A3C1E);
 
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TABLEATTR);
     ASSERT_EQ(UserSetVal(Panels().TableAttributesPage, TA_MODE, 0), 0);
-    EXPECT_EQ(RowColorMode, 0);
+    EXPECT_EQ(RowColoring().RowColorMode, 0);
     EXPECT_FALSE(GetCtrlDimmed(Panels().TableAttributesPage, TA_SETROWCOLOR));
     EXPECT_FALSE(GetCtrlVisible(Panels().DataPanel, DATA_PATCH));
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
-    MeasuredColor = 0x000001;
+    LiveData().MeasuredColor = 0x000001;
     ASSERT_EQ(UserEvent(Panels().TeachTablePage, TT_TEACHDATA, Ev::Commit), 0);
     ExpectRowColour(12, 0x5A3C1E);
 }

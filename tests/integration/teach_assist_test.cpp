@@ -39,7 +39,7 @@ class TeachAssist : public ToolFixture {
         SetCtrlVal(Panels().ParameterPage, PARA_EVALMODE, 1); // BEST HIT
         SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, 0); // X Y INT - 2D
         SetCtrlVal(Panels().ParameterPage, PARA_MAXVECNO, 1);
-        ParaMemory = 1;
+        ParaPanels().ParaMemory = 1;
         SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TEACHTABLE);
         sim_.Command("target red");
         sim_.Command("log clear");
@@ -57,10 +57,10 @@ TEST_F(TeachAssist, MeansOfASteadyTargetTaughtAndSentAreDetected) {
     PopupAnswerConfirm(1);
     ShowChildPanelDisp(Panels().TeachMeanPanel);
     ASSERT_EQ(UserEvent(Panels().TeachMeanPanel, TM_RESETTABLE, Ev::Commit), 0);
-    const uint32_t start = FrameCount;
+    const uint32_t start = LiveData().FrameCount;
     During([start] {
         int captured = Shown(Panels().TeachMeanPanel, TM_COUNTER);
-        if (FrameCount - start < uint32_t(3 + 2 * captured))
+        if (LiveData().FrameCount - start < uint32_t(3 + 2 * captured))
             return false;
         if (captured < 5) {
             UserEvent(Panels().TeachMeanPanel, TM_CAPTURE, Ev::Commit);
@@ -72,7 +72,7 @@ TEST_F(TeachAssist, MeansOfASteadyTargetTaughtAndSentAreDetected) {
     });
     ASSERT_EQ(UserEvent(Panels().TeachTablePage, TT_MEANASSIST, Ev::Commit), 0)
         << "runs GO until CLOSE";
-    EXPECT_EQ(TransferActive, 0);
+    EXPECT_EQ(Loop().TransferActive, 0);
     EXPECT_TRUE(IsPanelVisible(Panels().DataPanel));
     EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_COUNTER), 5);
     int meanX = 0, taughtX = 0;
@@ -80,18 +80,18 @@ TEST_F(TeachAssist, MeansOfASteadyTargetTaughtAndSentAreDetected) {
     GetTableCellVal(Panels().TeachTablePage, TT_TABLE, 1, 1, &taughtX);
     EXPECT_GT(meanX, 0);
     EXPECT_EQ(taughtX, meanX);
-    ASSERT_NE(MeasurementFrame.Color, 0) << "not detected before SEND";
+    ASSERT_NE(LiveData().MeasurementFrame.Color, 0) << "not detected before SEND";
 
     ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_SEND, Ev::Commit), 0);
-    const uint32_t sent = FrameCount;
+    const uint32_t sent = LiveData().FrameCount;
     During([sent] {
-        if (FrameCount - sent < 3)
+        if (LiveData().FrameCount - sent < 3)
             return false;
         UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
         return true;
     });
     ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
-    EXPECT_EQ(MeasurementFrame.Color, 0);
+    EXPECT_EQ(LiveData().MeasurementFrame.Color, 0);
     EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 1, 1), 0x90C0FF);
     EXPECT_EQ(StatusBoxText(), "");
 }
@@ -101,7 +101,7 @@ TEST_F(TeachAssist, RecordingRunsUntilStopOrAFullStore) {
     PopupAnswerConfirm(1);
     ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_RESET, Ev::Commit), 0);
     During([] {
-        if (PointCounter < 20)
+        if (TeachAssistants().PointCounter < 20)
             return false;
         UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
         return true;
@@ -110,23 +110,23 @@ TEST_F(TeachAssist, RecordingRunsUntilStopOrAFullStore) {
     EXPECT_FALSE(GetCtrlDimmed(Panels().TeachRecordPanel, TR_START));
     const int stopped = LoggedFrames(sim_);
     EXPECT_GE(stopped, 20);
-    EXPECT_EQ(PointCounter, stopped);
+    EXPECT_EQ(TeachAssistants().PointCounter, stopped);
     EXPECT_EQ(Shown(Panels().TeachRecordPanel, TR_COUNTER), stopped);
-    EXPECT_EQ(RecordedPoints()[stopped - 1].x, MeasurementFrame.X);
+    EXPECT_EQ(RecordedPoints()[stopped - 1].x, LiveData().MeasurementFrame.X);
 
     // Five places left: the loop ends by itself after five frames.
-    PointCounter = MaxRecordedPoints - 5;
+    TeachAssistants().PointCounter = MaxRecordedPoints - 5;
     ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_START, Ev::Commit), 0);
     EXPECT_EQ(LoggedFrames(sim_), stopped + 5);
-    EXPECT_EQ(PointCounter, MaxRecordedPoints);
+    EXPECT_EQ(TeachAssistants().PointCounter, MaxRecordedPoints);
     EXPECT_EQ(Shown(Panels().TeachRecordPanel, TR_COUNTER), 60000);
-    EXPECT_EQ(TransferActive, 0);
+    EXPECT_EQ(Loop().TransferActive, 0);
 
     // Full: one frame is shown, none stored.
     ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_START, Ev::Commit), 0);
     EXPECT_EQ(LoggedFrames(sim_), stopped + 6);
-    EXPECT_EQ(PointCounter, MaxRecordedPoints);
-    EXPECT_EQ(Shown(Panels().TeachRecordPanel, TR_X), MeasurementFrame.X);
+    EXPECT_EQ(TeachAssistants().PointCounter, MaxRecordedPoints);
+    EXPECT_EQ(Shown(Panels().TeachRecordPanel, TR_X), LiveData().MeasurementFrame.X);
 
     {
         SensorOperation other("OTHER");

@@ -44,7 +44,7 @@ void ToolFixture::SetUp() {
     PopupScriptStart();
     ClearStatusBox();
     LinkOk = 1;
-    TransferActive = 0;
+    Loop().TransferActive = 0;
 }
 
 void ToolFixture::TearDown() {

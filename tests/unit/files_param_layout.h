@@ -116,15 +116,15 @@ inline Set PanelSet() {
 
 inline void ToWorkingCopy(const Set& s) {
     for (int i = 0; i < 26; ++i)
-        ParameterRecord.*ParaBlockOrder[i] = s.para[i];
-    std::copy(s.rows, s.rows + 64, TeachTable);
+        WorkingSet().ParameterRecord.*ParaBlockOrder[i] = s.para[i];
+    std::copy(s.rows, s.rows + 64, WorkingSet().TeachTable);
 }
 
 inline Set FromWorkingCopy() {
     Set s{};
     for (int i = 0; i < 26; ++i)
-        s.para[i] = ParameterRecord.*ParaBlockOrder[i];
-    std::copy(TeachTable, TeachTable + 64, s.rows);
+        s.para[i] = WorkingSet().ParameterRecord.*ParaBlockOrder[i];
+    std::copy(WorkingSet().TeachTable, WorkingSet().TeachTable + 64, s.rows);
     return s;
 }
 

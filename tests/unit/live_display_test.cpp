@@ -42,10 +42,10 @@ class LiveDisplay : public ToolFixture {
         ToolFixture::SetUp();
         for (auto [id, value] : {std::pair{PARA_EVALMODE, 1}, {PARA_CALCMODE, 0}})
             SetCtrlVal(Panels().ParameterPage, id, value);
-        for (TeachRow& row : TeachTable)
+        for (TeachRow& row : WorkingSet().TeachTable)
             row = {};
         GetPanelValues();
-        CircleGreyMode = 0;
+        LiveData().CircleGreyMode = 0;
         ShowChildPanelDisp(Panels().DataPanel);
         InitGraphs();
     }
@@ -63,7 +63,7 @@ TEST_P(OutputLedsShown, FollowColorInCol5AndThdRgbOnly) {
     const LedCase& c = GetParam();
     for (int bit = 0; bit < 5; ++bit)
         SetCtrlVal(Panels().DataPanel, DATA_OUT0 + bit, bit == 2 ? 1 : 0);
-    ParameterRecord.EvaluationMode = uint16_t(c.evalMode);
+    WorkingSet().ParameterRecord.EvaluationMode = uint16_t(c.evalMode);
     DataFrame f{};
     f.Color = c.color;
     ShowFrame(f);
@@ -94,9 +94,9 @@ TEST_F(LiveDisplay, AFrameReachesEveryDisplayAndItsLiveCopies) {
     f.ExtremesB[2] = 3999;
     f.DoubleParaSet = 1;
     ShowFrame(f);
-    EXPECT_EQ(MeasuredColor, 0xFF0080);
+    EXPECT_EQ(LiveData().MeasuredColor, 0xFF0080);
     EXPECT_EQ(GetCtrlBackColor(Panels().DataPanel, DATA_PATCH), 0xFF0080);
-    EXPECT_EQ(RawDelta, 200);
+    EXPECT_EQ(LiveData().RawDelta, 200);
     struct Place {
         const int* panel;
         int id, value;
@@ -122,8 +122,8 @@ TEST_F(LiveDisplay, AFrameReachesEveryDisplayAndItsLiveCopies) {
                     {&Panels().CalibrationPage, CAL_BARBLUE, 200},
                     {&Panels().CalibrationPage, CAL_RAWDELTA, 200}})
         EXPECT_EQ(Shown(*p.panel, p.id), p.value) << "control " << p.id;
-    EXPECT_EQ(GraphHistory.rgb[299], 2048);
-    EXPECT_EQ(GraphHistory.x[99], 11);
+    EXPECT_EQ(LiveData().GraphHistory.rgb[299], 2048);
+    EXPECT_EQ(LiveData().GraphHistory.x[99], 11);
 }
 
 struct MoveCase {
@@ -137,14 +137,14 @@ class Highlighting : public LiveDisplay, public ::testing::WithParamInterface<Mo
 
 TEST_P(Highlighting, MovesWithTheDetectedRowAndRecoloursGreyCircles) {
     const MoveCase& c = GetParam();
-    CircleGreyMode = 1;
+    LiveData().CircleGreyMode = 1;
     InitGraphs();
     DataFrame f{};
     f.Color = c.from;
     ShowFrame(f);
     f.Color = c.to;
     ShowFrame(f);
-    EXPECT_EQ(PreviousColor, c.from);
+    EXPECT_EQ(LiveData().PreviousColor, c.from);
     if (c.plainRow) {
         EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, c.plainRow, 1),
                   c.plainBack);
@@ -158,14 +158,15 @@ TEST_P(Highlighting, MovesWithTheDetectedRowAndRecoloursGreyCircles) {
     auto circleColor = [](int row, int g) {
         const int* page = g < 3 ? &Panels().Data3DPage : &Panels().Data2DPage;
         int graph = g < 3 ? G3D_XY + g : G2D_XY;
-        return GetPlotColor(*page, graph, CircleHandles[row][g]);
+        return GetPlotColor(*page, graph, LiveData().CircleHandles[row][g]);
     };
     for (int g = 0; g < 4; ++g) {
         if (c.plainRow) {
             EXPECT_EQ(circleColor(c.plainRow - 1, g), Grey);
         }
         if (c.litRow) {
-            EXPECT_EQ(circleColor(c.litRow - 1, g), int(RowColors[size_t(c.litRow - 1)]));
+            EXPECT_EQ(circleColor(c.litRow - 1, g),
+                      int(RowColoring().RowColors[size_t(c.litRow - 1)]));
         }
     }
 }
@@ -177,20 +178,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, Highlighting,
 
 TEST_F(LiveDisplay, CirclesTakeTheirRowColoursUnlessGrey) {
     for (int16_t grey : {0, 1}) {
-        CircleGreyMode = grey;
+        LiveData().CircleGreyMode = grey;
         InitGraphs();
         EXPECT_EQ(GetNumGraphPlots(Panels().Data3DPage, G3D_XINT), 64);
         EXPECT_EQ(GetNumGraphPlots(Panels().Data2DPage, G2D_XY), 64);
         for (int row : {0, 17, 63})
-            EXPECT_EQ(GetPlotColor(Panels().Data2DPage, G2D_XY, CircleHandles[row][3]),
-                      grey ? Grey : int(RowColors[size_t(row)]));
+            EXPECT_EQ(GetPlotColor(Panels().Data2DPage, G2D_XY, LiveData().CircleHandles[row][3]),
+                      grey ? Grey : int(RowColoring().RowColors[size_t(row)]));
     }
 }
 
 TEST_F(LiveDisplay, DoubleClickOnAPlaneGraphTogglesGreyMode) {
     for (int16_t expected : {1, 0}) {
         EXPECT_EQ(CBF_Graph3D(Panels().Data3DPage, G3D_XY, Ev::LeftDoubleClick, nullptr, 0, 0), 0);
-        EXPECT_EQ(CircleGreyMode, expected);
+        EXPECT_EQ(LiveData().CircleGreyMode, expected);
     }
 }
 
@@ -208,7 +209,7 @@ class Axes : public LiveDisplay, public ::testing::WithParamInterface<AxisCase> 
 TEST_P(Axes, CentreOnTheCirclesAndTheMeasurementWithTheCursorOnIt) {
     const AxisCase& c = GetParam();
     SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, c.calcMode);
-    std::copy(c.row.begin(), c.row.end(), TeachTable[4].cell);
+    std::copy(c.row.begin(), c.row.end(), WorkingSet().TeachTable[4].cell);
     InitGraphs();
     DataFrame f{};
     f.X = c.x;

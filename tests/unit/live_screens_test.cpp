@@ -93,9 +93,9 @@ Box CircleOnThe3DPage() {
 }
 
 TEST_F(LiveScreens, CirclesAreRoundAndGrowWithTheWindow) {
-    for (TeachRow& row : TeachTable)
+    for (TeachRow& row : WorkingSet().TeachTable)
         row = {};
-    RowColors[0] = Magenta;
+    RowColoring().RowColors[0] = Magenta;
     SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, 2); // X Y INT - 3D
     SetPanelValues();
     for (auto [column, value] : {std::pair{1, 1000}, {2, 1200}, {3, 900}, {4, 400}})
@@ -179,9 +179,9 @@ TEST_F(LiveScreens, TheHoldTableNamesItsFirstRowHoldFail) {
 }
 
 TEST_F(LiveScreens, CorrectionValuesShowTheirDecimals) {
-    ParameterRecord.CorrectionX = 128;
-    ParameterRecord.CorrectionY = 200;
-    ParameterRecord.CorrectionZ = 1;
+    WorkingSet().ParameterRecord.CorrectionX = 128;
+    WorkingSet().ParameterRecord.CorrectionY = 200;
+    WorkingSet().ParameterRecord.CorrectionZ = 1;
     SetPanelValues();
     QTableWidget* table = TableOn("DOUBLE PARAMETER ASSISTANT", 1, 3);
     ASSERT_NE(table, nullptr);

@@ -45,7 +45,7 @@ class TeachTableOps : public ToolFixture {
         SetTableCellRangeVals(Panels().TeachTablePage, TT_TABLE, {1, 1, 64, 6},
                               std::vector<int>(64 * 6, 0));
         SetTableSelection(Panels().TeachTablePage, TT_TABLE, {});
-        RowColorMode = 0;
+        RowColoring().RowColorMode = 0;
         UserMenuItem(Panels().TeachTablePage, TT_TABLE, TolOn);
     }
 
@@ -92,7 +92,7 @@ TEST_P(TeachDataTo, WritesTheLiveValuesAndTheDefaultTolerances) {
     ASSERT_EQ(TeachDataToButton(), 0);
     EXPECT_EQ(GridRow(6), c.expect);
     EXPECT_EQ(Shown(Panels().TeachTablePage, TT_NO), 6);
-    EXPECT_EQ(TeachTable[5].cell[0], 1500) << "the grid reaches TeachTable";
+    EXPECT_EQ(WorkingSet().TeachTable[5].cell[0], 1500) << "the grid reaches TeachTable";
     EXPECT_EQ(GridRow(5), Row{}) << "other rows untouched";
 }
 
@@ -149,16 +149,16 @@ TEST_F(TeachTableOps, ThdRgbTeachesTheThresholdsAndLeavesNoAlone) {
 
 TEST_F(TeachTableOps, AutomaticRowColourTakesTheMeasuredColour) {
     Modes(1, 0, 0);
-    RowColorMode = 1;
-    MeasuredColor = 0x123456;
+    RowColoring().RowColorMode = 1;
+    LiveData().MeasuredColor = 0x123456;
     SetCtrlVal(Panels().TeachTablePage, TT_NO, 12);
     ASSERT_EQ(TeachDataToButton(), 0);
-    EXPECT_EQ(RowColors[12], 0x123456u);
+    EXPECT_EQ(RowColoring().RowColors[12], 0x123456u);
     EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 13, 7), 0x123456);
     EXPECT_EQ(GetTableCellBackColor(Panels().GroupHoldPage, GH_GROUPTABLE, 13, 2), 0x123456);
     EXPECT_EQ(GetTableCellBackColor(Panels().GroupHoldPage, GH_HOLDTABLE, 14, 2), 0x123456);
     EXPECT_EQ(GetTableCellBackColor(Panels().TableAttributesPage, TA_SPECTABLE, 13, 2), 0x123456);
-    RowColors[12] = DefaultRowColors[12];
+    RowColoring().RowColors[12] = DefaultRowColors[12];
 }
 
 TEST_F(TeachTableOps, TolerancesMoveBetween2DAnd3DAndBack) {
@@ -186,7 +186,7 @@ TEST_F(TeachTableOps, MenuHasItsCommandsAndToleranceItemsShowTheOtherState) {
                                         "Teach tolerance on"}));
     for (int16_t off : {1, 0}) {
         ASSERT_EQ(UserMenuItem(Panels().TeachTablePage, TT_TABLE, off ? TolOff : TolOn), 0);
-        EXPECT_EQ(TeachToleranceOff, off);
+        EXPECT_EQ(ParaPanels().TeachToleranceOff, off);
         EXPECT_EQ(GetCtrlMenuItemDimmed(Panels().TeachTablePage, TT_TABLE, TolOff), off == 1);
         EXPECT_EQ(GetCtrlMenuItemDimmed(Panels().TeachTablePage, TT_TABLE, TolOn), off == 0);
     }
@@ -219,7 +219,8 @@ TEST_P(SelectionCommands, WorkOnTheNumericCellsOfTheSelection) {
     GetTableCellRangeVals(Panels().TeachTablePage, TT_TABLE, c.selection, &values);
     EXPECT_EQ(values, c.written);
     GetPanelValues();
-    EXPECT_EQ(int(TeachTable[c.selection.top - 1].cell[c.selection.left - 1]), values[0])
+    EXPECT_EQ(int(WorkingSet().TeachTable[c.selection.top - 1].cell[c.selection.left - 1]),
+              values[0])
         << "what the grid shows is what is sent";
     if (c.item != ResetSel) {
         ASSERT_EQ(PopupLog().size(), 1u);
@@ -312,7 +313,7 @@ TEST_F(TeachTableOps, DisplayNamesFollowTheCalculationMode) {
     } cases[] = {{1, {"s", "i", "M"}, 0xFFFF00, 0x00FF00, 0x80FFFF},
                  {0, {"X", "Y", "INT"}, 0x00FF00, 0xE0E0E0, 0xE0E0E0}};
     for (const Case& c : cases) {
-        ParameterRecord.CalculationMode = uint16_t(c.calc);
+        WorkingSet().ParameterRecord.CalculationMode = uint16_t(c.calc);
         SetDispNames();
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(GetCtrlLabel(Panels().DataPanel, DATA_X + i), c.names[i]);
@@ -331,7 +332,7 @@ TEST_F(TeachTableOps, RenamingTheSignalsKeepsTheChosenSignal) {
     for (int chosen : {3, 4, 5, 6}) {
         for (int calc : {1, 0}) {
             SetCtrlVal(Panels().GraphPanel, GP_SIGNAL, chosen);
-            ParameterRecord.CalculationMode = uint16_t(calc);
+            WorkingSet().ParameterRecord.CalculationMode = uint16_t(calc);
             SetDispNames();
             EXPECT_EQ(Shown(Panels().GraphPanel, GP_SIGNAL), chosen) << "to mode " << calc;
         }

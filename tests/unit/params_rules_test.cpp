@@ -384,14 +384,14 @@ TEST_F(Rules, TriggerParaAloneEnablesTheParameterSets) {
     EXPECT_FALSE(GetCtrlDimmed(Panels().MainPanel, MAIN_SET0));
     EXPECT_FALSE(GetCtrlDimmed(Panels().MainPanel, MAIN_SET1));
     EXPECT_EQ(UserSetVal(Panels().MainPanel, MAIN_SET1, 1), 0);
-    EXPECT_EQ(ParaSetIndex, 1);
+    EXPECT_EQ(ParaPanels().ParaSetIndex, 1);
     EXPECT_EQ(Val(Panels().MainPanel, MAIN_SET0), 0);
     EXPECT_EQ(UserSetVal(Panels().ParameterPage, PARA_TRIGGER, Self), 0);
     EXPECT_TRUE(GetCtrlDimmed(Panels().MainPanel, MAIN_SET0));
     EXPECT_TRUE(GetCtrlDimmed(Panels().MainPanel, MAIN_SET1));
     EXPECT_EQ(Val(Panels().MainPanel, MAIN_SET0), 1);
     EXPECT_EQ(Val(Panels().MainPanel, MAIN_SET1), 0);
-    EXPECT_EQ(ParaSetIndex, 0);
+    EXPECT_EQ(ParaPanels().ParaSetIndex, 0);
 }
 
 struct DialogCase {
@@ -489,8 +489,8 @@ TEST_F(Rules, CalculationModeMovesTheToleranceColumns) {
         for (int col = 1; col <= 6; ++col)
             EXPECT_EQ(Cell(Panels().TeachTablePage, TT_TABLE, 7, col), s.row[size_t(col - 1)])
                 << col;
-        EXPECT_EQ(ParameterRecord.CalculationMode, s.mode);
-        EXPECT_EQ(TeachTable[6].cell[2], s.row[2]);
+        EXPECT_EQ(WorkingSet().ParameterRecord.CalculationMode, s.mode);
+        EXPECT_EQ(WorkingSet().TeachTable[6].cell[2], s.row[2]);
     }
 }
 
@@ -515,8 +515,8 @@ TEST_F(Rules, SetAndGetPanelValuesKeepEveryValue) {
         rows[r].group = uint16_t(r % 31);
         rows[r].hold = uint16_t(0xFFFF - r);
     }
-    ParameterRecord = sent;
-    std::memcpy(TeachTable, rows, sizeof rows);
+    WorkingSet().ParameterRecord = sent;
+    std::memcpy(WorkingSet().TeachTable, rows, sizeof rows);
     SetPanelValues();
     EXPECT_EQ(Para(PARA_TRIGGER), TrigPara) << "TRIGGER set after EXTERN TEACH opened its choices";
     double shown = 0;
@@ -525,12 +525,12 @@ TEST_F(Rules, SetAndGetPanelValuesKeepEveryValue) {
     EXPECT_EQ(Cell(Panels().GroupHoldPage, GH_HOLDTABLE, 1, 1), 65535) << "HOLD FAIL in row 1";
     EXPECT_EQ(Cell(Panels().GroupHoldPage, GH_HOLDTABLE, 2, 1), 65535) << "teach row 0 in row 2";
     EXPECT_EQ(Cell(Panels().TeachTablePage, TT_TABLE, 64, 6), 0x8000 + 63 * 97 + 5 * 1013);
-    ParameterRecord = ParaBlock{};
-    std::memset(TeachTable, 0, sizeof TeachTable);
+    WorkingSet().ParameterRecord = ParaBlock{};
+    std::memset(WorkingSet().TeachTable, 0, sizeof WorkingSet().TeachTable);
     GetPanelValues();
     for (int i = 0; i < 26; ++i)
-        EXPECT_EQ(ParameterRecord.*ParaBlockOrder[i], sent.*ParaBlockOrder[i]) << i;
-    EXPECT_EQ(std::memcmp(TeachTable, rows, sizeof rows), 0);
+        EXPECT_EQ(WorkingSet().ParameterRecord.*ParaBlockOrder[i], sent.*ParaBlockOrder[i]) << i;
+    EXPECT_EQ(std::memcmp(WorkingSet().TeachTable, rows, sizeof rows), 0);
 }
 
 TEST_F(Rules, CorrectionCellsTravelTimes128Truncated) {
@@ -541,7 +541,7 @@ TEST_F(Rules, CorrectionCellsTravelTimes128Truncated) {
     for (const Case& c : {Case{1.0, 128}, Case{0.5, 64}, Case{1.5, 192}, Case{0.999, 127}}) {
         SetTableCellVal(Panels().DoubleParaPanel, DP_CORRTABLE, 1, 3, c.shown);
         GetPanelValues();
-        EXPECT_EQ(ParameterRecord.CorrectionZ, c.stored) << c.shown;
+        EXPECT_EQ(WorkingSet().ParameterRecord.CorrectionZ, c.stored) << c.shown;
     }
 }
 
@@ -551,7 +551,7 @@ TEST_F(Rules, ALoadedExternTeachLeavesOnlyContAndSelf) {
     set.Trigger = Ext2;
     set.ColorGroup = 0;
     set.MaxVecNo = 3;
-    ParameterRecord = set;
+    WorkingSet().ParameterRecord = set;
     SetPanelValues();
     InitPanelCtrlAttr();
     EXPECT_EQ(TriggerLabels(), (std::vector<std::string>{"CONT", "SELF"}));
@@ -573,11 +573,11 @@ TEST_F(Rules, ALoadedSetKeepsItsTrigger) {
         ParaBlock set = ShowableSet();
         set.ExternTeach = uint16_t(c.exTeach);
         set.Trigger = uint16_t(c.trigger);
-        ParameterRecord = set;
+        WorkingSet().ParameterRecord = set;
         SetPanelValues();
         EXPECT_EQ(Para(PARA_TRIGGER), c.trigger);
         EXPECT_EQ(Para(PARA_EXTEACH), c.exTeach);
-        EXPECT_EQ(ParameterRecord.Trigger, c.trigger);
+        EXPECT_EQ(WorkingSet().ParameterRecord.Trigger, c.trigger);
     }
 }
 

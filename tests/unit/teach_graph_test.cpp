@@ -59,7 +59,7 @@ class TeachGraph : public ToolFixture {
 
     // A frame as a loop would take it in, then its display.
     static void Record(Xyi v) {
-        DataFrame f = MeasurementFrame;
+        DataFrame f = LiveData().MeasurementFrame;
         f.X = int16_t(v.x);
         f.Y = int16_t(v.y);
         f.Int = int16_t(v.in);
@@ -138,12 +138,12 @@ TEST_F(TeachGraph, TeachIn3DWritesThePickedPointIntoColumnsOneToThree) {
     std::vector<int> row;
     GetTableCellRangeVals(Panels().TeachTablePage, TT_TABLE, {5, 1, 1, 6}, &row);
     EXPECT_EQ(row, (std::vector<int>{1000, 1200, 3000, 200, 0, 1}));
-    EXPECT_EQ(TeachTable[4].cell[2], 3000) << "the grid reaches TeachTable";
+    EXPECT_EQ(WorkingSet().TeachTable[4].cell[2], 3000) << "the grid reaches TeachTable";
 }
 
 TEST_F(TeachGraph, TheDetectedRowIsHighlightedWhileRecording) {
-    MeasurementFrame.Color = 255;
-    DataFrame f = MeasurementFrame;
+    LiveData().MeasurementFrame.Color = 255;
+    DataFrame f = LiveData().MeasurementFrame;
     f.Color = 3;
     uint8_t payload[DataFrameBytes];
     EncodeDataFrame(f, payload);

@@ -61,7 +61,7 @@ class TeachMean : public ToolFixture {
 
     // The GO loop's latest frame, then CAPTURE.
     static void Capture(Xyi v, int dp = 0) {
-        DataFrame& f = MeasurementFrame;
+        DataFrame& f = LiveData().MeasurementFrame;
         f.Red = int16_t(v.x + 1000);
         f.Green = int16_t(v.y + 1000);
         f.Blue = int16_t(v.in + 1000);
@@ -110,7 +110,7 @@ TEST_P(TeachMeanCases, MeansSpreadAndTolerancesReachTheTeachRow) {
     SetCtrlVal(Panels().TeachTablePage, TT_NO, 9);
     ASSERT_EQ(Press(TM_TEACH), 0);
     EXPECT_EQ(TableRow(Panels().TeachTablePage, TT_TABLE, 10), c.taught);
-    EXPECT_EQ(TeachTable[9].cell[0], c.means.x) << "the grid reaches TeachTable";
+    EXPECT_EQ(WorkingSet().TeachTable[9].cell[0], c.means.x) << "the grid reaches TeachTable";
     EXPECT_EQ(TableRow(Panels().TeachTablePage, TT_TABLE, 11), Row{}) << "other rows untouched";
 }
 
@@ -244,9 +244,9 @@ TEST_F(TeachMean, AHandEditedCellCountsAtOnce) {
 }
 
 TEST_F(TeachMean, CloseEndsTheLoopAndShowsDataPanel) {
-    TransferActive = 1;
+    Loop().TransferActive = 1;
     ASSERT_EQ(Press(TM_CLOSE), 0);
-    EXPECT_EQ(TransferActive, 0);
+    EXPECT_EQ(Loop().TransferActive, 0);
     EXPECT_TRUE(IsPanelVisible(Panels().DataPanel));
     EXPECT_FALSE(IsPanelVisible(Panels().TeachMeanPanel));
 }
