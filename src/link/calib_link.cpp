@@ -9,11 +9,11 @@
 uint16_t CalibrationFactors[3] = {NeutralFactor, NeutralFactor, NeutralFactor};
 uint16_t OffsetValues[3];
 
-int ReadCalibration() {
-    FillTxBuf(proto::OrderReadCalib, 0, 0);
-    if (DataExchange(proto::HeaderSize) != 1)
+int ReadCalibration(SensorLink& link) {
+    link.FillTxBuf(proto::OrderReadCalib, 0, 0);
+    if (link.DataExchange(proto::HeaderSize) != 1)
         return -1;
-    const uint8_t* payload = ReceiveBuffer + proto::HeaderSize;
+    const uint8_t* payload = link.ReceiveBuffer + proto::HeaderSize;
     for (int c = 0; c < 3; ++c) {
         CalibrationFactors[c] = GetU16(payload + 2 * c);
         OffsetValues[c] = GetU16(payload + 6 + 2 * c);

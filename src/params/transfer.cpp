@@ -1,5 +1,6 @@
 // The working copy of the parameter set: panels to record and back, and its
 // transfer to and from the sensor's RAM or EEPROM.
+#include "link/com232.h"
 #include "link/para_link.h"
 #include "live/live.h"
 #include "params/displays.h"
@@ -134,7 +135,7 @@ int SendPara() {
     SendPending = 0;
     const uint16_t set = ParaSetIndex, memory = ParaMemory;
     GetPanelValues();
-    return WriteParaSet(set, memory);
+    return WriteParaSet(ToolLink(), set, memory);
 }
 
 // The working copy and the panels change only after all three blocks
@@ -142,7 +143,7 @@ int SendPara() {
 int GetPara() {
     GetPending = 0;
     const uint16_t set = ParaSetIndex, memory = ParaMemory;
-    if (ReadParaSet(set, memory) != 1)
+    if (ReadParaSet(ToolLink(), set, memory) != 1)
         return -1;
     SetPanelValues();
     InitPanelCtrlAttr();

@@ -192,15 +192,12 @@ int WinMain(int argc, char** argv) {
         return -1;
     InitAll();
     RunUserInterface();
-    if (TcpConnected == 1)
-        DisconnectFromTCPServer(TcpHandle);
-    CloseCom(ComPort);
+    ToolLink().Close();
     DiscardAllPanels();
     return 0;
 }
 
 void InitAll() {
-    TcpConnected = 0;
     ParaMemory = 1;
     ParaSetIndex = 0;
     TransferActive = 0;

@@ -70,7 +70,7 @@ class Guard : public SimSuite {
         InitConnectPanel();
         Choose(MainPanel, MAIN_RAM, 1, CBF_SelectMem, Ev::ValueChanged);
         CBF_ButtonTryToConnect(ConnectionPage, CONN_CONNECT, Ev::Commit, nullptr, 0, 0);
-        ASSERT_EQ(LinkOk, 1) << StatusBoxText();
+        ASSERT_EQ(ToolLink().LinkOk, 1) << StatusBoxText();
         Choose(MainPanel, MAIN_SET0, 1, CBF_SelectParaSet, Ev::ValueChanged);
         ASSERT_EQ(ParaSetIndex, 0);
         ASSERT_EQ(ParaMemory, 1);
@@ -101,6 +101,7 @@ class Guard : public SimSuite {
     // Fires every starter but `running`, and the selectors of set, memory and
     // connection kind; the sensor must log nothing meanwhile.
     void FireEverythingElse(const char* running, bool settingsLocked) {
+        SensorLink& link = ToolLink();
         size_t before = LoggedRequests(*sensor_).size();
         for (const Starter& s : Starters)
             if (std::string(s.name) != running)
@@ -114,9 +115,9 @@ class Guard : public SimSuite {
             EXPECT_TRUE(GetCtrlDimmed(*panel, control)) << "dimmed while " << running;
         EXPECT_EQ(LoggedRequests(*sensor_).size(), before) << "a request in between";
 
-        int kind = ConnectionKind;
+        int kind = link.ConnectionKind;
         Choose(ConnectionPage, CONN_KIND, 1 - kind, CBF_EditCommunicationProtocol, Ev::Commit);
-        EXPECT_EQ(ConnectionKind, kind);
+        EXPECT_EQ(link.ConnectionKind, kind);
         EXPECT_EQ(Shown(ConnectionPage, CONN_KIND), kind) << "the kind in force shows again";
 
         Choose(MainPanel, MAIN_SET1, 1, CBF_SelectParaSet, Ev::ValueChanged);
@@ -185,7 +186,7 @@ TEST_P(Guard, NoSecondOperationStartsWhileOneWaits) {
         EXPECT_TRUE(fired);
         EXPECT_FALSE(SensorOperationRunning());
         EXPECT_EQ(LoggedRequests(*sensor_), c.requests);
-        EXPECT_EQ(LinkOk, 1) << StatusBoxText();
+        EXPECT_EQ(ToolLink().LinkOk, 1) << StatusBoxText();
         EXPECT_FALSE(GetCtrlDimmed(MainPanel, MAIN_GO)) << "buttons back after the operation";
         std::string name = c.name;
         if (name == "SEND") {

@@ -53,7 +53,7 @@ class RealInput : public SimSuite {
         SetActiveTabPage(MainPanel, MAIN_TAB, TAB_PARAMETER);
         DisplayPanel(MainPanel);
         ConnectToSim(*sensor_, Link::Tcp);
-        ASSERT_EQ(TcpConnected, 1);
+        ASSERT_EQ(ToolLink().TcpConnected, 1);
         sensor_->Command("log clear");
     }
 };

@@ -2,7 +2,6 @@
 
 #include "link/com232.h"
 #include "link/events.h"
-#include "link/serial.h"
 #include "platform/ui.h"
 #include "shell/resource.h"
 #include "shell/shell.h"
@@ -31,7 +30,9 @@ void ToolFixture::SetUp() {
     ForgetQuitRequest();
     PopupScriptStart();
     ClearStatusBox();
-    LinkOk = 1;
+    ToolLink().Reset();
+    // As after a good exchange, so that a test sees a failure clear it.
+    ToolLink().LinkOk = 1;
     TransferActive = 0;
 }
 
@@ -69,10 +70,7 @@ std::string SensorLineText() {
 }
 
 void DisconnectTransport() {
-    if (TcpConnected == 1)
-        DisconnectFromTCPServer(TcpHandle);
-    TcpConnected = 0;
-    CloseCom(ComPort);
+    ToolLink().Close();
 }
 
 QObject* TestScope() {
