@@ -20,26 +20,29 @@ std::vector<uint8_t> DataFramePayload() {
 }
 
 void ConnectTcp(int port) {
-    ConnectionKind = 1;
-    ServerName = "127.0.0.1";
-    ServerPort = port;
-    InitTCP_IP();
+    SensorLink& link = ToolLink();
+    link.ConnectionKind = 1;
+    link.ServerName = "127.0.0.1";
+    link.ServerPort = port;
+    link.InitTCP_IP();
 }
 
 void ConnectPty(const ScriptedPeer& peer) {
-    ConnectionKind = 0;
-    ComPort = uint16_t(300 + peer.slaveNumber());
-    BaudIndex = 7;
-    InitRS232();
+    SensorLink& link = ToolLink();
+    link.ConnectionKind = 0;
+    link.ComPort = uint16_t(300 + peer.slaveNumber());
+    link.BaudIndex = 7;
+    link.InitRS232();
 }
 
 void RunExchanges(benchmark::State& state) {
     SensorOperation operation("EXCHANGE BENCH");
+    SensorLink& link = ToolLink();
     double cpu0 = ThreadCpuSeconds();
     int64_t failures = 0;
     for (auto _ : state) {
-        FillTxBuf(8, 0, 0);
-        if (DataExchange(8) != 1)
+        link.FillTxBuf(8, 0, 0);
+        if (link.DataExchange(8) != 1)
             ++failures;
     }
     double cpu = ThreadCpuSeconds() - cpu0;
@@ -71,14 +74,15 @@ BENCHMARK(BM_ExchangePty)->UseRealTime()->MinTime(2.0);
 
 // One exchange with a peer that never answers: the 3 s header time-out.
 void BM_SilentPeerWait(benchmark::State& state) {
+    SensorLink& link = ToolLink();
     ScriptedPeer peer = ScriptedPeer::Tcp();
     peer.Script({{}}, true);
     ConnectTcp(peer.port());
     SensorOperation operation("SILENT PEER");
     double cpu0 = ThreadCpuSeconds();
     for (auto _ : state) {
-        FillTxBuf(8, 0, 0);
-        DataExchange(8);
+        link.FillTxBuf(8, 0, 0);
+        link.DataExchange(8);
     }
     state.counters["tool_cpu_s_per_3s_wait"] =
         (ThreadCpuSeconds() - cpu0) / double(state.iterations());

@@ -27,13 +27,14 @@ namespace {
 constexpr double BitsPerExchange = 58 * 10;
 
 std::unique_ptr<SimProcess> Connect(const std::vector<std::string>& args) {
+    SensorLink& link = ToolLink();
     auto sim = std::make_unique<SimProcess>(args);
     sim->Command("target red");
     sim->Command("noise 20");
-    ConnectionKind = 1;
-    ServerName = "127.0.0.1";
-    ServerPort = sim->tcpPort();
-    InitTCP_IP();
+    link.ConnectionKind = 1;
+    link.ServerName = "127.0.0.1";
+    link.ServerPort = sim->tcpPort();
+    link.InitTCP_IP();
     AsOperation(GetPara);
     ShowChildPanelDisp(Panels().DataPanel);
     SetActiveTabPage(Panels().DataPanel, DATA_TAB, DATATAB_3D);
@@ -78,14 +79,15 @@ std::vector<std::string> PacingArgs(int rate) {
 // The bare exchange rate and, right after it on the same sensor, the GO loop
 // with every display; the line limit applies to a paced sensor.
 void BM_GoLoop(benchmark::State& state) {
+    SensorLink& link = ToolLink();
     const int rate = int(state.range(0));
     const int frames = int(state.range(1));
     auto sim = Connect(PacingArgs(rate));
     Measure bare;
-    AsOperation([frames] {
+    AsOperation([frames, &link] {
         for (int i = 0; i < frames / 2; ++i) {
-            FillTxBuf(8, 0, 0);
-            DataExchange(8);
+            link.FillTxBuf(8, 0, 0);
+            link.DataExchange(8);
         }
     });
     double bareRate = (frames / 2) / (Timer() - bare.wall0);

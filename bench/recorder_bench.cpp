@@ -48,11 +48,12 @@ void RecordOneFrame(int n) {
 }
 
 std::unique_ptr<SimProcess> Connect() {
+    SensorLink& link = ToolLink();
     auto sim = std::make_unique<SimProcess>();
-    ConnectionKind = 1;
-    ServerName = "127.0.0.1";
-    ServerPort = sim->tcpPort();
-    InitTCP_IP();
+    link.ConnectionKind = 1;
+    link.ServerName = "127.0.0.1";
+    link.ServerPort = sim->tcpPort();
+    link.InitTCP_IP();
     return sim;
 }
 

@@ -60,15 +60,16 @@ void Settle() {
 // Shows ParameterRecord, sends it, lets the sensor settle and takes one
 // frame; false when the link failed on the way.
 bool SendAndMeasure(bool withRules) {
+    SensorLink& link = ToolLink();
     SetPanelValues();
     if (withRules)
         InitPanelCtrlAttr();
     SendPara();
-    if (LinkOk == 0)
+    if (link.LinkOk == 0)
         return false;
     Settle();
     GetDPData();
-    return LinkOk != 0;
+    return link.LinkOk != 0;
 }
 
 struct Stage {
@@ -163,7 +164,7 @@ int SetSensorPower(int target) {
     WorkingSet().ParameterRecord.PowerMode = PowerStat;
     WorkingSet().ParameterRecord.Power = MaxPower;
     WorkingSet().ParameterRecord.Integral = 1;
-    LinkOk = 1;
+    ToolLink().LinkOk = 1;
     Loop().TransferActive = 1;
     for (Stage stage :
          {Stage{&ParaBlock::Gain, 1, 8, "GAIN"}, Stage{&ParaBlock::Integral, 2, 99, "INTEGRAL"}}) {
@@ -208,7 +209,7 @@ void StartAssistant() {
     if (!Prompt("Place the darker color in front of \nthe sensor and click on OK."))
         return Cancel();
     GetDPData();
-    if (LinkOk == 0)
+    if (ToolLink().LinkOk == 0)
         return Cancel();
     DPAssign2();
     if (SetSensorPower(SearchTarget) != 0)

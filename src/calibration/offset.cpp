@@ -25,20 +25,22 @@ constexpr uint16_t OffsetArgument = 1;
 } // namespace
 
 int SendOffset() {
+    SensorLink& link = ToolLink();
     for (int c = 0; c < 3; ++c) {
         SensorFactors().OffsetValues[c] = uint16_t(BoxValue(Panels().OffsetPage, OFF_RED + c));
-        PutU16(TxPayload + 2 * c, SensorFactors().OffsetValues[c]);
+        PutU16(link.TxPayload() + 2 * c, SensorFactors().OffsetValues[c]);
     }
-    FillTxBuf(proto::OrderWriteCalib, OffsetArgument, 6);
-    if (DataExchange(proto::HeaderSize + 6) != 1)
+    link.FillTxBuf(proto::OrderWriteCalib, OffsetArgument, 6);
+    if (link.DataExchange(proto::HeaderSize + 6) != 1)
         return -1;
-    ReportRamPlausibility();
+    ReportRamPlausibility(link);
     return 1;
 }
 
 int CalcOffset() {
-    FillTxBuf(proto::OrderOffsetCalc, OffsetArgument, 0);
-    if (DataExchange(proto::HeaderSize) != 1)
+    SensorLink& link = ToolLink();
+    link.FillTxBuf(proto::OrderOffsetCalc, OffsetArgument, 0);
+    if (link.DataExchange(proto::HeaderSize) != 1)
         return -1;
     return GetCF();
 }

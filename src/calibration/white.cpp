@@ -76,10 +76,11 @@ void ReportStoppedCalculation(int frame) {
 
 // Steps 2 to 6 of the calculation; false when the operator did not confirm.
 bool TakeFrames(RawAverages* averages, bool* frameLost) {
+    SensorLink& link = ToolLink();
     Loop().TransferActive = 0;
-    if (ConnectionKind == ConnRS232) {
-        FlushInQ(ComPort);
-        FlushOutQ(ComPort);
+    if (link.ConnectionKind == ConnRS232) {
+        FlushInQ(link.ComPort);
+        FlushOutQ(link.ComPort);
     }
     if (!ConfirmPopup("CONFIRM CALCULATION!",
                       "Are you sure, that you have selected the right calibration parameters? ")) {
@@ -90,15 +91,15 @@ bool TakeFrames(RawAverages* averages, bool* frameLost) {
     RawSums sums;
     for (int frame = 0; frame < CalibrationFrames; ++frame) {
         Flash(frame);
-        FillTxBuf(proto::OrderDataFrame, 0, 0);
-        if (DataExchange(proto::HeaderSize) != 1) {
+        link.FillTxBuf(proto::OrderDataFrame, 0, 0);
+        if (link.DataExchange(proto::HeaderSize) != 1) {
             // Averages over fewer frames would scale every factor up.
             SetCtrlBackColor(Panels().CalibrationPage, CAL_CALCCF, FlashGrey);
             ReportStoppedCalculation(frame);
             *frameLost = true;
             return false;
         }
-        DecodeDataFrame(ReceiveBuffer + proto::HeaderSize, &LiveData().MeasurementFrame);
+        DecodeDataFrame(link.ReceiveBuffer + proto::HeaderSize, &LiveData().MeasurementFrame);
         SetPanelCalibData();
         AddToSums(&sums, LiveData().MeasurementFrame, LiveData().RawDelta);
     }
@@ -121,7 +122,7 @@ int CalculateAndRun() {
 } // namespace
 
 int GetCF() {
-    if (ReadCalibration() != 1)
+    if (ReadCalibration(ToolLink()) != 1)
         return -1;
     for (int c = 0; c < 3; ++c)
         SetCtrlVal(Panels().OffsetPage, OFF_RED + c, int(SensorFactors().OffsetValues[c]));
@@ -138,15 +139,16 @@ void TakeCalibrationFromPanels() {
 }
 
 int SendCF() {
+    SensorLink& link = ToolLink();
     for (int c = 0; c < 3; ++c) {
         SensorFactors().CalibrationFactors[c] =
             uint16_t(BoxValue(Panels().CalibrationPage, CAL_CFRED + c));
-        PutU16(TxPayload + 2 * c, SensorFactors().CalibrationFactors[c]);
+        PutU16(link.TxPayload() + 2 * c, SensorFactors().CalibrationFactors[c]);
     }
-    FillTxBuf(proto::OrderWriteCalib, 0, 6);
-    if (DataExchange(proto::HeaderSize + 6) != 1)
+    link.FillTxBuf(proto::OrderWriteCalib, 0, 6);
+    if (link.DataExchange(proto::HeaderSize + 6) != 1)
         return -1;
-    ReportRamPlausibility();
+    ReportRamPlausibility(link);
     return 1;
 }
 
@@ -177,11 +179,12 @@ int SetCF(const RawAverages& averages) {
 }
 
 int StartSelfCalibration() {
-    LinkOk = 1;
-    FillTxBuf(proto::OrderSelfCalib, 0, 0);
-    if (DataExchange(proto::HeaderSize) != 1 || LinkOk != 1)
+    SensorLink& link = ToolLink();
+    link.LinkOk = 1;
+    link.FillTxBuf(proto::OrderSelfCalib, 0, 0);
+    if (link.DataExchange(proto::HeaderSize) != 1 || link.LinkOk != 1)
         return -1;
-    const uint8_t* payload = ReceiveBuffer + proto::HeaderSize;
+    const uint8_t* payload = link.ReceiveBuffer + proto::HeaderSize;
     for (int c = 0; c < 3; ++c)
         SensorFactors().CalibrationFactors[c] = GetU16(payload + 2 * c);
     ShowFactors();

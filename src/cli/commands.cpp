@@ -37,58 +37,55 @@ int Failure(int code, const std::string& reason) {
     return code;
 }
 
-void PrintNotice() {
-    std::fprintf(stderr, "kandelo4-qvx-cli: %s\n", OneLine(StatusText).c_str());
+void PrintNotice(const SensorLink& link) {
+    std::fprintf(stderr, "kandelo4-qvx-cli: %s\n", OneLine(link.StatusText).c_str());
 }
 
-void TakeLinkFromSettings() {
+void TakeLinkFromSettings(SensorLink& link) {
     ConnectionSettings s = ReadConnectionSettings(GetSettingsDir() + "/PanelSettings.cfg");
-    ConnectionKind = uint16_t(s.kind == ConnTCP ? ConnTCP : ConnRS232);
-    ComPort = uint16_t(s.comPort);
-    BaudIndex = uint16_t(s.baudIndex);
-    ServerName = s.server;
-    ServerPort = PortNumberFromText(s.portNumber);
+    link.ConnectionKind = uint16_t(s.kind == ConnTCP ? ConnTCP : ConnRS232);
+    link.ComPort = uint16_t(s.comPort);
+    link.BaudIndex = uint16_t(s.baudIndex);
+    link.ServerName = s.server;
+    link.ServerPort = PortNumberFromText(s.portNumber);
 }
 
-void TakeLink(const CliOptions& o) {
+void TakeLink(SensorLink& link, const CliOptions& o) {
     if (!o.tcp && !o.com) {
-        TakeLinkFromSettings();
+        TakeLinkFromSettings(link);
         return;
     }
-    ConnectionKind = uint16_t(o.tcp ? ConnTCP : ConnRS232);
-    ServerName = o.host;
-    ServerPort = o.port;
-    ComPort = uint16_t(o.comNumber);
-    BaudIndex = uint16_t(o.baudIndex >= 0 ? o.baudIndex : proto::DefaultBaudIndex);
+    link.ConnectionKind = uint16_t(o.tcp ? ConnTCP : ConnRS232);
+    link.ServerName = o.host;
+    link.ServerPort = o.port;
+    link.ComPort = uint16_t(o.comNumber);
+    link.BaudIndex = uint16_t(o.baudIndex >= 0 ? o.baudIndex : proto::DefaultBaudIndex);
 }
 
-std::string LinkName() {
-    if (ConnectionKind == ConnTCP)
-        return ServerName + ":" + std::to_string(ServerPort);
-    return "COM" + std::to_string(ComPort);
+std::string LinkName(const SensorLink& link) {
+    if (link.ConnectionKind == ConnTCP)
+        return link.ServerName + ":" + std::to_string(link.ServerPort);
+    return "COM" + std::to_string(link.ComPort);
 }
 
-// Opens the link and checks the firmware; ExitOk or the failure's code.
-int Connect(const CliOptions& o, std::string* firmwareId) {
-    TakeLink(o);
-    if (ConnectionKind == ConnTCP)
-        InitTCP_IP();
+// Opens the link and reads the firmware; ExitOk or the failure's code.
+int Connect(SensorLink& link, const CliOptions& o) {
+    TakeLink(link, o);
+    if (link.ConnectionKind == ConnTCP)
+        link.InitTCP_IP();
     else
-        InitRS232();
-    if (OpenStatus < 0)
-        return Failure(ExitLink, "cannot open " + LinkName() + ": " + StatusText);
-    if (ReadFirmwareId(firmwareId) != 1)
-        return Failure(ExitLink, LinkName() + ": " + StatusText);
+        link.InitRS232();
+    if (link.OpenStatus < 0)
+        return Failure(ExitLink, "cannot open " + LinkName(link) + ": " + link.StatusText);
+    if (link.ReadFirmwareId() != 1)
+        return Failure(ExitLink, LinkName(link) + ": " + link.StatusText);
     return ExitOk;
 }
 
-int ConnectAccepted(const CliOptions& o, std::string* firmwareId = nullptr) {
-    std::string id;
-    if (firmwareId == nullptr)
-        firmwareId = &id;
-    if (int code = Connect(o, firmwareId); code != ExitOk)
+int ConnectAccepted(SensorLink& link, const CliOptions& o) {
+    if (int code = Connect(link, o); code != ExitOk)
         return code;
-    FirmwareCheck check = CheckFirmwareId(*firmwareId);
+    FirmwareCheck check = CheckFirmwareId(link.FirmwareId);
     if (!check.accepted)
         return Failure(ExitFirmware, "firmware " + check.found + " is not " + ExpectedFirmware);
     return ExitOk;
@@ -98,27 +95,25 @@ const char* MemoryName(uint16_t memory) {
     return memory == MemoryEeprom ? "EEPROM" : "RAM";
 }
 
-int Identify(const CliOptions& o) {
-    std::string firmwareId;
-    if (int code = Connect(o, &firmwareId); code != ExitOk)
+int Identify(SensorLink& link, const CliOptions& o) {
+    if (int code = Connect(link, o); code != ExitOk)
         return code;
-    FirmwareCheck check = CheckFirmwareId(firmwareId);
-    std::string name;
-    uint16_t serial = 0;
-    if (ReadNameSerial(&name, &serial) != 1)
-        return Failure(ExitLink, LinkName() + ": " + StatusText);
-    std::printf("FIRMWARE: %s\nACCEPTED: %s\nSENSOR: %s\nSERIAL NUMBER: %u\n", firmwareId.c_str(),
-                check.accepted ? "yes" : "no", name.c_str(), unsigned(serial));
+    FirmwareCheck check = CheckFirmwareId(link.FirmwareId);
+    if (link.ReadNameSerial() != 1)
+        return Failure(ExitLink, LinkName(link) + ": " + link.StatusText);
+    std::printf("FIRMWARE: %s\nACCEPTED: %s\nSENSOR: %s\nSERIAL NUMBER: %u\n",
+                link.FirmwareId.c_str(), check.accepted ? "yes" : "no", link.SensorName.c_str(),
+                unsigned(link.SerialNumber));
     if (!check.accepted)
         return Failure(ExitFirmware, "firmware " + check.found + " is not " + ExpectedFirmware);
     return ExitOk;
 }
 
-int Get(const CliOptions& o) {
-    if (int code = ConnectAccepted(o); code != ExitOk)
+int Get(SensorLink& link, const CliOptions& o) {
+    if (int code = ConnectAccepted(link, o); code != ExitOk)
         return code;
-    if (ReadParaSet(o.set, o.memory) != 1)
-        return Failure(ExitLink, StatusText);
+    if (ReadParaSet(link, o.set, o.memory) != 1)
+        return Failure(ExitLink, link.StatusText);
     if (WriteParameterFile(o.file) != IniOk)
         return Failure(ExitFile, o.file + ": could not be written");
     std::printf("SET %u (%s) -> %s\n", unsigned(o.set), MemoryName(o.memory), o.file.c_str());
@@ -148,13 +143,13 @@ int LoadParameterFile(const std::string& path) {
     return ExitOk;
 }
 
-int Send(const CliOptions& o) {
+int Send(SensorLink& link, const CliOptions& o) {
     if (int code = LoadParameterFile(o.file); code != ExitOk)
         return code;
-    if (int code = ConnectAccepted(o); code != ExitOk)
+    if (int code = ConnectAccepted(link, o); code != ExitOk)
         return code;
-    if (WriteParaSet(o.set, o.memory) != 1)
-        return Failure(ExitLink, StatusText);
+    if (WriteParaSet(link, o.set, o.memory) != 1)
+        return Failure(ExitLink, link.StatusText);
     if (WorkingSet().PlausibilityResets != 0)
         return Failure(ExitPlausibility, "the sensor reset " +
                                              std::to_string(WorkingSet().PlausibilityResets) +
@@ -163,16 +158,16 @@ int Send(const CliOptions& o) {
     return ExitOk;
 }
 
-int Diff(const CliOptions& o) {
+int Diff(SensorLink& link, const CliOptions& o) {
     if (LoadParameterFile(o.file) != ExitOk)
         return ExitUsage;
     const ParaBlock filePara = WorkingSet().ParameterRecord;
     TeachRow fileTeach[TeachRows];
     std::copy(std::begin(WorkingSet().TeachTable), std::end(WorkingSet().TeachTable), fileTeach);
-    if (ConnectAccepted(o) != ExitOk)
+    if (ConnectAccepted(link, o) != ExitOk)
         return ExitUsage;
-    if (ReadParaSet(o.set, o.memory) != 1) {
-        Failure(ExitLink, StatusText);
+    if (ReadParaSet(link, o.set, o.memory) != 1) {
+        Failure(ExitLink, link.StatusText);
         return ExitUsage;
     }
     std::vector<std::string> lines = ParaSetDifferences(
@@ -189,12 +184,11 @@ std::tm LocalNow() {
     return when;
 }
 
-int RecordFrame(const std::string& path) {
-    FillTxBuf(proto::OrderDataFrame, 0, 0);
-    if (DataExchange(proto::HeaderSize) != 1)
-        return Failure(ExitLink, StatusText);
+int RecordFrame(SensorLink& link, const std::string& path) {
+    if (link.ExchangeWithoutPayload(proto::OrderDataFrame, 0) != 1)
+        return Failure(ExitLink, link.StatusText);
     DataFrame frame{};
-    DecodeDataFrame(ReceiveBuffer + proto::HeaderSize, &frame);
+    DecodeDataFrame(link.ReceiveBuffer + proto::HeaderSize, &frame);
     if (std::string trouble = AppendToFile(path, RecordFileLine(frame, LocalNow()));
         !trouble.empty())
         return Failure(ExitFile, path + ": " + trouble);
@@ -203,8 +197,8 @@ int RecordFrame(const std::string& path) {
 
 // Turns follow a fixed schedule, so late wake-ups do not add up; Ctrl-C ends
 // the recording between two frames with every written line kept.
-int Record(const CliOptions& o) {
-    if (int code = ConnectAccepted(o); code != ExitOk)
+int Record(SensorLink& link, const CliOptions& o) {
+    if (int code = ConnectAccepted(link, o); code != ExitOk)
         return code;
     if (std::string trouble = ReplaceFile(o.file, RecordFileHeader("")); !trouble.empty())
         return Failure(ExitFile, o.file + ": " + trouble);
@@ -217,7 +211,7 @@ int Record(const CliOptions& o) {
             WaitForEvents(due);
         if (Interrupted())
             break;
-        if (int code = RecordFrame(o.file); code != ExitOk)
+        if (int code = RecordFrame(link, o.file); code != ExitOk)
             return code;
         ++recorded;
         std::fprintf(stderr, "\rrecorded %ld%s", recorded,
@@ -229,13 +223,14 @@ int Record(const CliOptions& o) {
 }
 
 // The RAM set 0, the calibration and the hardware information.
-int HardwareInfo(const CliOptions& o) {
-    std::string firmwareId, data;
-    if (int code = ConnectAccepted(o, &firmwareId); code != ExitOk)
+int HardwareInfo(SensorLink& link, const CliOptions& o) {
+    std::string data;
+    if (int code = ConnectAccepted(link, o); code != ExitOk)
         return code;
-    if (ReadParaSet(0, MemoryRam) != 1 || ReadCalibration() != 1 || ReadHardwareInfo(&data) != 1)
-        return Failure(ExitLink, StatusText);
-    if (!WriteHardwareInfoFile(o.file, firmwareId, data))
+    if (ReadParaSet(link, 0, MemoryRam) != 1 || ReadCalibration(link) != 1 ||
+        ReadHardwareInfo(link, &data) != 1)
+        return Failure(ExitLink, link.StatusText);
+    if (!WriteHardwareInfoFile(o.file, link.FirmwareId, data))
         return Failure(ExitFile, o.file + ": could not be written");
     std::printf("hardware information -> %s\n", o.file.c_str());
     return ExitOk;
@@ -246,16 +241,16 @@ int HardwareInfo(const CliOptions& o) {
 // One command per run, nothing beside it: the run is one operation.
 int RunCliCommand(const CliOptions& o) {
     SensorOperation operation("COMPANION");
-    LinkReport = {nullptr, PrintNotice, nullptr};
+    SensorLink link({nullptr, PrintNotice, nullptr});
     if (o.command == "identify")
-        return Identify(o);
+        return Identify(link, o);
     if (o.command == "get")
-        return Get(o);
+        return Get(link, o);
     if (o.command == "send")
-        return Send(o);
+        return Send(link, o);
     if (o.command == "diff")
-        return Diff(o);
+        return Diff(link, o);
     if (o.command == "record")
-        return Record(o);
-    return HardwareInfo(o);
+        return Record(link, o);
+    return HardwareInfo(link, o);
 }

@@ -13,12 +13,12 @@
 
 #include <algorithm>
 
-std::string PortNumberText = "5000";
-std::string FirmwareId;
-std::string SensorName;
 std::string PanelId;
 
 namespace {
+
+// What the port-number box held at the last connection attempt.
+std::string PortNumberText = "5000";
 
 const char* const NoConnectionText =
     "Could not establish connection! \nClose window or work in offline mode!";
@@ -51,15 +51,15 @@ void CloseOrOffline(const std::string& text) {
         Disconnect();
 }
 
-void ReadConnectionPage() {
+void ReadConnectionPage(SensorLink& link) {
     int value = 0;
     GetCtrlVal(Panels().ConnectionPage, CONN_KIND, &value);
-    ConnectionKind = uint16_t(value);
+    link.ConnectionKind = uint16_t(value);
     GetCtrlVal(Panels().ConnectionPage, CONN_COMPORT, &value);
-    ComPort = uint16_t(value);
+    link.ComPort = uint16_t(value);
     GetCtrlVal(Panels().ConnectionPage, CONN_BAUD, &value);
-    BaudIndex = uint16_t(value);
-    GetCtrlVal(Panels().ConnectionPage, CONN_SERVER, &ServerName);
+    link.BaudIndex = uint16_t(value);
+    GetCtrlVal(Panels().ConnectionPage, CONN_SERVER, &link.ServerName);
     GetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, &PortNumberText);
 }
 
@@ -71,14 +71,15 @@ std::vector<std::string> ServerListOnPage() {
 }
 
 void UpdateServerList() {
-    GetCtrlVal(Panels().ConnectionPage, CONN_SERVER, &ServerName);
+    std::string& server = ToolLink().ServerName;
+    GetCtrlVal(Panels().ConnectionPage, CONN_SERVER, &server);
     std::vector<std::string> list = ServerListOnPage();
-    ServerListInsert(list, ServerName);
+    ServerListInsert(list, server);
     DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0,
                    GetNumListItems(Panels().ConnectionPage, CONN_SERVER));
     for (int i = 0; i < int(list.size()); ++i)
         InsertListItem(Panels().ConnectionPage, CONN_SERVER, i, list[size_t(i)]);
-    SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, ServerName);
+    SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, server);
 }
 
 void ListSerialPorts() {
@@ -92,16 +93,16 @@ void ListSerialPorts() {
     Append("\n");
 }
 
-void ShowLinkFailure() {
+void ShowLinkFailure(const SensorLink& link) {
     ShowOnSensorLine("TIMEOUT!");
-    Append(StatusText + "\n\n");
+    Append(link.StatusText + "\n\n");
     DimAllLinkButtons();
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
 }
 
-void ShowLinkNotice() {
+void ShowLinkNotice(const SensorLink& link) {
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
-    Append(StatusText);
+    Append(link.StatusText);
 }
 
 // A connection setting changed while an operation runs goes back to the
@@ -116,13 +117,13 @@ template <typename T> bool RefusedWhileRunning(int control, const T& valueInForc
 } // namespace
 
 void InstallLinkReport() {
-    LinkReport = {ShowLinkFailure, ShowLinkNotice, SetWaitCursor};
+    ToolLink().Report = {ShowLinkFailure, ShowLinkNotice, SetWaitCursor};
 }
 
 void InitConnectPanel() {
     int kind = 0;
     GetCtrlVal(Panels().ConnectionPage, CONN_KIND, &kind);
-    ConnectionKind = uint16_t(kind);
+    ToolLink().ConnectionKind = uint16_t(kind);
     if (kind != ConnRS232 && kind != ConnTCP)
         return;
     bool serial = kind == ConnRS232;
@@ -133,22 +134,23 @@ void InitConnectPanel() {
 }
 
 void TryToConnect() {
-    CloseCom(ComPort);
+    SensorLink& link = ToolLink();
+    CloseCom(link.ComPort);
     ShowOnSensorLine("TRY TO CONNECT!");
     Append("TRY TO CONNECT!\n");
-    ReadConnectionPage();
+    ReadConnectionPage(link);
     ProcessSystemEvents();
-    SetCtrlVal(Panels().DataPanel, DATA_PORTDISP, int(ComPort));
-    SetCtrlVal(Panels().DataPanel, DATA_SERVERDISP, ServerName);
-    ServerPort = PortNumberFromText(PortNumberText);
-    bool serial = ConnectionKind == ConnRS232;
+    SetCtrlVal(Panels().DataPanel, DATA_PORTDISP, int(link.ComPort));
+    SetCtrlVal(Panels().DataPanel, DATA_SERVERDISP, link.ServerName);
+    link.ServerPort = PortNumberFromText(PortNumberText);
+    bool serial = link.ConnectionKind == ConnRS232;
     SetCtrlVisible(Panels().DataPanel, DATA_PORTDISP, serial);
     SetCtrlVisible(Panels().DataPanel, DATA_SERVERDISP, !serial);
     if (serial)
-        InitRS232();
+        link.InitRS232();
     else
-        InitTCP_IP();
-    if (OpenStatus >= 0)
+        link.InitTCP_IP();
+    if (link.OpenStatus >= 0)
         CheckComLine();
     else
         CloseOrOffline(NoConnectionText);
@@ -160,7 +162,7 @@ namespace {
 void AttemptConnection() {
     SetButtonsDimmed(0, 1);
     TryToConnect();
-    if (LinkOk == 1)
+    if (ToolLink().LinkOk == 1)
         SetButtonsDimmed(0, 0);
     else
         SetTransportControlsDimmed(false);
@@ -175,12 +177,13 @@ void ConnectionAttempt() {
 }
 
 void CheckComLine() {
-    if (ReadFirmwareId(&FirmwareId) != 1) {
+    SensorLink& link = ToolLink();
+    if (link.ReadFirmwareId() != 1) {
         CloseOrOffline(NoConnectionText);
         return;
     }
-    SetCtrlTooltip(Panels().DataPanel, DATA_SENSORLINE, FirmwareId);
-    FirmwareCheck check = CheckFirmwareId(FirmwareId);
+    SetCtrlTooltip(Panels().DataPanel, DATA_SENSORLINE, link.FirmwareId);
+    FirmwareCheck check = CheckFirmwareId(link.FirmwareId);
     if (!check.accepted) {
         CloseOrOffline("Sensor firmware and scope version do not match! \nFirmware of connected "
                        "sensor is: " +
@@ -189,31 +192,27 @@ void CheckComLine() {
     }
     ShowOnSensorLine(check.display);
     Append(check.display);
-    uint16_t serial = 0;
-    if (ReadNameSerial(&SensorName, &serial) != 1) {
+    if (link.ReadNameSerial() != 1) {
         CloseOrOffline(NoConnectionText);
         return;
     }
-    Append("\nSENSOR: " + SensorName);
-    Append("\nSERIAL NUMBER: " + std::to_string(serial));
+    Append("\nSENSOR: " + link.SensorName);
+    Append("\nSERIAL NUMBER: " + std::to_string(link.SerialNumber));
     Append("\n\n");
-    LinkOk = 1;
+    link.LinkOk = 1;
     GetPara();
-    if (LinkOk == 1)
+    if (link.LinkOk == 1)
         for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
             SetCtrlDimmed(Panels().ConnectionPage, button, false);
 }
 
 void Disconnect() {
+    SensorLink& link = ToolLink();
     SetButtonsDimmed(0, 1);
     int port = 0;
     GetCtrlVal(Panels().ConnectionPage, CONN_COMPORT, &port);
-    ComPort = uint16_t(port);
-    CloseCom(ComPort);
-    if (TcpConnected == 1) {
-        DisconnectFromTCPServer(TcpHandle);
-        TcpConnected = 0;
-    }
+    link.ComPort = uint16_t(port);
+    link.Close();
     ShowOnSensorLine("NO SENSOR CONNECTED!");
     Append("NO SENSOR CONNECTED!\n\n");
     SetCtrlVal(Panels().MainPanel, MAIN_FILE, 1);
@@ -224,20 +223,21 @@ void Disconnect() {
     SetTransportControlsDimmed(false);
     SetCtrlDimmed(Panels().MainPanel, MAIN_SEND, false);
     SetCtrlDimmed(Panels().MainPanel, MAIN_GET, false);
-    LinkOk = 0;
+    link.LinkOk = 0;
 }
 
 void ChangeBaudrate() {
+    SensorLink& link = ToolLink();
     int index = 0;
     GetCtrlVal(Panels().ConnectionPage, CONN_BAUD, &index);
-    BaudIndex = uint16_t(index);
+    link.BaudIndex = uint16_t(index);
     Append("TRY TO CHANGE BAUDRATE!\n");
-    if (ExchangeWithoutPayload(proto::OrderBaudrate, BaudIndex) != 1)
+    if (link.ExchangeWithoutPayload(proto::OrderBaudrate, link.BaudIndex) != 1)
         return;
     Append("SUCCESS!\n");
-    LinkOk = 1;
+    link.LinkOk = 1;
     TryToConnect();
-    if (LinkOk == 1)
+    if (link.LinkOk == 1)
         Append("ATTENTION!!!   CONFIRM NEW BAUDRATE WITH EEPROM AND SEND!\n\n");
 }
 
@@ -249,7 +249,7 @@ void ShowPanelId() {
 
 int CBF_EditCommunicationProtocol(int, int, Ev event, void*, int, int) {
     if (Help(event, "Select RS232 or TCP/IP Interface. ") || event != Ev::Commit ||
-        RefusedWhileRunning(CONN_KIND, int(ConnectionKind)))
+        RefusedWhileRunning(CONN_KIND, int(ToolLink().ConnectionKind)))
         return 0;
     InitConnectPanel();
     DimAllLinkButtons();
@@ -264,7 +264,7 @@ int CBF_ButtonFindComPorts(int, int, Ev event, void*, int, int) {
 
 int CBF_EditSelectComPort(int, int, Ev event, void*, int, int) {
     if (!Help(event, "Select a serial COM-PORT.") && event == Ev::Commit &&
-        !RefusedWhileRunning(CONN_COMPORT, int(ComPort)))
+        !RefusedWhileRunning(CONN_COMPORT, int(ToolLink().ComPort)))
         DimAllLinkButtons();
     return 0;
 }
@@ -272,14 +272,14 @@ int CBF_EditSelectComPort(int, int, Ev event, void*, int, int) {
 int CBF_EditSelectBaudrate(int, int, Ev event, void*, int, int) {
     if (!Help(event, "Select the Baudrate for data transfer. \n\nAttention! Sensor and user "
                      "surface \nmust work with the same Baudrate. ") &&
-        event == Ev::Commit && !RefusedWhileRunning(CONN_BAUD, int(BaudIndex)))
+        event == Ev::Commit && !RefusedWhileRunning(CONN_BAUD, int(ToolLink().BaudIndex)))
         DimLinkButtons({CONN_ACCEPT});
     return 0;
 }
 
 int CBF_StringIpAdress(int, int, Ev event, void*, int, int) {
     if (Help(event, "Select a Server by name or IP address.") || event != Ev::Commit ||
-        RefusedWhileRunning(CONN_SERVER, ServerName))
+        RefusedWhileRunning(CONN_SERVER, ToolLink().ServerName))
         return 0;
     DimLinkButtons({CONN_ACCEPT});
     UpdateServerList();

@@ -5,9 +5,7 @@
 
 #include "platform/ui.h"
 
-extern std::string PortNumberText;
-extern std::string FirmwareId;
-extern std::string SensorName;
+// The sensor's name on the panels and in files, as the operator typed it.
 extern std::string PanelId;
 
 // Makes link failures and sensor notices show on the panels.

@@ -27,15 +27,16 @@ void GetRamPara() {
 
 // A failed write leaves any old file as it was and is said.
 void GenerateHWInfoFile() {
-    LinkOk = 1;
+    SensorLink& link = ToolLink();
+    link.LinkOk = 1;
     GetRamPara();
-    if (LinkOk == 0)
+    if (link.LinkOk == 0)
         return;
     GetCF();
-    if (LinkOk == 0)
+    if (link.LinkOk == 0)
         return;
     std::string data;
-    if (ReadHardwareInfo(&data) != 1)
+    if (ReadHardwareInfo(link, &data) != 1)
         return;
     int chosen = SelectIniFile(&ToolFiles().HardwareFilePath, "HardwareInitialFile.ini",
                                "HardwareInitialFile", FileMode::Save);
@@ -45,7 +46,7 @@ void GenerateHWInfoFile() {
     }
     GetPanelValues();
     TakeCalibrationFromPanels();
-    if (WriteHardwareInfoFile(ToolFiles().HardwareFilePath, FirmwareId, data))
+    if (WriteHardwareInfoFile(ToolFiles().HardwareFilePath, link.FirmwareId, data))
         Report("HARDWARE INI FILE HAS BEEN SAVED TO:\n" + ToolFiles().HardwareFilePath + "\n\n");
     else
         Report("ATTENTION!   HARDWARE INI FILE COULD NOT BE SAVED TO:\n" +

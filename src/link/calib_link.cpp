@@ -11,11 +11,11 @@ SensorFactorState& SensorFactors() {
     return state;
 }
 
-int ReadCalibration() {
-    FillTxBuf(proto::OrderReadCalib, 0, 0);
-    if (DataExchange(proto::HeaderSize) != 1)
+int ReadCalibration(SensorLink& link) {
+    link.FillTxBuf(proto::OrderReadCalib, 0, 0);
+    if (link.DataExchange(proto::HeaderSize) != 1)
         return -1;
-    const uint8_t* payload = ReceiveBuffer + proto::HeaderSize;
+    const uint8_t* payload = link.ReceiveBuffer + proto::HeaderSize;
     for (int c = 0; c < 3; ++c) {
         SensorFactors().CalibrationFactors[c] = GetU16(payload + 2 * c);
         SensorFactors().OffsetValues[c] = GetU16(payload + 6 + 2 * c);

@@ -4,6 +4,8 @@
 
 #include "core/calib_rules.h"
 
+class SensorLink;
+
 // CF red, green, blue and offset red, green, blue as last read or sent; the
 // boxes of CalibrationPage and OffsetPage are the master copies.
 struct SensorFactorState {
@@ -15,4 +17,4 @@ struct SensorFactorState {
 SensorFactorState& SensorFactors();
 
 // Order 102 into CalibrationFactors and OffsetValues; 1 or -1.
-int ReadCalibration();
+int ReadCalibration(SensorLink& link);

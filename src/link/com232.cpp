@@ -9,30 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-uint8_t TxFrame[2048];
-uint8_t* const TxPayload = TxFrame + proto::HeaderSize;
-uint8_t TransmitBuffer[2048];
-uint8_t ReceiveBuffer[2048];
-
-uint8_t RespKind;
-uint16_t RespArg;
-uint16_t RespLength;
-uint8_t RespDataCrc;
-
-uint16_t ConnectionKind;
-uint16_t ComPort = 1;
-uint16_t BaudIndex = 4;
-std::string ServerName;
-int ServerPort = 5000;
-unsigned TcpHandle;
-int16_t TcpConnected;
-int OpenStatus;
-int ReceivedCount;
-int ComErrorStatus;
-std::string StatusText;
-int16_t LinkOk;
-LinkReporter LinkReport;
-
 namespace {
 
 constexpr double HeaderTimeout = 3.0;
@@ -46,18 +22,6 @@ const char* const TimeoutText = "TIMEOUT! \nNO DATA RECEIVED! \nCOMMUNICATION ER
 const char* const BadHeaderText = "ATTENTION! \nRECEIVED HEADER FRAME IS INCORRECT!";
 const char* const BadDataText = "ATTENTION! \nRECEIVED DATA FRAME IS INCORRECT!";
 
-int Fail(const char* text) {
-    StatusText = text;
-    SetTimeout();
-    return -1;
-}
-
-int CountReceived() {
-    if (ConnectionKind == ConnRS232)
-        ReceivedCount = GetInQLen(ComPort);
-    return ReceivedCount;
-}
-
 // Status codes 1 and 2 end the exchange; every other code is a normal answer.
 const char* StatusCodeText(uint16_t code) {
     switch (code) {
@@ -70,47 +34,75 @@ const char* StatusCodeText(uint16_t code) {
     }
 }
 
+} // namespace
+
+SensorLink::~SensorLink() {
+    Close();
+}
+
+void SensorLink::Close() {
+    if (TcpConnected == 1)
+        DisconnectFromTCPServer(TcpHandle);
+    TcpConnected = 0;
+    CloseCom(ComPort);
+}
+
+void SensorLink::Reset() {
+    Close();
+    static_cast<LinkState&>(*this) = LinkState();
+}
+
+int SensorLink::Fail(const char* text) {
+    StatusText = text;
+    SetTimeout();
+    return -1;
+}
+
+int SensorLink::CountReceived() {
+    if (ConnectionKind == ConnRS232)
+        ReceivedCount = GetInQLen(ComPort);
+    return ReceivedCount;
+}
+
 // Bytes beyond what fitted into ReceiveBuffer stay in the socket and would
 // be taken for the start of the next reply.
-void DiscardTcpInput() {
+void SensorLink::DiscardTcpInput() {
     uint8_t scratch[512];
     while (ClientTCPRead(TcpHandle, scratch, sizeof scratch, 0) > 0) {
     }
 }
 
-} // namespace
-
-void FillTxBuf(int order, int argument, unsigned length) {
+void SensorLink::FillTxBuf(int order, int argument, unsigned length) {
     // The staging area ends after 2040 payload bytes; never read past it.
     uint16_t n = uint16_t(std::min<unsigned>(length & 0xFFFF, proto::MaxPayload));
     int total = BuildFrame(TxFrame, uint8_t(order & 0xFF), uint16_t(argument & 0xFFFF), n);
     std::memcpy(TransmitBuffer, TxFrame, size_t(std::min(total, int(sizeof TransmitBuffer))));
 }
 
-int ExchangeWithoutPayload(int order, int argument) {
+int SensorLink::ExchangeWithoutPayload(int order, int argument) {
     FillTxBuf(order, argument, 0);
     return DataExchange(proto::HeaderSize);
 }
 
-int ReadFirmwareId(std::string* firmwareId) {
+int SensorLink::ReadFirmwareId() {
     if (ExchangeWithoutPayload(proto::OrderFirmwareId, 0) != 1)
         return -1;
-    *firmwareId = FirmwareIdFromPayload(ReceiveBuffer + proto::HeaderSize, proto::FirmwareIdLength);
+    FirmwareId = FirmwareIdFromPayload(ReceiveBuffer + proto::HeaderSize, proto::FirmwareIdLength);
     return 1;
 }
 
-int ReadNameSerial(std::string* name, uint16_t* serial) {
+int SensorLink::ReadNameSerial() {
     constexpr int SensorNameLimit = 255;
     if (ExchangeWithoutPayload(proto::OrderNameSerial, 0) != 1)
         return -1;
     const uint8_t* text = ReceiveBuffer + proto::HeaderSize;
     int length = std::min(int(RespLength), SensorNameLimit);
-    name->assign(text, std::find(text, text + length, 0));
-    *serial = RespArg;
+    SensorName.assign(text, std::find(text, text + length, 0));
+    SerialNumber = RespArg;
     return 1;
 }
 
-int CheckHeaderCRC() {
+int SensorLink::CheckHeaderCRC() {
     FrameHeader header;
     if (CheckHeaderBytes(ReceiveBuffer, &header) != HeaderCheck::Ok)
         return Fail(BadHeaderText);
@@ -121,14 +113,14 @@ int CheckHeaderCRC() {
     return 1;
 }
 
-bool WaitForResponseBytes(int needed, double timeoutSeconds) {
+bool SensorLink::WaitForResponseBytes(int needed, double timeoutSeconds) {
     double deadline = Timer() + timeoutSeconds;
     while (CountReceived() < needed && Timer() <= deadline)
         WaitForEvents(deadline + 0.001);
     return CountReceived() >= needed;
 }
 
-int GetHeaderFrame() {
+int SensorLink::GetHeaderFrame() {
     bool arrived = WaitForResponseBytes(proto::HeaderSize, HeaderTimeout);
     if (ConnectionKind == ConnRS232) {
         ComErrorStatus = GetComStat(ComPort);
@@ -144,7 +136,7 @@ int GetHeaderFrame() {
     return r;
 }
 
-int GetDataFrame() {
+int SensorLink::GetDataFrame() {
     int n = RespLength;
     bool tcp = ConnectionKind == ConnTCP;
     bool arrived = WaitForResponseBytes(tcp ? n + proto::HeaderSize : n, PayloadTimeout);
@@ -160,12 +152,12 @@ int GetDataFrame() {
     return 1;
 }
 
-int SendRequest(int order, int argument, int payloadLength) {
+int SensorLink::SendRequest(int order, int argument, int payloadLength) {
     FillTxBuf(order, argument, unsigned(payloadLength));
     return DataExchange(proto::HeaderSize + payloadLength);
 }
 
-int DataExchange(int count) {
+int SensorLink::DataExchange(int count) {
     CheckExchangeHeld();
     std::memset(ReceiveBuffer, 0, sizeof ReceiveBuffer);
     ComErrorStatus = 0;
@@ -184,28 +176,24 @@ int DataExchange(int count) {
     return r;
 }
 
-void SetTimeout() {
+void SensorLink::SetTimeout() {
     Loop().TransferActive = 0;
     LinkOk = 0;
-    if (LinkReport.failure != nullptr)
-        LinkReport.failure();
+    if (Report.failure != nullptr)
+        Report.failure(*this);
 }
 
-void ShowNotice() {
-    if (LinkReport.notice != nullptr)
-        LinkReport.notice();
+void SensorLink::ShowNotice() {
+    if (Report.notice != nullptr)
+        Report.notice(*this);
 }
 
-namespace {
-
-void ShowBusy(int on) {
-    if (LinkReport.busy != nullptr)
-        LinkReport.busy(on);
+void SensorLink::ShowBusy(int on) {
+    if (Report.busy != nullptr)
+        Report.busy(on);
 }
 
-} // namespace
-
-void InitRS232() {
+void SensorLink::InitRS232() {
     Loop().TransferActive = 0;
     CloseCom(ComPort);
     OpenStatus =
@@ -221,11 +209,11 @@ void InitRS232() {
     SetCTSMode(ComPort, 0);
 }
 
-void InitTCP_IP() {
+void SensorLink::InitTCP_IP() {
     if (TcpConnected == 1)
         DisconnectFromTCPServer(TcpHandle);
     ShowBusy(1);
-    OpenStatus = ConnectToTCPServerEx(&TcpHandle, ServerPort, ServerName, ClientTCPCB, nullptr,
+    OpenStatus = ConnectToTCPServerEx(&TcpHandle, ServerPort, ServerName, ClientTCPCB, this,
                                       TcpConnectTimeoutMs, 0);
     ShowBusy(0);
     if (OpenStatus >= 0) {
@@ -237,20 +225,23 @@ void InitTCP_IP() {
     TcpConnected = 0;
 }
 
-int ClientTCPCB(unsigned /*handle*/, TcpEvent event, int /*error*/, void* /*callbackData*/) {
+int SensorLink::ClientTCPCB(unsigned /*handle*/, TcpEvent event, int /*error*/,
+                            void* callbackData) {
+    SensorLink& link = *static_cast<SensorLink*>(callbackData);
     switch (event) {
     case TcpEvent::DataReady: {
-        int room = int(sizeof ReceiveBuffer) - ReceivedCount;
-        int got = ClientTCPRead(TcpHandle, ReceiveBuffer + ReceivedCount, room, TcpReadTimeoutMs);
+        int room = int(sizeof link.ReceiveBuffer) - link.ReceivedCount;
+        int got = ClientTCPRead(link.TcpHandle, link.ReceiveBuffer + link.ReceivedCount, room,
+                                TcpReadTimeoutMs);
         if (got > 0)
-            ReceivedCount += got;
+            link.ReceivedCount += got;
         break;
     }
     case TcpEvent::Disconnect:
-        StatusText = "SERVER HAS CLOSED CONNECTION!";
-        SetTimeout();
-        TcpHandle = 0;
-        TcpConnected = 0;
+        link.StatusText = "SERVER HAS CLOSED CONNECTION!";
+        link.SetTimeout();
+        link.TcpHandle = 0;
+        link.TcpConnected = 0;
         break;
     }
     return 0;

@@ -4,66 +4,117 @@
 #include <cstdint>
 #include <string>
 
+#include "core/protocol.h"
 #include "link/operation.h"
 #include "link/tcp.h"
 
-extern uint8_t TxFrame[2048];
-extern uint8_t* const TxPayload; // TxFrame + 8
-extern uint8_t TransmitBuffer[2048];
-extern uint8_t ReceiveBuffer[2048];
-
-extern uint8_t RespKind;
-extern uint16_t RespArg;
-extern uint16_t RespLength;
-extern uint8_t RespDataCrc;
-
-extern uint16_t ConnectionKind; // 0 RS-232, 1 TCP/IP
-extern uint16_t ComPort;
-extern uint16_t BaudIndex;
-extern std::string ServerName;
-extern int ServerPort;
-extern unsigned TcpHandle;
-extern int16_t TcpConnected;
-extern int OpenStatus;
-extern int ReceivedCount;
-extern int ComErrorStatus;
-extern std::string StatusText;
-extern int16_t LinkOk;
+class SensorLink;
 
 // How link trouble reaches the user: the tool shows it on its panels, the
 // command-line companion on its terminal. Each may be null.
 struct LinkReporter {
-    void (*failure)();    // after SetTimeout has put the text into StatusText
-    void (*notice)();     // a sensor notice in StatusText; the operation goes on
-    void (*busy)(int on); // around a connection attempt that may take seconds
+    void (*failure)(const SensorLink& link); // after SetTimeout, the text in StatusText
+    void (*notice)(const SensorLink& link);  // a sensor notice in StatusText; it goes on
+    void (*busy)(int on);                    // around a connection attempt that may take seconds
 };
-extern LinkReporter LinkReport;
 
 enum { ConnRS232 = 0, ConnTCP = 1 };
 
-void FillTxBuf(int order, int argument, unsigned length);
-// An order without payload; 1 or -1 after the failure was reported.
-int ExchangeWithoutPayload(int order, int argument);
-// Identification: the firmware text of order 7; the sensor name and serial
-// number of order 15. 1 or -1 after the failure was reported.
-int ReadFirmwareId(std::string* firmwareId);
-int ReadNameSerial(std::string* name, uint16_t* serial);
-int CheckHeaderCRC();
-int DataExchange(int count);
-// FillTxBuf for the payload already in TxPayload, then DataExchange.
-int SendRequest(int order, int argument, int payloadLength);
-int GetHeaderFrame();
-int GetDataFrame();
-void SetTimeout();
-// Reports the sensor notice in StatusText without ending anything.
-void ShowNotice();
-void InitRS232();
-void InitTCP_IP();
-int ClientTCPCB(unsigned handle, TcpEvent event, int error, void* callbackData);
+// What one link knows. A fresh one is closed, has seen no reply and has
+// identified no sensor.
+struct LinkState {
+    uint8_t TxFrame[proto::BufferSize] = {};
+    uint8_t TransmitBuffer[proto::BufferSize] = {};
+    uint8_t ReceiveBuffer[proto::BufferSize] = {};
+
+    // The header of the last reply.
+    uint8_t RespKind = 0;
+    uint16_t RespArg = 0;
+    uint16_t RespLength = 0;
+    uint8_t RespDataCrc = 0;
+
+    // The transport; read again on every wait.
+    uint16_t ConnectionKind = ConnRS232;
+    uint16_t ComPort = 1;
+    uint16_t BaudIndex = 4;
+    std::string ServerName;
+    int ServerPort = 5000;
+
+    unsigned TcpHandle = 0;
+    int16_t TcpConnected = 0;
+    int OpenStatus = 0;
+    // Bytes of the current reply in ReceiveBuffer (TCP) or in the port's queue.
+    int ReceivedCount = 0;
+    int ComErrorStatus = 0;
+    std::string StatusText;
+    // 0 after a reported failure until a caller declares the link good again.
+    int16_t LinkOk = 0;
+
+    // The sensor last identified (orders 7 and 15).
+    std::string FirmwareId;
+    std::string SensorName;
+    uint16_t SerialNumber = 0;
+};
+
+// One conversation with one sensor. Several may be open at once; each owns
+// its port or socket, and its TCP data lands in its own ReceiveBuffer.
+// Routines return 1, or -1 after the failure was reported through Report.
+class SensorLink : public LinkState {
+  public:
+    SensorLink() = default;
+    explicit SensorLink(LinkReporter report) : Report(report) {}
+    // Closes the transport: the socket's callback points at this link.
+    ~SensorLink();
+    SensorLink(const SensorLink&) = delete;
+    SensorLink& operator=(const SensorLink&) = delete;
+
+    LinkReporter Report = {};
+
+    // Senders write their payload here before FillTxBuf.
+    uint8_t* TxPayload() { return TxFrame + proto::HeaderSize; }
+
+    void FillTxBuf(int order, int argument, unsigned length);
+    int DataExchange(int count);
+    // FillTxBuf for the payload already in TxPayload, then DataExchange.
+    int SendRequest(int order, int argument, int payloadLength);
+    // An order without payload.
+    int ExchangeWithoutPayload(int order, int argument);
+    // Identification: order 7 into FirmwareId; order 15 into SensorName and
+    // SerialNumber. Both stay as they were when the exchange fails.
+    int ReadFirmwareId();
+    int ReadNameSerial();
+    int CheckHeaderCRC();
+    int GetHeaderFrame();
+    int GetDataFrame();
+    // Waits in the event loop until `needed` bytes are there for the current
+    // response or the time-out has passed; returns true when they are there.
+    bool WaitForResponseBytes(int needed, double timeoutSeconds);
+    // The single report routine: clears LinkOk and TransferActive and reports
+    // StatusText as a failure.
+    void SetTimeout();
+    // Reports the sensor notice in StatusText without ending anything.
+    void ShowNotice();
+    void InitRS232();
+    void InitTCP_IP();
+    // The socket's callback; callbackData is the link.
+    static int ClientTCPCB(unsigned handle, TcpEvent event, int error, void* callbackData);
+
+    // StatusText = text, then SetTimeout; returns -1.
+    int Fail(const char* text);
+    // Closes the serial port ComPort and the TCP conversation.
+    void Close();
+    // Closed and as fresh; keeps Report, which belongs to the owner.
+    void Reset();
+
+  private:
+    int CountReceived();
+    void DiscardTcpInput();
+    void ShowBusy(int on);
+};
+
+// The tool's one link. Only the tool's features use it: the link layer
+// serves whichever link it is given, and the companion owns its own.
+SensorLink& ToolLink();
 
 const char* RS232ErrorText(int code);
 const char* TcpErrorText(int code);
-
-// Waits in the event loop until `needed` bytes are there for the current
-// response or the time-out has passed; returns true when they are there.
-bool WaitForResponseBytes(int needed, double timeoutSeconds);

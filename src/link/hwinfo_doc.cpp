@@ -36,10 +36,10 @@ std::string HardwareInfoText(const uint8_t* payload, int length) {
     return text;
 }
 
-int ReadHardwareInfo(std::string* data) {
-    if (SendRequest(proto::OrderHardwareInfo, proto::HardwareInfoEnable, 0) != 1)
+int ReadHardwareInfo(SensorLink& link, std::string* data) {
+    if (link.SendRequest(proto::OrderHardwareInfo, proto::HardwareInfoEnable, 0) != 1)
         return -1;
-    *data = HardwareInfoText(ReceiveBuffer + proto::HeaderSize, RespLength);
+    *data = HardwareInfoText(link.ReceiveBuffer + proto::HeaderSize, link.RespLength);
     return 1;
 }
 

@@ -8,6 +8,8 @@
 
 // The working copy of the set the panels show (the panels are the master) and
 // what the last write to the sensor reported.
+class SensorLink;
+
 struct WorkingSetState {
     // The working copy of the set the panels show; the panels are the master.
     ParaBlock ParameterRecord{};
@@ -23,11 +25,11 @@ enum ParaMemoryKind : uint16_t { MemoryRam = 1, MemoryEeprom = 2, MemoryFile = 3
 // stores RAM into its EEPROM. A sensor that reset values to defaults is
 // reported like a link failure and the transfer goes on. 1 or -1 after the
 // failure was reported.
-int WriteParaSet(uint16_t set, uint16_t memory);
+int WriteParaSet(SensorLink& link, uint16_t set, uint16_t memory);
 // Reads `set` into the working copy; with EEPROM the sensor first loads its
 // EEPROM into RAM. The working copy changes only once all three blocks
 // arrived. 1 or -1 after the failure was reported.
-int ReadParaSet(uint16_t set, uint16_t memory);
+int ReadParaSet(SensorLink& link, uint16_t set, uint16_t memory);
 // After a write order: a sensor that reset RespArg values to their defaults is
 // reported through SetTimeout like a link failure.
-void ReportRamPlausibility();
+void ReportRamPlausibility(SensorLink& link);

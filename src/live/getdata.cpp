@@ -128,10 +128,11 @@ void TakeDataFrame(const uint8_t* payload) {
 }
 
 int RequestDataFrame() {
-    FillTxBuf(8, 0, 0);
-    if (DataExchange(8) != 1)
+    SensorLink& link = ToolLink();
+    link.FillTxBuf(8, 0, 0);
+    if (link.DataExchange(8) != 1)
         return -1;
-    TakeDataFrame(ReceiveBuffer + 8);
+    TakeDataFrame(link.ReceiveBuffer + 8);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 // transfer to and from the sensor's RAM or EEPROM.
 #include "app/panels.h"
 #include "app/shell_services.h"
+#include "link/com232.h"
 #include "link/operation.h"
 #include "link/para_link.h"
 #include "params/displays.h"
@@ -140,7 +141,7 @@ int SendPara() {
     Loop().SendPending = 0;
     const uint16_t set = ParaPanels().ParaSetIndex, memory = ParaPanels().ParaMemory;
     GetPanelValues();
-    return WriteParaSet(set, memory);
+    return WriteParaSet(ToolLink(), set, memory);
 }
 
 // The working copy and the panels change only after all three blocks
@@ -148,7 +149,7 @@ int SendPara() {
 int GetPara() {
     Loop().GetPending = 0;
     const uint16_t set = ParaPanels().ParaSetIndex, memory = ParaPanels().ParaMemory;
-    if (ReadParaSet(set, memory) != 1)
+    if (ReadParaSet(ToolLink(), set, memory) != 1)
         return -1;
     SetPanelValues();
     InitPanelCtrlAttr();

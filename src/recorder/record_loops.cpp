@@ -61,19 +61,20 @@ void CountTurn(double* frames) {
 // A TCP read delivers what has come, which may run past the frame just
 // taken: those bytes begin the next frame and move to the front.
 void KeepUnreadBytes(int used) {
-    if (ConnectionKind != ConnTCP)
+    SensorLink& link = ToolLink();
+    if (link.ConnectionKind != ConnTCP)
         return;
-    int rest = std::max(ReceivedCount - used, 0);
-    std::memmove(ReceiveBuffer, ReceiveBuffer + used, size_t(rest));
-    ReceivedCount = rest;
+    int rest = std::max(link.ReceivedCount - used, 0);
+    std::memmove(link.ReceiveBuffer, link.ReceiveBuffer + used, size_t(rest));
+    link.ReceivedCount = rest;
 }
 
 bool LineError() {
-    ComErrorStatus = GetComStat(ComPort);
-    if (ComErrorStatus <= 0)
+    SensorLink& link = ToolLink();
+    link.ComErrorStatus = GetComStat(link.ComPort);
+    if (link.ComErrorStatus <= 0)
         return false;
-    StatusText = LineErrorText;
-    SetTimeout();
+    link.Fail(LineErrorText);
     return true;
 }
 
@@ -81,40 +82,42 @@ bool LineError() {
 // it sleeps in the event loop and STOP ends it. 1 with the header in
 // ReceiveBuffer, -1 after STOP or a line error.
 int WaitForTriggeredHeader() {
-    bool serial = ConnectionKind == ConnRS232;
+    SensorLink& link = ToolLink();
+    bool serial = link.ConnectionKind == ConnRS232;
     for (;;) {
         if (serial && LineError())
             return -1;
         if (Loop().TransferActive == 0)
             return -1;
         if (serial)
-            ReceivedCount = GetInQLen(ComPort);
-        if (ReceivedCount >= proto::HeaderSize)
+            link.ReceivedCount = GetInQLen(link.ComPort);
+        if (link.ReceivedCount >= proto::HeaderSize)
             break;
         WaitForEvents(Timer() + IdleWake);
     }
     if (serial)
-        ComRd(ComPort, ReceiveBuffer, proto::HeaderSize);
+        ComRd(link.ComPort, link.ReceiveBuffer, proto::HeaderSize);
     return 1;
 }
 
 // A failed header or payload has been reported through SetTimeout, which
 // ends the loop. Only a header with a data frame behind it is recorded.
 void ReceiveTriggeredFrame(double* frames) {
+    SensorLink& link = ToolLink();
     if (WaitForTriggeredHeader() != 1)
         return;
-    int r = CheckHeaderCRC();
-    if (r == 1 && RespLength != 0)
-        r = GetDataFrame();
+    int r = link.CheckHeaderCRC();
+    if (r == 1 && link.RespLength != 0)
+        r = link.GetDataFrame();
     if (r != 1)
         return;
-    if (RespLength == DataFrameBytes) {
+    if (link.RespLength == DataFrameBytes) {
         *frames += 1;
-        TakeDataFrame(ReceiveBuffer + proto::HeaderSize);
+        TakeDataFrame(link.ReceiveBuffer + proto::HeaderSize);
         ShowRecordedFrame();
         SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, *frames);
     }
-    KeepUnreadBytes(proto::HeaderSize + RespLength);
+    KeepUnreadBytes(proto::HeaderSize + link.RespLength);
 }
 
 } // namespace
@@ -146,11 +149,12 @@ void RecordFrame() {
 }
 
 void TriggeredRecord() {
-    FillTxBuf(proto::OrderAutoSend, 1, 0);
-    if (DataExchange(proto::HeaderSize) != 1)
+    SensorLink& link = ToolLink();
+    link.FillTxBuf(proto::OrderAutoSend, 1, 0);
+    if (link.DataExchange(proto::HeaderSize) != 1)
         return;
-    KeepUnreadBytes(proto::HeaderSize + RespLength);
-    ComErrorStatus = 0;
+    KeepUnreadBytes(proto::HeaderSize + link.RespLength);
+    link.ComErrorStatus = 0;
     Loop().TransferActive = 1;
     StartCountingUnwritten();
     double frames = 0;
@@ -160,8 +164,9 @@ void TriggeredRecord() {
 }
 
 void StopAutoSend() {
-    FillTxBuf(proto::OrderAutoSend, 0, 0);
-    DataExchange(proto::HeaderSize);
+    SensorLink& link = ToolLink();
+    link.FillTxBuf(proto::OrderAutoSend, 0, 0);
+    link.DataExchange(proto::HeaderSize);
 }
 
 int CBF_ButtonStartRecord(int, int, Ev event, void*, int, int) {

@@ -74,8 +74,9 @@ void ReadScopeSettings() {
 }
 
 void UnrollInto(int trace) {
-    UnrollScopePacket(ReceiveBuffer + proto::HeaderSize, ScopeRun().ScopeSettings.triggerMode,
-                      ScopeRun().ScopeSettings.preTrigger, ScopeRun().ScopeData[trace]);
+    UnrollScopePacket(ToolLink().ReceiveBuffer + proto::HeaderSize,
+                      ScopeRun().ScopeSettings.triggerMode, ScopeRun().ScopeSettings.preTrigger,
+                      ScopeRun().ScopeData[trace]);
 }
 
 // The wait ends without a record once BREAK cleared ScanActive or the
@@ -84,20 +85,15 @@ bool ScanCancelled() {
     return ScopeRun().ScanActive == 0 || QuitRequested();
 }
 
-int SerialFail() {
-    StatusText = SerialErrorText;
-    SetTimeout();
-    return -1;
-}
-
 // Waits until a packet header is queued at the port; no time limit.
 int WaitForSerialHeader() {
+    SensorLink& link = ToolLink();
     while (true) {
-        if (GetComStat(ComPort) != 0 || GetInQLen(ComPort) < 0)
-            return SerialFail();
+        if (GetComStat(link.ComPort) != 0 || GetInQLen(link.ComPort) < 0)
+            return link.Fail(SerialErrorText);
         if (ScanCancelled())
             return -1;
-        if (GetInQLen(ComPort) >= proto::HeaderSize)
+        if (GetInQLen(link.ComPort) >= proto::HeaderSize)
             return 1;
         WaitForEvents(Timer() + ScanPollSeconds);
     }
@@ -105,44 +101,41 @@ int WaitForSerialHeader() {
 
 // Each packet is checked on its own; a damaged one leaves its trace as it was.
 int ReceiveSerialRecord() {
+    SensorLink& link = ToolLink();
     for (int trace = 0; trace < ScopeTraces; ++trace) {
         if (WaitForSerialHeader() < 0)
             return -1;
-        ComRd(ComPort, ReceiveBuffer, proto::HeaderSize);
-        if (CheckHeaderCRC() == 1 && RespLength != 0 && GetDataFrame() == 1)
+        ComRd(link.ComPort, link.ReceiveBuffer, proto::HeaderSize);
+        if (link.CheckHeaderCRC() == 1 && link.RespLength != 0 && link.GetDataFrame() == 1)
             UnrollInto(trace);
     }
     return 1;
 }
 
-int TcpFail(const char* text) {
-    StatusText = text;
-    SetTimeout();
-    return -1;
-}
-
 // The reply to the request and the four packets arrive in ReceiveBuffer;
 // one damaged packet drops the whole record.
 int ReceiveTcpRecord() {
-    while (ReceivedCount < TcpRecordLength) {
+    SensorLink& link = ToolLink();
+    while (link.ReceivedCount < TcpRecordLength) {
         // A closed connection has been reported; its bytes cannot come.
-        if (ScanCancelled() || TcpConnected == 0)
+        if (ScanCancelled() || link.TcpConnected == 0)
             return -1;
         WaitForEvents(Timer() + ScanPollSeconds);
     }
     uint16_t record[ScopeTraces][ScopeSamples];
     for (int trace = 0; trace < ScopeTraces; ++trace) {
-        std::memmove(ReceiveBuffer, ReceiveBuffer + proto::HeaderSize + trace * PacketLength,
-                     PacketLength);
-        if (CheckHeaderCRC() != 1)
+        std::memmove(link.ReceiveBuffer,
+                     link.ReceiveBuffer + proto::HeaderSize + trace * PacketLength, PacketLength);
+        if (link.CheckHeaderCRC() != 1)
             return -1;
-        if (RespLength == 0)
-            return TcpFail(BadHeaderText);
-        if (crc8Update(ReceiveBuffer, proto::HeaderSize, ScopePacketPayload, Crc8Table) !=
-            RespDataCrc)
-            return TcpFail(BadDataText);
-        UnrollScopePacket(ReceiveBuffer + proto::HeaderSize, ScopeRun().ScopeSettings.triggerMode,
-                          ScopeRun().ScopeSettings.preTrigger, record[trace]);
+        if (link.RespLength == 0)
+            return link.Fail(BadHeaderText);
+        if (crc8Update(link.ReceiveBuffer, proto::HeaderSize, ScopePacketPayload, Crc8Table) !=
+            link.RespDataCrc)
+            return link.Fail(BadDataText);
+        UnrollScopePacket(link.ReceiveBuffer + proto::HeaderSize,
+                          ScopeRun().ScopeSettings.triggerMode, ScopeRun().ScopeSettings.preTrigger,
+                          record[trace]);
     }
     std::memcpy(ScopeRun().ScopeData, record, sizeof ScopeRun().ScopeData);
     return 1;
@@ -176,27 +169,29 @@ void InitScopePage() {
 }
 
 int GetCycleTime() {
-    FillTxBuf(proto::OrderCycleTime, 0, 0);
-    int result = DataExchange(proto::HeaderSize);
+    SensorLink& link = ToolLink();
+    link.FillTxBuf(proto::OrderCycleTime, 0, 0);
+    int result = link.DataExchange(proto::HeaderSize);
     double cycleMs = 0;
-    if (result == 1 && RespLength >= 8)
-        cycleMs = CycleTimeMs(GetI32(ReceiveBuffer + proto::HeaderSize),
-                              GetI32(ReceiveBuffer + proto::HeaderSize + 4));
+    if (result == 1 && link.RespLength >= 8)
+        cycleMs = CycleTimeMs(GetI32(link.ReceiveBuffer + proto::HeaderSize),
+                              GetI32(link.ReceiveBuffer + proto::HeaderSize + 4));
     ShowCycleTime(cycleMs);
     ScopeRun().ScopeTimeBase = cycleMs;
     return result;
 }
 
 int GetScopeData() {
+    SensorLink& link = ToolLink();
     ReadScopeSettings();
-    PutScopeSettings(ScopeRun().ScopeSettings, TxPayload);
-    FillTxBuf(proto::OrderScope, 1, ScopeSettingsLength);
-    if (DataExchange(proto::HeaderSize + ScopeSettingsLength) != 1)
+    PutScopeSettings(ScopeRun().ScopeSettings, link.TxPayload());
+    link.FillTxBuf(proto::OrderScope, 1, ScopeSettingsLength);
+    if (link.DataExchange(proto::HeaderSize + ScopeSettingsLength) != 1)
         return -1;
     SetCtrlDimmed(Panels().ScopePage, SCOPE_BREAK, false);
     ScopeRun().ScanActive = 1;
     ScanWaiting = true;
-    int result = ConnectionKind == ConnTCP ? ReceiveTcpRecord() : ReceiveSerialRecord();
+    int result = link.ConnectionKind == ConnTCP ? ReceiveTcpRecord() : ReceiveSerialRecord();
     ScanWaiting = false;
     if (result != 1)
         return -1;
@@ -210,8 +205,9 @@ bool ScanWaitsForRecord() {
 }
 
 int BreakDataScan() {
-    FillTxBuf(proto::OrderScope, 0, 0);
-    int result = DataExchange(proto::HeaderSize);
+    SensorLink& link = ToolLink();
+    link.FillTxBuf(proto::OrderScope, 0, 0);
+    int result = link.DataExchange(proto::HeaderSize);
     ScopeRun().ScanActive = 0;
     return result;
 }

@@ -189,15 +189,12 @@ int WinMain(int argc, char** argv) {
         return -1;
     InitAll();
     RunUserInterface();
-    if (TcpConnected == 1)
-        DisconnectFromTCPServer(TcpHandle);
-    CloseCom(ComPort);
+    ToolLink().Close();
     DiscardAllPanels();
     return 0;
 }
 
 void InitAll() {
-    TcpConnected = 0;
     ParaPanels().ParaMemory = 1;
     ParaPanels().ParaSetIndex = 0;
     Loop().TransferActive = 0;

@@ -54,10 +54,11 @@ void ToPanels(const TableAttributes& rows) {
 // Each order once per block, in block order; the first failure is shown
 // once more and ends the run.
 template <typename Fill> int SendToEachBlock(int order, int payloadLength, Fill fill) {
+    SensorLink& link = ToolLink();
     for (int b = 0; b < TableAttrBlockCount; ++b) {
         fill(b);
-        if (SendRequest(order, TableAttrBlockAddress[b], payloadLength) != 1) {
-            SetTimeout();
+        if (link.SendRequest(order, TableAttrBlockAddress[b], payloadLength) != 1) {
+            link.SetTimeout();
             return -1;
         }
     }
@@ -108,7 +109,8 @@ int SaveTableSettingsToEE() {
     if (SendToEachBlock(proto::OrderTableAttrStore, 0, [](int) {}) != 1)
         return -1;
     auto fillBlock = [&image](int b) {
-        std::memcpy(TxPayload, image.data() + b * TableAttrBlockBytes, TableAttrBlockBytes);
+        std::memcpy(ToolLink().TxPayload(), image.data() + b * TableAttrBlockBytes,
+                    TableAttrBlockBytes);
     };
     if (SendToEachBlock(proto::OrderTableAttrWrite, TableAttrBlockBytes, fillBlock) != 1)
         return -1;
@@ -118,12 +120,13 @@ int SaveTableSettingsToEE() {
 
 // Nothing changes until all three blocks have arrived.
 int GetTableSettingsFromEE() {
+    SensorLink& link = ToolLink();
     TableAttrImage image{};
     for (int b = 0; b < TableAttrBlockCount; ++b) {
-        PutU16(TxPayload, BlockWords);
-        if (SendRequest(proto::OrderTableAttrRead, TableAttrBlockAddress[b], 2) != 1)
+        PutU16(link.TxPayload(), BlockWords);
+        if (link.SendRequest(proto::OrderTableAttrRead, TableAttrBlockAddress[b], 2) != 1)
             return -1;
-        std::memcpy(image.data() + b * TableAttrBlockBytes, ReceiveBuffer + proto::HeaderSize,
+        std::memcpy(image.data() + b * TableAttrBlockBytes, link.ReceiveBuffer + proto::HeaderSize,
                     TableAttrBlockBytes);
     }
     ToPanels(DecodeTableAttr(image));

@@ -106,21 +106,22 @@ class CalibrationLink : public ToolFixture, public ::testing::WithParamInterface
         sensor_ = nullptr;
     }
     void SetUp() override {
+        SensorLink& link = ToolLink();
         ToolFixture::SetUp();
         for (const char* command : {"fault clear", "plausibility on", "noise 0", "target white"})
             ASSERT_EQ(sensor_->Command(command), "ok\n") << command;
         if (GetParam() == Link::Tcp) {
-            ConnectionKind = ConnTCP;
-            ServerName = "127.0.0.1";
-            ServerPort = sensor_->tcpPort();
-            InitTCP_IP();
+            link.ConnectionKind = ConnTCP;
+            link.ServerName = "127.0.0.1";
+            link.ServerPort = sensor_->tcpPort();
+            link.InitTCP_IP();
         } else {
-            ConnectionKind = ConnRS232;
-            ComPort = uint16_t(sensor_->comNumber());
-            BaudIndex = 4;
-            InitRS232();
+            link.ConnectionKind = ConnRS232;
+            link.ComPort = uint16_t(sensor_->comNumber());
+            link.BaudIndex = 4;
+            link.InitRS232();
         }
-        ASSERT_GE(OpenStatus, 0) << StatusText;
+        ASSERT_GE(link.OpenStatus, 0) << link.StatusText;
         SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CALIBRATION);
         ShowTriple(Panels().OffsetPage, OFF_RED, {0, 0, 0});
         ASSERT_EQ(AsOperation(SendOffset), 1);
@@ -128,7 +129,7 @@ class CalibrationLink : public ToolFixture, public ::testing::WithParamInterface
         ASSERT_EQ(AsOperation(SendCF), 1);
         sensor_->Command("log clear");
         ClearStatusBox();
-        LinkOk = 1;
+        link.LinkOk = 1;
     }
     void Press(int panel, int control) { ASSERT_EQ(UserEvent(panel, control, Ev::Commit), 0); }
     // STOP once `frames` more frames came in, from a timer of the event loop.
@@ -181,7 +182,7 @@ TEST_P(CalibrationLink, SentValuesOutsideTheSensorsRangeAreReported) {
                                    "WERE SET TO DEFAULT VALUE!"),
               std::string::npos)
         << StatusBoxText();
-    EXPECT_EQ(LinkOk, 0);
+    EXPECT_EQ(ToolLink().LinkOk, 0);
 }
 
 TEST_P(CalibrationLink, FactorsAreSentReadAndChangeTheMeasurement) {

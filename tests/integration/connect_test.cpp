@@ -53,7 +53,7 @@ class Connect : public ToolFixture {
     void TryFromButton() {
         SetButtonsDimmed(0, 1);
         AsOperation(TryToConnect);
-        if (LinkOk == 1)
+        if (ToolLink().LinkOk == 1)
             SetButtonsDimmed(0, 0);
     }
 };
@@ -61,6 +61,7 @@ class Connect : public ToolFixture {
 class ConnectToSim : public Connect, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ConnectToSim, IdentifiesAndReadsParameters) {
+    SensorLink& link = ToolLink();
     SimProcess sim;
     bool tcp = GetParam();
     if (tcp)
@@ -69,12 +70,12 @@ TEST_P(ConnectToSim, IdentifiesAndReadsParameters) {
         SetPageForSerial(sim.comNumber());
     sim.Command("log clear");
     TryFromButton();
-    ASSERT_EQ(LinkOk, 1) << StatusBoxText();
-    EXPECT_EQ(StatusBoxText(), "TRY TO CONNECT!\nKANDELO4 QVX V1.1-SIM\nSENSOR: " + SensorName +
-                                   "\nSERIAL NUMBER: 4711\n\n");
-    EXPECT_FALSE(SensorName.empty());
+    ASSERT_EQ(link.LinkOk, 1) << StatusBoxText();
+    EXPECT_EQ(StatusBoxText(), "TRY TO CONNECT!\nKANDELO4 QVX V1.1-SIM\nSENSOR: " +
+                                   link.SensorName + "\nSERIAL NUMBER: 4711\n\n");
+    EXPECT_FALSE(link.SensorName.empty());
     EXPECT_EQ(SensorLineText(), "KANDELO4 QVX V1.1-SIM");
-    EXPECT_EQ(FirmwareId.rfind("KANDELO4 QVX V1.1", 0), 0u);
+    EXPECT_EQ(link.FirmwareId.rfind("KANDELO4 QVX V1.1", 0), 0u);
     for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO, CONN_CONNECT})
         EXPECT_FALSE(Dimmed(Panels().ConnectionPage, button));
     EXPECT_TRUE(PopupLog().empty());
@@ -89,12 +90,13 @@ TEST_P(ConnectToSim, IdentifiesAndReadsParameters) {
 }
 
 TEST_F(Connect, SerialNumberZeroIsShown) {
+    SensorLink& link = ToolLink();
     SimProcess sim({"--serial", "0"});
     SetPageForTcp(sim.tcpPort());
     TryFromButton();
-    ASSERT_EQ(LinkOk, 1) << StatusBoxText();
-    EXPECT_EQ(StatusBoxText(), "TRY TO CONNECT!\nKANDELO4 QVX V1.1-SIM\nSENSOR: " + SensorName +
-                                   "\nSERIAL NUMBER: 0\n\n");
+    ASSERT_EQ(link.LinkOk, 1) << StatusBoxText();
+    EXPECT_EQ(StatusBoxText(), "TRY TO CONNECT!\nKANDELO4 QVX V1.1-SIM\nSENSOR: " +
+                                   link.SensorName + "\nSERIAL NUMBER: 0\n\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ConnectToSim, ::testing::Values(true, false),
@@ -139,7 +141,7 @@ TEST_F(Connect, FailuresEndInCloseOrOfflineQuestion) {
         EXPECT_EQ(question.text, c.question);
         EXPECT_EQ(question.buttons, (std::vector<std::string>{"CLOSE", "OFFLINE"}));
         EXPECT_EQ(StatusBoxText(), c.statusBoxTail + "NO SENSOR CONNECTED!\n\n");
-        EXPECT_EQ(LinkOk, 0);
+        EXPECT_EQ(ToolLink().LinkOk, 0);
         peer.Stop();
     }
 }
@@ -165,7 +167,7 @@ TEST_F(Connect, OfflineLeavesOnlyConnectBaudSendGetWithFile) {
     SetButtonsDimmed(0, 0);
     Disconnect();
     EXPECT_EQ(ParaPanels().ParaMemory, 3);
-    EXPECT_EQ(LinkOk, 0);
+    EXPECT_EQ(ToolLink().LinkOk, 0);
     int ram = -1, eeprom = -1, file = -1;
     GetCtrlVal(Panels().MainPanel, MAIN_RAM, &ram);
     GetCtrlVal(Panels().MainPanel, MAIN_EEPROM, &eeprom);
@@ -184,16 +186,17 @@ TEST_F(Connect, OfflineLeavesOnlyConnectBaudSendGetWithFile) {
 }
 
 TEST_F(Connect, BaudRateChangeReconnectsAtNewRate) {
+    SensorLink& link = ToolLink();
     SimProcess sim;
     SetPageForSerial(sim.comNumber(), 4);
     TryFromButton();
-    ASSERT_EQ(LinkOk, 1) << StatusBoxText();
+    ASSERT_EQ(link.LinkOk, 1) << StatusBoxText();
     ClearStatusBox();
     sim.Command("log clear");
     SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, 7);
     AsOperation(ChangeBaudrate);
-    EXPECT_EQ(BaudIndex, 7);
-    EXPECT_EQ(LinkOk, 1) << StatusBoxText();
+    EXPECT_EQ(link.BaudIndex, 7);
+    EXPECT_EQ(link.LinkOk, 1) << StatusBoxText();
     std::string box = StatusBoxText();
     EXPECT_EQ(box.rfind("TRY TO CHANGE BAUDRATE!\nSUCCESS!\nTRY TO CONNECT!\n", 0), 0u) << box;
     EXPECT_NE(box.find("ATTENTION!!!   CONFIRM NEW BAUDRATE WITH EEPROM AND SEND!\n\n"),
@@ -202,15 +205,16 @@ TEST_F(Connect, BaudRateChangeReconnectsAtNewRate) {
 }
 
 TEST_F(Connect, BaudRateKeptWhenIdentificationFailsAfterTheChange) {
+    SensorLink& link = ToolLink();
     ScriptedPeer peer = ScriptedPeer::Pty();
     peer.Script({{ResponseFrame(1, 0, {})}, {}}); // order 190 accepted, then silence
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
     SetPageForSerial(peer.slaveNumber() + 300, 4);
     InitConnectPanel();
-    ComPort = uint16_t(peer.slaveNumber() + 300);
-    BaudIndex = 4;
-    InitRS232();
-    ASSERT_GE(OpenStatus, 0) << StatusText;
+    link.ComPort = uint16_t(peer.slaveNumber() + 300);
+    link.BaudIndex = 4;
+    link.InitRS232();
+    ASSERT_GE(link.OpenStatus, 0) << link.StatusText;
     SetButtonsDimmed(0, 0);
     for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
         SetCtrlDimmed(Panels().ConnectionPage, button, false);
@@ -221,11 +225,11 @@ TEST_F(Connect, BaudRateKeptWhenIdentificationFailsAfterTheChange) {
     ASSERT_GE(peer.Requests().size(), 2u);
     EXPECT_EQ(peer.Requests()[0][1], 190);
     EXPECT_EQ(peer.Requests()[0][2], 6);
-    EXPECT_EQ(BaudIndex, 6);
+    EXPECT_EQ(link.BaudIndex, 6);
     int selected = -1;
     GetCtrlVal(Panels().ConnectionPage, CONN_BAUD, &selected);
     EXPECT_EQ(selected, 6);
-    EXPECT_EQ(LinkOk, 0);
+    EXPECT_EQ(link.LinkOk, 0);
     for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
         EXPECT_TRUE(Dimmed(Panels().ConnectionPage, button)) << button;
     EXPECT_EQ(StatusBoxText().find("CONFIRM NEW BAUDRATE"), std::string::npos);
@@ -243,7 +247,7 @@ TEST_F(Connect, ServerEntryMovesToTopOfList) {
     ASSERT_EQ(GetNumListItems(Panels().ConnectionPage, CONN_SERVER), 3);
     EXPECT_EQ(GetLabelFromIndex(Panels().ConnectionPage, CONN_SERVER, 0), "beta");
     EXPECT_EQ(GetLabelFromIndex(Panels().ConnectionPage, CONN_SERVER, 1), "gamma");
-    EXPECT_EQ(ServerName, "beta");
+    EXPECT_EQ(ToolLink().ServerName, "beta");
     EXPECT_TRUE(Dimmed(Panels().ConnectionPage, CONN_ACCEPT));
 }
 

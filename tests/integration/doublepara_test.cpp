@@ -74,12 +74,13 @@ constexpr size_t ScriptedTurns = 600;
 class Search : public ToolFixture {
   protected:
     void SetUp() override {
+        SensorLink& link = ToolLink();
         ToolFixture::SetUp();
         DoublePara().SettleSeconds = 0;
         ParaPanels().ParaMemory = 1;
         ParaPanels().ParaSetIndex = 0;
-        ConnectionKind = ConnTCP;
-        ServerName = "127.0.0.1";
+        link.ConnectionKind = ConnTCP;
+        link.ServerName = "127.0.0.1";
     }
     void TearDown() override {
         DisconnectTransport();
@@ -89,16 +90,17 @@ class Search : public ToolFixture {
     }
     // A new sensor that answers every request with a frame reading `value`.
     void Answer(int16_t value) {
+        SensorLink& link = ToolLink();
         DisconnectTransport();
         if (peer_)
             peer_->Stop();
         peer_ = std::make_unique<ScriptedPeer>(ScriptedPeer::Tcp());
         // Scripted turns, not a repeating one: only those are recorded.
         peer_->Script(std::vector<PeerReply>(ScriptedTurns, {FrameReading(value)}));
-        ServerPort = peer_->port();
-        InitTCP_IP();
-        ASSERT_EQ(TcpConnected, 1);
-        LinkOk = 1;
+        link.ServerPort = peer_->port();
+        link.InitTCP_IP();
+        ASSERT_EQ(link.TcpConnected, 1);
+        link.LinkOk = 1;
     }
     std::vector<SentBlock> Blocks() const { return SentBlocks(peer_->Requests()); }
     std::unique_ptr<ScriptedPeer> peer_;
@@ -247,14 +249,15 @@ class Assistant : public ToolFixture {
             sensor_->Command("target black");
     }
     void SetUp() override {
+        SensorLink& link = ToolLink();
         ToolFixture::SetUp();
         for (const char* command : {"noise 0", "target white"})
             ASSERT_EQ(sensor_->Command(command), "ok\n");
-        ConnectionKind = ConnTCP;
-        ServerName = "127.0.0.1";
-        ServerPort = sensor_->tcpPort();
-        InitTCP_IP();
-        ASSERT_EQ(TcpConnected, 1);
+        link.ConnectionKind = ConnTCP;
+        link.ServerName = "127.0.0.1";
+        link.ServerPort = sensor_->tcpPort();
+        link.InitTCP_IP();
+        ASSERT_EQ(link.TcpConnected, 1);
         ParaPanels().ParaMemory = 1;
         ParaPanels().ParaSetIndex = 0;
         ASSERT_EQ(AsOperation(GetPara), 1);

@@ -101,29 +101,32 @@ class Exchange : public ToolFixture, public ::testing::WithParamInterface<Link> 
         ToolFixture::TearDown();
     }
     void Connect() {
+        SensorLink& link = ToolLink();
         if (GetParam() == Link::Tcp) {
-            ConnectionKind = 1;
-            ServerName = "127.0.0.1";
-            ServerPort = peer_->port();
-            InitTCP_IP();
+            link.ConnectionKind = 1;
+            link.ServerName = "127.0.0.1";
+            link.ServerPort = peer_->port();
+            link.InitTCP_IP();
         } else {
-            ConnectionKind = 0;
-            ComPort = uint16_t(300 + peer_->slaveNumber());
-            BaudIndex = 4;
-            InitRS232();
+            link.ConnectionKind = 0;
+            link.ComPort = uint16_t(300 + peer_->slaveNumber());
+            link.BaudIndex = 4;
+            link.InitRS232();
         }
-        ASSERT_GE(OpenStatus, 0) << StatusText;
+        ASSERT_GE(link.OpenStatus, 0) << link.StatusText;
     }
     int Exchange8() {
-        LinkOk = 1;
+        SensorLink& link = ToolLink();
+        link.LinkOk = 1;
         Loop().TransferActive = 1;
-        FillTxBuf(8, 0, 0);
-        return AsOperation([&] { return DataExchange(8); });
+        link.FillTxBuf(8, 0, 0);
+        return AsOperation([&] { return link.DataExchange(8); });
     }
     std::unique_ptr<ScriptedPeer> peer_;
 };
 
 TEST_P(Exchange, ResponseCases) {
+    SensorLink& link = ToolLink();
     for (const ExchangeCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         PopupLogClear();
@@ -137,15 +140,16 @@ TEST_P(Exchange, ResponseCases) {
         ASSERT_EQ(peer_->Requests().size(), 1u);
         EXPECT_EQ(peer_->Requests()[0], (Bytes{0x55, 0x08, 0, 0, 0, 0, 0xAA, 0x76}));
         if (c.expected == 1) {
-            EXPECT_EQ(LinkOk, 1);
+            EXPECT_EQ(link.LinkOk, 1);
             EXPECT_EQ(Loop().TransferActive, 1);
             EXPECT_EQ(StatusBoxText(), "");
-            EXPECT_EQ(Bytes(ReceiveBuffer + 8, ReceiveBuffer + 8 + c.payload.size()), c.payload);
-            EXPECT_EQ(RespLength, c.payload.size());
+            EXPECT_EQ(Bytes(link.ReceiveBuffer + 8, link.ReceiveBuffer + 8 + c.payload.size()),
+                      c.payload);
+            EXPECT_EQ(link.RespLength, c.payload.size());
         } else {
-            EXPECT_EQ(StatusText, c.text);
+            EXPECT_EQ(link.StatusText, c.text);
             EXPECT_EQ(StatusBoxText(), c.text + "\n\n");
-            EXPECT_EQ(LinkOk, 0);
+            EXPECT_EQ(link.LinkOk, 0);
             EXPECT_EQ(Loop().TransferActive, 0);
             EXPECT_EQ(SensorLineText(), "TIMEOUT!");
             EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), 0);
@@ -157,18 +161,20 @@ TEST_P(Exchange, ResponseCases) {
 }
 
 TEST_P(Exchange, HeaderFieldsKeptAfterRejectedHeader) {
+    SensorLink& link = ToolLink();
     peer_->Script(
         {{ResponseFrame(1, 0x1234, Payload(4))}, {WithBadHeaderCrc(ResponseFrame(1, 0x9999, {}))}});
     Connect();
     ASSERT_EQ(Exchange8(), 1);
     EXPECT_EQ(Exchange8(), -1);
-    EXPECT_EQ(RespArg, 0x1234);
-    EXPECT_EQ(RespLength, 4);
+    EXPECT_EQ(link.RespArg, 0x1234);
+    EXPECT_EQ(link.RespLength, 4);
 }
 
 // More than ReceiveBuffer holds arrives after a reply; the next exchange
 // must read its own reply, not the rest of the former one.
 TEST_P(Exchange, BytesLeftOverFromAReplyAreDroppedBeforeTheNextRequest) {
+    SensorLink& link = ToolLink();
     Bytes first = ResponseFrame(1, 0x1111, Payload(4));
     first.insert(first.end(), 3000, 0x33);
     peer_->Script({{first}, {ResponseFrame(1, 0x2222, Payload(4))}});
@@ -176,8 +182,8 @@ TEST_P(Exchange, BytesLeftOverFromAReplyAreDroppedBeforeTheNextRequest) {
     ASSERT_EQ(Exchange8(), 1);
     for (double until = Timer() + 0.5; Timer() < until;)
         WaitForEvents(until);
-    EXPECT_EQ(Exchange8(), 1) << StatusText;
-    EXPECT_EQ(RespArg, 0x2222);
+    EXPECT_EQ(Exchange8(), 1) << link.StatusText;
+    EXPECT_EQ(link.RespArg, 0x2222);
 }
 
 // The 3 s limits of the header and the payload wait, with margins for a busy
@@ -216,33 +222,35 @@ INSTANTIATE_TEST_SUITE_P(Transports, Exchange, ::testing::Values(Link::Tcp, Link
 class Transport : public ToolFixture {};
 
 TEST_F(Transport, ReportedAtOnceAndNextExchangeTimesOut) {
+    SensorLink& link = ToolLink();
     ScriptedPeer peer = ScriptedPeer::Tcp();
     peer.Script({{{}, 0, true}});
-    ConnectionKind = 1;
-    ServerName = "127.0.0.1";
-    ServerPort = peer.port();
-    InitTCP_IP();
-    ASSERT_EQ(TcpConnected, 1);
-    LinkOk = 1;
-    FillTxBuf(7, 0, 0);
-    EXPECT_EQ(AsOperation([&] { return DataExchange(8); }), -1);
-    EXPECT_EQ(TcpConnected, 0);
-    EXPECT_EQ(TcpHandle, 0u);
+    link.ConnectionKind = 1;
+    link.ServerName = "127.0.0.1";
+    link.ServerPort = peer.port();
+    link.InitTCP_IP();
+    ASSERT_EQ(link.TcpConnected, 1);
+    link.LinkOk = 1;
+    link.FillTxBuf(7, 0, 0);
+    EXPECT_EQ(AsOperation([&] { return link.DataExchange(8); }), -1);
+    EXPECT_EQ(link.TcpConnected, 0);
+    EXPECT_EQ(link.TcpHandle, 0u);
     EXPECT_EQ(StatusBoxText(), "SERVER HAS CLOSED CONNECTION!\n\n" + TimeoutText + "\n\n");
 }
 
 TEST_F(Transport, RefusedConnectionReportsFailedToConnect) {
+    SensorLink& link = ToolLink();
     int port;
     {
         ScriptedPeer gone = ScriptedPeer::Tcp();
         port = gone.port();
     }
-    ConnectionKind = 1;
-    ServerName = "127.0.0.1";
-    ServerPort = port;
-    InitTCP_IP();
-    EXPECT_LT(OpenStatus, 0);
-    EXPECT_EQ(TcpConnected, 0);
+    link.ConnectionKind = 1;
+    link.ServerName = "127.0.0.1";
+    link.ServerPort = port;
+    link.InitTCP_IP();
+    EXPECT_LT(link.OpenStatus, 0);
+    EXPECT_EQ(link.TcpConnected, 0);
     EXPECT_EQ(StatusBoxText(), "FailedToConnect\n\n");
 }
 
@@ -279,6 +287,7 @@ class FullListener {
 // The 5 s connection limit: a server that takes the connection after 2 s is
 // in time, one that takes it after 7 s is late.
 TEST_F(Transport, ConnectionWithinTheLimitIsMadeAndALateOneFails) {
+    SensorLink& link = ToolLink();
     struct LimitCase {
         const char* name;
         int acceptAfterMs;
@@ -293,24 +302,25 @@ TEST_F(Transport, ConnectionWithinTheLimitIsMadeAndALateOneFails) {
         FullListener server;
         QObject acceptorScope;
         QTimer::singleShot(c.acceptAfterMs, &acceptorScope, [&server] { server.AcceptQueued(); });
-        ConnectionKind = 1;
-        ServerName = "127.0.0.1";
-        ServerPort = server.port();
+        link.ConnectionKind = 1;
+        link.ServerName = "127.0.0.1";
+        link.ServerPort = server.port();
         double start = Timer();
-        InitTCP_IP();
+        link.InitTCP_IP();
         EXPECT_GT(Timer() - start, 1.5) << "the attempt did not wait for the server";
-        EXPECT_EQ(OpenStatus, c.openStatus);
-        EXPECT_EQ(TcpConnected, c.openStatus == 0 ? 1 : 0);
+        EXPECT_EQ(link.OpenStatus, c.openStatus);
+        EXPECT_EQ(link.TcpConnected, c.openStatus == 0 ? 1 : 0);
         EXPECT_EQ(StatusBoxText(), c.report);
         DisconnectTransport();
     }
 }
 
 TEST_F(Transport, MissingSerialDeviceReportsNoPort) {
-    ConnectionKind = 0;
-    ComPort = 1299; // /dev/pts/999
-    InitRS232();
-    EXPECT_EQ(OpenStatus, -6);
+    SensorLink& link = ToolLink();
+    link.ConnectionKind = 0;
+    link.ComPort = 1299; // /dev/pts/999
+    link.InitRS232();
+    EXPECT_EQ(link.OpenStatus, -6);
     EXPECT_EQ(StatusBoxText(), "No serial port found\n\n");
 }
 
@@ -325,19 +335,20 @@ speed_t LineSpeed(const std::string& device) {
 }
 
 TEST_F(Transport, BaudIndexPicksTheLineSpeedAndFallsBackTo115200) {
+    SensorLink& link = ToolLink();
     const std::pair<int, speed_t> cases[] = {{0, B9600},   {1, B19200},     {3, B57600},
                                              {4, B115200}, {5, B230400},    {7, B921600},
                                              {8, B115200}, {65535, B115200}};
     ScriptedPeer peer = ScriptedPeer::Pty();
-    ConnectionKind = 0;
-    ComPort = uint16_t(300 + peer.slaveNumber());
+    link.ConnectionKind = 0;
+    link.ComPort = uint16_t(300 + peer.slaveNumber());
     for (auto [index, speed] : cases) {
-        BaudIndex = uint16_t(index);
-        InitRS232();
-        ASSERT_GE(OpenStatus, 0) << StatusText;
+        link.BaudIndex = uint16_t(index);
+        link.InitRS232();
+        ASSERT_GE(link.OpenStatus, 0) << link.StatusText;
         EXPECT_EQ(LineSpeed(peer.slavePath()), speed) << "BaudIndex " << index;
     }
-    CloseCom(ComPort);
+    CloseCom(link.ComPort);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ class Guard : public SimSuite {
         InitConnectPanel();
         Choose(Panels().MainPanel, MAIN_RAM, 1, CBF_SelectMem, Ev::ValueChanged);
         FireSensorCommand(Panels().ConnectionPage, CONN_CONNECT);
-        ASSERT_EQ(LinkOk, 1) << StatusBoxText();
+        ASSERT_EQ(ToolLink().LinkOk, 1) << StatusBoxText();
         Choose(Panels().MainPanel, MAIN_SET0, 1, CBF_SelectParaSet, Ev::ValueChanged);
         ASSERT_EQ(ParaPanels().ParaSetIndex, 0);
         ASSERT_EQ(ParaPanels().ParaMemory, 1);
@@ -108,6 +108,7 @@ class Guard : public SimSuite {
     // selectors of set, memory and connection kind; the sensor must log
     // nothing meanwhile.
     void FireEverythingElse(const char* running, bool settingsLocked) {
+        SensorLink& link = ToolLink();
         size_t before = LoggedRequests(*sensor_).size();
         const bool go = std::string(running) == "GO";
         for (const SensorCommand& c : SensorCommands()) {
@@ -121,10 +122,10 @@ class Guard : public SimSuite {
             << "dimmed while " << running;
         EXPECT_EQ(LoggedRequests(*sensor_).size(), before) << "a request in between";
 
-        int kind = ConnectionKind;
+        int kind = link.ConnectionKind;
         Choose(Panels().ConnectionPage, CONN_KIND, 1 - kind, CBF_EditCommunicationProtocol,
                Ev::Commit);
-        EXPECT_EQ(ConnectionKind, kind);
+        EXPECT_EQ(link.ConnectionKind, kind);
         EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_KIND), kind)
             << "the kind in force shows again";
 
@@ -192,7 +193,7 @@ TEST_P(Guard, NoSecondOperationStartsWhileOneWaits) {
         EXPECT_TRUE(fired);
         EXPECT_FALSE(SensorOperationRunning());
         EXPECT_EQ(LoggedRequests(*sensor_), c.requests);
-        EXPECT_EQ(LinkOk, 1) << StatusBoxText();
+        EXPECT_EQ(ToolLink().LinkOk, 1) << StatusBoxText();
         EXPECT_FALSE(GetCtrlDimmed(Panels().MainPanel, MAIN_GO))
             << "buttons back after the operation";
         std::string name = c.name;
@@ -276,7 +277,7 @@ TEST_P(Guard, FrameReadersWorkDuringGo) {
     });
     FireSensorCommand(Panels().MainPanel, MAIN_GO);
     EXPECT_GT(readers, 0);
-    EXPECT_EQ(LinkOk, 1) << StatusBoxText();
+    EXPECT_EQ(ToolLink().LinkOk, 1) << StatusBoxText();
     std::filesystem::remove(file);
 }
 

@@ -133,6 +133,7 @@ struct KnownState {
 };
 
 TEST_F(HardwareFile, BytesOfAKnownSensorStateWithEepromSelected) {
+    SensorLink& link = ToolLink();
     const KnownState cases[] = {
         {"34 12 first", {0x34, 0x12}, "1234" + std::string(1020, '0')},
         {"all zero", {}, std::string(1024, '0')},
@@ -151,11 +152,11 @@ TEST_F(HardwareFile, BytesOfAKnownSensorStateWithEepromSelected) {
                      {ResponseFrame(1, 0, TeachPayload(s, 1))},
                      {ResponseFrame(1, 0, calib)},
                      {ResponseFrame(1, 0, info)}});
-        ConnectionKind = 1;
-        ServerName = "127.0.0.1";
-        ServerPort = peer.port();
-        InitTCP_IP();
-        FirmwareId = "KANDELO4 QVX V1.1";
+        link.ConnectionKind = 1;
+        link.ServerName = "127.0.0.1";
+        link.ServerPort = peer.port();
+        link.InitTCP_IP();
+        link.FirmwareId = "KANDELO4 QVX V1.1";
         files::ToWorkingCopy(files::Set{});
         SetPanelValues();
         ParaPanels().ParaMemory = 2;
@@ -182,12 +183,13 @@ TEST_F(HardwareFile, BytesOfAKnownSensorStateWithEepromSelected) {
 class HardwareFileSim : public SimSuite {
   protected:
     void SetUp() override {
+        SensorLink& link = ToolLink();
         SimSuite::SetUp();
         ASSERT_EQ(sensor_->Command("plausibility off"), "ok\n");
         ConnectToSim(*sensor_, GetParam());
-        ASSERT_GE(OpenStatus, 0) << StatusText;
+        ASSERT_GE(link.OpenStatus, 0) << link.StatusText;
         ClearStatusBox();
-        LinkOk = 1;
+        link.LinkOk = 1;
     }
     Folder folder;
     const fs::path& dir = folder.dir;

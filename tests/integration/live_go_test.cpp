@@ -45,12 +45,13 @@ int FramesSinceMark() {
 class LiveGo : public ToolFixture {
   protected:
     void SetUp() override {
+        SensorLink& link = ToolLink();
         ToolFixture::SetUp();
-        ConnectionKind = 1;
-        ServerName = "127.0.0.1";
-        ServerPort = sim_.tcpPort();
-        InitTCP_IP();
-        ASSERT_EQ(TcpConnected, 1);
+        link.ConnectionKind = 1;
+        link.ServerName = "127.0.0.1";
+        link.ServerPort = sim_.tcpPort();
+        link.InitTCP_IP();
+        ASSERT_EQ(link.TcpConnected, 1);
         ASSERT_EQ(AsOperation(GetPara), 1) << "panels hold a set the sensor accepts";
         SetCtrlVal(Panels().ParameterPage, PARA_EVALMODE, 1); // BEST HIT
         SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, 0); // X Y INT - 2D

@@ -80,6 +80,7 @@ Bytes WireImage(const TeachRow* rows) {
 class ParaTransfer : public SimSuite {
   protected:
     void SetUp() override {
+        SensorLink& link = ToolLink();
         SimSuite::SetUp();
         for (const char* command : {"fault clear", "plausibility on"})
             ASSERT_EQ(sensor_->Command(command), "ok\n") << command;
@@ -87,10 +88,10 @@ class ParaTransfer : public SimSuite {
         ParaPanels().ParaSetIndex = 0;
         ShowOnPanels(PlausibleSet(), PlausibleRows());
         ConnectToSim(*sensor_, GetParam());
-        ASSERT_GE(OpenStatus, 0) << StatusText;
+        ASSERT_GE(link.OpenStatus, 0) << link.StatusText;
         sensor_->Command("log clear");
         ClearStatusBox();
-        LinkOk = 1;
+        link.LinkOk = 1;
     }
 };
 
@@ -117,7 +118,7 @@ TEST_P(ParaTransfer, SendToRamOrEepromByParameterSet) {
         EXPECT_EQ(Loop().SendPending, 0);
         EXPECT_EQ(LoggedRequests(*sensor_), c.requests);
         EXPECT_EQ(StatusBoxText(), "");
-        EXPECT_EQ(LinkOk, 1);
+        EXPECT_EQ(ToolLink().LinkOk, 1);
     }
 }
 
@@ -128,7 +129,7 @@ TEST_P(ParaTransfer, FailureOnTheSecondRequestStopsTheRest) {
     EXPECT_EQ(AsOperation(SendPara), -1);
     EXPECT_EQ(LoggedRequests(*sensor_), (std::vector<Logged>{{1, 0, 52}, {1, 2, 512}}));
     EXPECT_EQ(StatusBoxText(), BadHeader + "\n\n");
-    EXPECT_EQ(LinkOk, 0);
+    EXPECT_EQ(ToolLink().LinkOk, 0);
 }
 
 TEST_P(ParaTransfer, PlausibilityCountsOfEachWriteAreReported) {
@@ -173,7 +174,7 @@ TEST_P(ParaTransfer, GetFromEepromReportsItsCountAndReadsAllBlocks) {
     EXPECT_EQ(StatusBoxText(), "INFO!\n2" + EepromText);
     EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), TAB_CONNECTION);
     EXPECT_EQ(Loop().TransferActive, 1) << "a notice ends no transfer";
-    EXPECT_EQ(LinkOk, 1);
+    EXPECT_EQ(ToolLink().LinkOk, 1);
     GetPanelValues();
     EXPECT_EQ(WorkingSet().ParameterRecord.DynWinLo, 3200) << "the sensor's default";
     EXPECT_EQ(WorkingSet().ParameterRecord.DynWinHi, 3300);

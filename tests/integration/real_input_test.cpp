@@ -56,7 +56,7 @@ class RealInput : public SimSuite {
         SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
         DisplayPanel(Panels().MainPanel);
         ConnectToSim(*sensor_, Link::Tcp);
-        ASSERT_EQ(TcpConnected, 1);
+        ASSERT_EQ(ToolLink().TcpConnected, 1);
         sensor_->Command("log clear");
     }
 };

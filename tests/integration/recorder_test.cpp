@@ -97,19 +97,20 @@ enum class Link { Tcp, Pty };
 class RecordFromSensor : public RecorderPageTest, public ::testing::WithParamInterface<Link> {
   protected:
     void SetUp() override {
+        SensorLink& link = ToolLink();
         RecorderPageTest::SetUp();
         if (GetParam() == Link::Tcp) {
-            ConnectionKind = 1;
-            ServerName = "127.0.0.1";
-            ServerPort = sim_.tcpPort();
-            InitTCP_IP();
+            link.ConnectionKind = 1;
+            link.ServerName = "127.0.0.1";
+            link.ServerPort = sim_.tcpPort();
+            link.InitTCP_IP();
         } else {
-            ConnectionKind = 0;
-            ComPort = uint16_t(sim_.comNumber());
-            BaudIndex = 4;
-            InitRS232();
+            link.ConnectionKind = 0;
+            link.ComPort = uint16_t(sim_.comNumber());
+            link.BaudIndex = 4;
+            link.InitRS232();
         }
-        ASSERT_GE(OpenStatus, 0) << StatusText;
+        ASSERT_GE(link.OpenStatus, 0) << link.StatusText;
         sim_.Command("target red");
         sim_.Command("log clear");
         SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_RECORDER);

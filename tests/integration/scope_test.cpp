@@ -84,7 +84,7 @@ class ScopeScan : public ScopeScreen, public ::testing::WithParamInterface<Link>
     }
     void Connect(Link link) {
         ConnectToSim(sim_, link);
-        ASSERT_GE(OpenStatus, 0);
+        ASSERT_GE(ToolLink().OpenStatus, 0);
         ASSERT_EQ(StatusBoxText(), "");
     }
     SimProcess sim_;
@@ -206,13 +206,14 @@ std::vector<uint8_t> CycleReply(int32_t a, int32_t b) {
 class ScopeCycle : public ScopeScreen {};
 
 TEST_F(ScopeCycle, CycleTimeFrequencyAndCursorDeltas) {
+    SensorLink& link = ToolLink();
     ScriptedPeer peer = ScriptedPeer::Tcp();
     peer.Script(std::vector<PeerReply>{{CycleReply(1000, 100)}, {ResponseFrame(0, 1, {})}});
-    ConnectionKind = ConnTCP;
-    ServerName = "127.0.0.1";
-    ServerPort = peer.port();
-    InitTCP_IP();
-    ASSERT_EQ(TcpConnected, 1);
+    link.ConnectionKind = ConnTCP;
+    link.ServerName = "127.0.0.1";
+    link.ServerPort = peer.port();
+    link.InitTCP_IP();
+    ASSERT_EQ(link.TcpConnected, 1);
     SetCtrlVal(Panels().ScopePage, SCOPE_SCANRATE, 1);
     SetGraphCursor(Panels().ScopePanel, SP_GRAPH, 1, 10.4, 120.7);
     SetGraphCursor(Panels().ScopePanel, SP_GRAPH, 2, 12.9, 100.2);

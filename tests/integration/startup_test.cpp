@@ -55,6 +55,7 @@ class Startup : public ToolFixture {
 };
 
 TEST_F(Startup, ConnectsWithTheStoredSettingsAndLeavesTheControlsUsable) {
+    SensorLink& link = ToolLink();
     SimProcess sensor;
     StoreSettingsFor(sensor.tcpPort());
     Scramble();
@@ -67,8 +68,8 @@ TEST_F(Startup, ConnectsWithTheStoredSettingsAndLeavesTheControlsUsable) {
     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_KIND), 1);
     EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_SERVER), "127.0.0.1");
     EXPECT_EQ(GetNumListItems(Panels().ConnectionPage, CONN_SERVER), 2);
-    EXPECT_EQ(TcpConnected, 1);
-    EXPECT_EQ(LinkOk, 1);
+    EXPECT_EQ(link.TcpConnected, 1);
+    EXPECT_EQ(link.LinkOk, 1);
     EXPECT_NE(StatusBoxText().find("\nSENSOR: "), std::string::npos) << StatusBoxText();
     EXPECT_EQ(Shown(Panels().ParameterPage, PARA_POWER), 500)
         << "the sensor's parameters were fetched";

@@ -112,11 +112,12 @@ class TableAttrSensor : public SimSuite {
         SetButtonsDimmed(0, 0);
     }
     void Connect() {
+        SensorLink& link = ToolLink();
         ConnectToSim(*sensor_, GetParam());
-        ASSERT_GE(OpenStatus, 0) << StatusText;
+        ASSERT_GE(link.OpenStatus, 0) << link.StatusText;
         sensor_->Command("log clear");
         ClearStatusBox();
-        LinkOk = 1;
+        link.LinkOk = 1;
     }
     static std::vector<LoggedRequest> Blocks(int order, int length) {
         return {{order, 7168, length}, {order, 7424, length}, {order, 7680, length}};

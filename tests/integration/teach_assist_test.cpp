@@ -34,7 +34,7 @@ class TeachAssist : public ToolFixture {
     void SetUp() override {
         ToolFixture::SetUp();
         ConnectToSim(sim_, Link::Tcp);
-        ASSERT_EQ(TcpConnected, 1);
+        ASSERT_EQ(ToolLink().TcpConnected, 1);
         ASSERT_EQ(AsOperation(GetPara), 1) << "panels hold a set the sensor accepts";
         SetCtrlVal(Panels().ParameterPage, PARA_EVALMODE, 1); // BEST HIT
         SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, 0); // X Y INT - 2D

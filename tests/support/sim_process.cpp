@@ -120,17 +120,17 @@ std::vector<LoggedRequest> LoggedRequests(SimProcess& sensor) {
     return requests;
 }
 
-void ConnectToSim(const SimProcess& sensor, Link link) {
-    if (link == Link::Tcp) {
-        ConnectionKind = 1;
-        ServerName = "127.0.0.1";
-        ServerPort = sensor.tcpPort();
-        InitTCP_IP();
+void ConnectToSim(const SimProcess& sensor, Link kind, SensorLink& link) {
+    if (kind == Link::Tcp) {
+        link.ConnectionKind = 1;
+        link.ServerName = "127.0.0.1";
+        link.ServerPort = sensor.tcpPort();
+        link.InitTCP_IP();
     } else {
-        ConnectionKind = 0;
-        ComPort = uint16_t(sensor.comNumber());
-        BaudIndex = 4;
-        InitRS232();
+        link.ConnectionKind = 0;
+        link.ComPort = uint16_t(sensor.comNumber());
+        link.BaudIndex = 4;
+        link.InitRS232();
     }
 }
 

@@ -1,6 +1,7 @@
 // The virtual sensor as a child process for end-to-end tests: TCP on a free
 // port, a pseudo-terminal and a control port, no demo scene unless asked.
 #pragma once
+#include "link/com232.h"
 #include "tool_fixture.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,9 @@ std::ostream& operator<<(std::ostream& out, const LoggedRequest& l);
 std::vector<LoggedRequest> LoggedRequests(SimProcess& sensor);
 
 enum class Link { Tcp, Pty };
-// Opens the tool's link to the sensor: its TCP port or its pseudo-terminal.
-void ConnectToSim(const SimProcess& sensor, Link link);
+// Opens a link (the tool's unless given) to the sensor: its TCP port or its
+// pseudo-terminal.
+void ConnectToSim(const SimProcess& sensor, Link kind, SensorLink& link = ToolLink());
 
 // Tests that share one virtual sensor per suite, run once per link.
 class SimSuite : public ToolFixture, public ::testing::WithParamInterface<Link> {

@@ -3,7 +3,6 @@
 #include "link/com232.h"
 #include "link/events.h"
 #include "link/operation.h"
-#include "link/serial.h"
 #include "platform/ui.h"
 #include "shell/resource.h"
 #include "shell/sensor_commands.h"
@@ -43,7 +42,9 @@ void ToolFixture::SetUp() {
     ForgetQuitRequest();
     PopupScriptStart();
     ClearStatusBox();
-    LinkOk = 1;
+    ToolLink().Reset();
+    // As after a good exchange, so that a test sees a failure clear it.
+    ToolLink().LinkOk = 1;
     Loop().TransferActive = 0;
 }
 
@@ -81,10 +82,7 @@ std::string SensorLineText() {
 }
 
 void DisconnectTransport() {
-    if (TcpConnected == 1)
-        DisconnectFromTCPServer(TcpHandle);
-    TcpConnected = 0;
-    CloseCom(ComPort);
+    ToolLink().Close();
 }
 
 QObject* TestScope() {

@@ -17,7 +17,8 @@ struct ToolEnvironment {
 // Such an exchange fails the running test instead.
 void FailTestOnUnheldExchange();
 
-// Each test starts with the script queue and log empty and a quiet link.
+// Each test starts with the script queue and log empty and the tool's link
+// fresh, closed and not failed.
 class ToolFixture : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -30,7 +31,7 @@ std::string ShownText(int panel, int control);
 std::string StatusBoxText();
 void ClearStatusBox();
 std::string SensorLineText();
-// Closes the serial port and the TCP connection the test opened.
+// Closes the serial port and the TCP connection of the tool's link.
 void DisconnectTransport();
 // Parent for the timers a test starts: they die when the test ends.
 QObject* TestScope();

@@ -32,9 +32,10 @@ TEST(ErrorTexts, Tcp) {
 }
 
 TEST(FillTxBuf, PayloadNeverReachesPastTheStagingArea) {
+    SensorLink link;
     for (unsigned length : {512u, 2040u, 2041u, 65535u}) {
-        FillTxBuf(1, 0, length);
-        unsigned announced = unsigned(TransmitBuffer[4] | (TransmitBuffer[5] << 8));
+        link.FillTxBuf(1, 0, length);
+        unsigned announced = unsigned(link.TransmitBuffer[4] | (link.TransmitBuffer[5] << 8));
         EXPECT_EQ(announced, std::min(length, 2040u)) << length;
     }
 }
