@@ -68,9 +68,9 @@ void StopWhen(QTimer* timer, int periodMs, std::function<bool()> done) {
 }
 
 void BM_LongRecording(benchmark::State& state) {
-    ToolFiles().RecordFilePath =
+    ToolSettings().RecordFilePath =
         (std::filesystem::temp_directory_path() / "k4_bench_record.dat").string();
-    std::filesystem::remove(ToolFiles().RecordFilePath);
+    std::filesystem::remove(ToolSettings().RecordFilePath);
     ShowChildPanelDisp(Panels().GraphPanel);
     InitPanelGraph();
     for (int n = 0; n < 1000; ++n)
@@ -82,7 +82,7 @@ void BM_LongRecording(benchmark::State& state) {
     RefreshGraphsNow();
     state.counters["rss_growth_mib"] = ResidentMiB() - before;
     state.counters["file_mib"] =
-        double(std::filesystem::file_size(ToolFiles().RecordFilePath)) / (1024.0 * 1024.0);
+        double(std::filesystem::file_size(ToolSettings().RecordFilePath)) / (1024.0 * 1024.0);
     // The redraw of all seven graphs, the visible one and six hidden, after
     // one more frame.
     double slowest = 0, total = 0;
@@ -97,14 +97,14 @@ void BM_LongRecording(benchmark::State& state) {
     }
     state.counters["graph_redraw_ms"] = total / redraws;
     state.counters["graph_redraw_max_ms"] = slowest;
-    std::filesystem::remove(ToolFiles().RecordFilePath);
+    std::filesystem::remove(ToolSettings().RecordFilePath);
 }
 BENCHMARK(BM_LongRecording)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // START (triggered) with no trigger for 10 s: the CPU the wait costs.
 void BM_IdleTriggeredRecording(benchmark::State& state) {
     auto sim = Connect();
-    ToolFiles().RecordFilePath =
+    ToolSettings().RecordFilePath =
         (std::filesystem::temp_directory_path() / "k4_bench_trig.dat").string();
     SetCtrlVal(Panels().RecorderPage, REC_MODE, 3);
     InitRecordPanel();
@@ -126,7 +126,7 @@ void BM_IdleTriggeredRecording(benchmark::State& state) {
         FireSensorCommand(Panels().RecorderPage, REC_STARTTRIG);
     }
     state.counters["cpu_percent_of_core"] = cpu / wall * 100.0;
-    std::filesystem::remove(ToolFiles().RecordFilePath);
+    std::filesystem::remove(ToolSettings().RecordFilePath);
     DisconnectTransport();
 }
 BENCHMARK(BM_IdleTriggeredRecording)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
@@ -136,7 +136,7 @@ BENCHMARK(BM_IdleTriggeredRecording)->Iterations(1)->UseRealTime()->Unit(benchma
 void BM_RecordingSchedule(benchmark::State& state) {
     auto sim = Connect();
     sim->Command("target red");
-    ToolFiles().RecordFilePath =
+    ToolSettings().RecordFilePath =
         (std::filesystem::temp_directory_path() / "k4_bench_sched.dat").string();
     SetCtrlVal(Panels().RecorderPage, REC_MODE, 1);
     SetCtrlVal(Panels().RecorderPage, REC_INTERVAL, 0.25);
@@ -170,7 +170,7 @@ void BM_RecordingSchedule(benchmark::State& state) {
     state.counters["turns"] = double(times.size());
     state.counters["worst_offset_ms"] = worst;
     state.counters["mean_offset_ms"] = times.empty() ? 0 : sum / double(times.size());
-    std::filesystem::remove(ToolFiles().RecordFilePath);
+    std::filesystem::remove(ToolSettings().RecordFilePath);
     DisconnectTransport();
 }
 BENCHMARK(BM_RecordingSchedule)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -1,7 +1,7 @@
 #include "app/files.h"
 
-ToolFileState& ToolFiles() {
-    static ToolFileState state;
+ToolSettingsState& ToolSettings() {
+    static ToolSettingsState state;
     return state;
 }
 

@@ -1,14 +1,15 @@
-// Where the tool keeps its files, the file checks and dialogs every INI file
-// of the tool shares, and the files each feature last used.
+// The tool's settings beside the panels (folders, files last used, PANEL
+// ID), and the file checks and dialogs every INI file of the tool shares.
 #pragma once
 #include <string>
 
 #include "link/ini_general.h"
 #include "platform/popup.h"
 
-// The folder of the tool's files, the panel settings file in it, and the
-// files last chosen (kept in the panel settings file).
-struct ToolFileState {
+// What the panel settings file keeps beside the panels: the folder of the
+// tool's files, the settings file in it, the files last chosen and the
+// PANEL ID.
+struct ToolSettingsState {
     // The folder of the tool's files and the panel settings file in it.
     std::string ProjectDir{};
     std::string PanelSettingsPath{};
@@ -17,8 +18,11 @@ struct ToolFileState {
     std::string RecordFilePath{};
     std::string HardwareFilePath{};
     std::string TableAttributesFilePath{};
+    // The name the operator gives the sensor (PANEL ID), shown wherever the
+    // sensor is named.
+    std::string PanelId{};
 };
-ToolFileState& ToolFiles();
+ToolSettingsState& ToolSettings();
 
 // The FILE TYPE: and SCOPE VERSION: checks of IniHandle; on a mismatch the
 // user is asked whether to proceed. False when they refuse.

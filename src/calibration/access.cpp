@@ -32,8 +32,8 @@ std::string StoredHash(IniDoc doc) {
 void OpenOrCreateSettings() {
     IniHandle = Ini_New();
     std::error_code ec;
-    if (std::filesystem::is_regular_file(ToolFiles().PanelSettingsPath, ec))
-        Ini_ReadFromFile(IniHandle, ToolFiles().PanelSettingsPath.c_str());
+    if (std::filesystem::is_regular_file(ToolSettings().PanelSettingsPath, ec))
+        Ini_ReadFromFile(IniHandle, ToolSettings().PanelSettingsPath.c_str());
     if (GetGeneralInfoText(IniFileTypeKey).empty())
         PutGeneralInfo(PanelSettingsType);
 }
@@ -67,8 +67,8 @@ void TakeAccessPasswordHash() {
 void PutAccessPasswordHash() {
     IniDoc current = Ini_New();
     std::error_code ec;
-    if (std::filesystem::is_regular_file(ToolFiles().PanelSettingsPath, ec))
-        Ini_ReadFromFile(current, ToolFiles().PanelSettingsPath.c_str());
+    if (std::filesystem::is_regular_file(ToolSettings().PanelSettingsPath, ec))
+        Ini_ReadFromFile(current, ToolSettings().PanelSettingsPath.c_str());
     std::string hash = StoredHash(current);
     Ini_Dispose(current);
     if (hash != DeliveredHash)
@@ -88,11 +88,11 @@ int SetAccessPassword(const std::string& password, std::string* why) {
     }
     OpenOrCreateSettings();
     Ini_PutString(IniHandle, SectionAccess, KeyHash, hash.c_str());
-    int written = Ini_WriteToFile(IniHandle, ToolFiles().PanelSettingsPath.c_str());
+    int written = Ini_WriteToFile(IniHandle, ToolSettings().PanelSettingsPath.c_str());
     Ini_Dispose(IniHandle);
     IniHandle = nullptr;
     if (written != IniOk) {
-        *why = "The settings file " + ToolFiles().PanelSettingsPath + " could not be written.";
+        *why = "The settings file " + ToolSettings().PanelSettingsPath + " could not be written.";
         return -1;
     }
     PasswordAccess().AccessPasswordHash = hash;

@@ -28,7 +28,7 @@ int SetPasswordCommand() {
         std::fprintf(stderr, "%s The password is unchanged.\n", why.c_str());
         return 1;
     }
-    std::printf("The password hash was stored in %s\n", ToolFiles().PanelSettingsPath.c_str());
+    std::printf("The password hash was stored in %s\n", ToolSettings().PanelSettingsPath.c_str());
     return 0;
 }
 

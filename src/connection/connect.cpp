@@ -13,8 +13,6 @@
 
 #include <algorithm>
 
-std::string PanelId;
-
 namespace {
 
 // What the port-number box held at the last connection attempt.
@@ -242,9 +240,9 @@ void ChangeBaudrate() {
 }
 
 void ShowPanelId() {
-    SetCtrlVal(Panels().RecorderPage, REC_PANELID, PanelId);
-    SetCtrlVal(Panels().ColBigPanel, BIG_PANELID, PanelId);
-    SetCtrlVal(Panels().GroupBigPanel, BIG_PANELID, PanelId);
+    SetCtrlVal(Panels().RecorderPage, REC_PANELID, ToolSettings().PanelId);
+    SetCtrlVal(Panels().ColBigPanel, BIG_PANELID, ToolSettings().PanelId);
+    SetCtrlVal(Panels().GroupBigPanel, BIG_PANELID, ToolSettings().PanelId);
 }
 
 int CBF_EditCommunicationProtocol(int, int, Ev event, void*, int, int) {
@@ -330,7 +328,7 @@ int CBF_EditID(int, int, Ev event, void*, int, int) {
                     "the software.") ||
         event != Ev::Commit)
         return 0;
-    GetCtrlVal(Panels().ConnectionPage, CONN_PANELID, &PanelId);
+    GetCtrlVal(Panels().ConnectionPage, CONN_PANELID, &ToolSettings().PanelId);
     ShowPanelId();
     return 0;
 }

@@ -6,7 +6,6 @@
 #include "platform/ui.h"
 
 // The sensor's name on the panels and in files, as the operator typed it.
-extern std::string PanelId;
 
 // Makes link failures and sensor notices show on the panels.
 void InstallLinkReport();

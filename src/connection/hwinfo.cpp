@@ -38,7 +38,7 @@ void GenerateHWInfoFile() {
     std::string data;
     if (ReadHardwareInfo(link, &data) != 1)
         return;
-    int chosen = SelectIniFile(&ToolFiles().HardwareFilePath, "HardwareInitialFile.ini",
+    int chosen = SelectIniFile(&ToolSettings().HardwareFilePath, "HardwareInitialFile.ini",
                                "HardwareInitialFile", FileMode::Save);
     if (chosen != FileSelectExisting && chosen != FileSelectNew) {
         Report("ATTENTION!   NO FILE WAS SELECTED!\n\n");
@@ -46,11 +46,11 @@ void GenerateHWInfoFile() {
     }
     GetPanelValues();
     TakeCalibrationFromPanels();
-    if (WriteHardwareInfoFile(ToolFiles().HardwareFilePath, link.FirmwareId, data))
-        Report("HARDWARE INI FILE HAS BEEN SAVED TO:\n" + ToolFiles().HardwareFilePath + "\n\n");
+    if (WriteHardwareInfoFile(ToolSettings().HardwareFilePath, link.FirmwareId, data))
+        Report("HARDWARE INI FILE HAS BEEN SAVED TO:\n" + ToolSettings().HardwareFilePath + "\n\n");
     else
         Report("ATTENTION!   HARDWARE INI FILE COULD NOT BE SAVED TO:\n" +
-               ToolFiles().HardwareFilePath + "\n\n");
+               ToolSettings().HardwareFilePath + "\n\n");
 }
 
 int CBF_ButtonGenHwInfoFile(int, int, Ev event, void*, int, int) {

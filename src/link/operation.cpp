@@ -47,6 +47,10 @@ SensorOperation::~SensorOperation() {
     if (locked_)
         --SettingsLocks;
     Running = nullptr;
+    // What was asked of this operation's loop ends with it: a SEND pressed
+    // just before STOP must not run at the start of the next GO.
+    Loop().SendPending = 0;
+    Loop().GetPending = 0;
 }
 
 SettingsLock::SettingsLock() {

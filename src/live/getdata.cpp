@@ -1,7 +1,7 @@
 // The GO loop, frame intake and the live displays of a data frame.
+#include "app/files.h"
 #include "app/panels.h"
 #include "app/shell_services.h"
-#include "connection/connect.h"
 #include "link/com232.h"
 #include "link/events.h"
 #include "link/operation.h"
@@ -97,7 +97,7 @@ void PaintPatch(int color) {
 }
 
 void OpenBigDisplay(int panel) {
-    SetCtrlVal(panel, BIG_PANELID, PanelId);
+    SetCtrlVal(panel, BIG_PANELID, ToolSettings().PanelId);
     DisplayPanel(panel);
 }
 

@@ -29,7 +29,8 @@ void ReportIfAny(const std::string& header, const std::string& lines) {
 
 // Path from the parameter-file dialog; false when none was chosen.
 bool ChooseFile(FileMode mode, bool mustExist) {
-    int chosen = SelectIniFile(&ToolFiles().ParameterFilePath, "Parameter.ini", "Parameter", mode);
+    int chosen =
+        SelectIniFile(&ToolSettings().ParameterFilePath, "Parameter.ini", "Parameter", mode);
     if (chosen == FileSelectExisting || (chosen == FileSelectNew && !mustExist))
         return true;
     MessagePopup(Attention, NoFileText);
@@ -59,7 +60,7 @@ int SendParaToFile() {
     if (!ChooseFile(FileMode::Save, false))
         return -1;
     GetPanelValues();
-    if (WriteParameterFile(ToolFiles().ParameterFilePath) == IniOk)
+    if (WriteParameterFile(ToolSettings().ParameterFilePath) == IniOk)
         return 1;
     MessagePopup(Attention, WriteFailedText);
     return -1;
@@ -72,7 +73,7 @@ int ReadParaFromFile() {
     if (!ChooseFile(FileMode::Load, true))
         return -1;
     IniHandle = Ini_New();
-    if (Ini_ReadFromFile(IniHandle, ToolFiles().ParameterFilePath.c_str()) == IniErrTooLarge) {
+    if (Ini_ReadFromFile(IniHandle, ToolSettings().ParameterFilePath.c_str()) == IniErrTooLarge) {
         DisposeIniHandle();
         MessagePopup(Attention, TooLargeText);
         return -1;

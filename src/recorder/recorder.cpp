@@ -4,7 +4,6 @@
 #include "app/files.h"
 #include "app/panels.h"
 #include "app/shell_services.h"
-#include "connection/connect.h"
 #include "core/record_file.h"
 #include "link/com232.h"
 #include "link/events.h"
@@ -70,10 +69,10 @@ void StartCountingUnwritten() {
 // The status box keeps path and reason; the popup says what was lost.
 void ReportUnwritten(const std::string& what) {
     SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX,
-               "RECORD FILE NOT WRITTEN: " + ToolFiles().RecordFilePath + " \n" + Unwritten.reason +
-                   "\n\n");
-    MessagePopup("ATTENTION!",
-                 what + " \nThe record file could not be written: \n" + ToolFiles().RecordFilePath);
+               "RECORD FILE NOT WRITTEN: " + ToolSettings().RecordFilePath + " \n" +
+                   Unwritten.reason + "\n\n");
+    MessagePopup("ATTENTION!", what + " \nThe record file could not be written: \n" +
+                                   ToolSettings().RecordFilePath);
 }
 
 // A recording whose every line was written closes as it always did.
@@ -95,7 +94,7 @@ void ShowRecordedFrame() {
 
 void SelRecFile() {
     std::string directory =
-        std::filesystem::path(ToolFiles().RecordFilePath).parent_path().string();
+        std::filesystem::path(ToolSettings().RecordFilePath).parent_path().string();
     std::string chosen;
     int result =
         FileSelectPopup(directory, "RecordFile.dat", "*.dat", "FILENAME!", FileMode::Save, &chosen);
@@ -108,16 +107,17 @@ void SelRecFile() {
             return;
         MessagePopup("ATTENTION!", MakeSureText);
     }
-    ToolFiles().RecordFilePath = chosen;
+    ToolSettings().RecordFilePath = chosen;
     ResetTextBox(Panels().RecorderPage, REC_FILEPATH, "");
-    SetCtrlVal(Panels().RecorderPage, REC_FILEPATH, ToolFiles().RecordFilePath);
+    SetCtrlVal(Panels().RecorderPage, REC_FILEPATH, ToolSettings().RecordFilePath);
     WriteFileHeader();
 }
 
 // An existing file starts anew: the header replaces its old content.
 void WriteFileHeader() {
     StartCountingUnwritten();
-    Unwritten.reason = ReplaceFile(ToolFiles().RecordFilePath, RecordFileHeader(PanelId));
+    Unwritten.reason =
+        ReplaceFile(ToolSettings().RecordFilePath, RecordFileHeader(ToolSettings().PanelId));
     if (!Unwritten.reason.empty())
         ReportUnwritten("The header could not be written!");
 }
@@ -125,7 +125,7 @@ void WriteFileHeader() {
 // Appending keeps every line complete in the file before the next request
 // and lets another program read the file meanwhile.
 void ToFile() {
-    std::string reason = AppendToFile(ToolFiles().RecordFilePath,
+    std::string reason = AppendToFile(ToolSettings().RecordFilePath,
                                       RecordFileLine(LiveData().MeasurementFrame, LocalNow()));
     if (reason.empty())
         return;

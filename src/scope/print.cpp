@@ -1,8 +1,8 @@
 // The printout of the scope: title block, sensor identification, comment and
 // the image of ScopePanel as the screen shows it.
+#include "app/files.h"
 #include "app/panels.h"
 #include "app/shell_services.h"
-#include "connection/connect.h"
 #include "platform/report.h"
 #include "scope/scope.h"
 #include "ui/ids.h"
@@ -26,8 +26,8 @@ void AppendTitleBlock(int report) {
     ReportAppendLine(report, "Scope Screen Shot");
     ReportSetTextAttribute(report, "Arial", 10, false, false);
     ReportAppendLine(report, "KANDELO4 QVX Scope V1.1");
-    if (!PanelId.empty())
-        ReportAppendLine(report, "PANEL ID: " + PanelId);
+    if (!ToolSettings().PanelId.empty())
+        ReportAppendLine(report, "PANEL ID: " + ToolSettings().PanelId);
     ReportNewLine(report);
     std::string comment = ScopeComment();
     if (!comment.empty()) {

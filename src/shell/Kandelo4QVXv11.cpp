@@ -170,8 +170,8 @@ namespace {
 // An installed program cannot write beside itself: its settings go to the
 // user's configuration folder and its files home.
 void FindSettingsFile() {
-    ToolFiles().ProjectDir = GetDefaultFileDir();
-    ToolFiles().PanelSettingsPath = GetSettingsDir() + "/PanelSettings.cfg";
+    ToolSettings().ProjectDir = GetDefaultFileDir();
+    ToolSettings().PanelSettingsPath = GetSettingsDir() + "/PanelSettings.cfg";
 }
 
 } // namespace

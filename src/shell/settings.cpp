@@ -44,18 +44,19 @@ struct Directory {
 };
 
 const Directory Directories[] = {
-    {&ToolFiles().ParameterFilePath, "PARAMETER FILE", "Parameter.ini", false},
-    {&ToolFiles().RecordFilePath, "RECORDER FILE", "RecordFile.dat", true},
-    {&ToolFiles().HardwareFilePath, "HARDWARE INI FILE", "HardwareInitialFile.ini", false},
-    {&ToolFiles().TableAttributesFilePath, "TABLE ATTRIBUTES FILE", "TableAttributes.ini", false},
+    {&ToolSettings().ParameterFilePath, "PARAMETER FILE", "Parameter.ini", false},
+    {&ToolSettings().RecordFilePath, "RECORDER FILE", "RecordFile.dat", true},
+    {&ToolSettings().HardwareFilePath, "HARDWARE INI FILE", "HardwareInitialFile.ini", false},
+    {&ToolSettings().TableAttributesFilePath, "TABLE ATTRIBUTES FILE", "TableAttributes.ini",
+     false},
 };
 
 std::string InProjectDir(const char* fileName) {
-    return ToolFiles().ProjectDir + "/" + fileName;
+    return ToolSettings().ProjectDir + "/" + fileName;
 }
 
 void SetDefaults() {
-    PanelId.clear();
+    ToolSettings().PanelId.clear();
     for (const Directory& d : Directories)
         *d.path = InProjectDir(d.fileName);
     RowColoring().RowColors = DefaultRowColors;
@@ -83,7 +84,7 @@ void TakeWindowPlace() {
 void TakeDirectories() {
     for (const Directory& d : Directories)
         if (!GetIniText(SectionDirectories, d.key, PathLimit, d.path))
-            *d.path = d.namesFile ? InProjectDir(d.fileName) : ToolFiles().ProjectDir;
+            *d.path = d.namesFile ? InProjectDir(d.fileName) : ToolSettings().ProjectDir;
 }
 
 std::string ServerKey(int number) {
@@ -102,8 +103,8 @@ void TakeServerList() {
 }
 
 void ShowLoadedSettings() {
-    ResetTextBox(Panels().RecorderPage, REC_FILEPATH, ToolFiles().RecordFilePath);
-    SetCtrlVal(Panels().ConnectionPage, CONN_PANELID, PanelId);
+    ResetTextBox(Panels().RecorderPage, REC_FILEPATH, ToolSettings().RecordFilePath);
+    SetCtrlVal(Panels().ConnectionPage, CONN_PANELID, ToolSettings().PanelId);
     ShowPanelId();
     ApplyRowColors();
 }
@@ -159,8 +160,8 @@ void PutConnectionSettings() {
 
 void LoadPanelSettings() {
     SetDefaults();
-    if (OpenSettingsFile(ToolFiles().PanelSettingsPath)) {
-        GetIniText(IniGeneralInfo, KeyPanelId, PanelIdLimit, &PanelId);
+    if (OpenSettingsFile(ToolSettings().PanelSettingsPath)) {
+        GetIniText(IniGeneralInfo, KeyPanelId, PanelIdLimit, &ToolSettings().PanelId);
         TakeWindowPlace();
         TakeDirectories();
         TakeServerList();
@@ -172,7 +173,7 @@ void LoadPanelSettings() {
 }
 
 void GetConnectionSettingsFromFile() {
-    ConnectionSettings s = ReadConnectionSettings(ToolFiles().PanelSettingsPath);
+    ConnectionSettings s = ReadConnectionSettings(ToolSettings().PanelSettingsPath);
     SetCtrlVal(Panels().ConnectionPage, CONN_KIND, s.kind);
     SetCtrlVal(Panels().ConnectionPage, CONN_COMPORT, s.comPort);
     SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, s.baudIndex);
@@ -192,6 +193,6 @@ void StorePanelSettings() {
     PutConnectionSettings();
     AppendTableSetToIniHandle();
     PutAccessPasswordHash();
-    Ini_WriteToFile(IniHandle, ToolFiles().PanelSettingsPath.c_str());
+    Ini_WriteToFile(IniHandle, ToolSettings().PanelSettingsPath.c_str());
     DisposeIniHandle();
 }

@@ -29,7 +29,7 @@ const char* const ResetQuestion = "Do you really want to reset the table?";
 constexpr uint16_t BlockWords = 256;
 
 bool ChooseFile(FileMode mode, bool mustExist) {
-    int chosen = SelectIniFile(&ToolFiles().TableAttributesFilePath, "TableAttributes.ini",
+    int chosen = SelectIniFile(&ToolSettings().TableAttributesFilePath, "TableAttributes.ini",
                                "TableAttributes", mode);
     if (chosen == FileSelectExisting || (chosen == FileSelectNew && !mustExist))
         return true;
@@ -84,7 +84,7 @@ void SaveTableSettingsToFile() {
     IniHandle = Ini_New();
     PutGeneralInfo(FileType);
     AppendTableSetToIniHandle();
-    if (!WriteAndDisposeIniHandle(ToolFiles().TableAttributesFilePath))
+    if (!WriteAndDisposeIniHandle(ToolSettings().TableAttributesFilePath))
         MessagePopup(Attention, WriteFailedText);
 }
 
@@ -92,7 +92,7 @@ void GetTableSettingsFromFile() {
     if (!ChooseFile(FileMode::Load, true))
         return;
     IniHandle = Ini_New();
-    Ini_ReadFromFile(IniHandle, ToolFiles().TableAttributesFilePath.c_str());
+    Ini_ReadFromFile(IniHandle, ToolSettings().TableAttributesFilePath.c_str());
     if (AcceptFileKind(FileType, NotTableFileText)) {
         AcquireTableSetFromIniHandle(1);
         ApplyRowColors();

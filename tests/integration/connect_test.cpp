@@ -1,5 +1,6 @@
 // Connecting and identifying the sensor: against the virtual sensor over TCP
 // and a pseudo-terminal, and against scripted peers for the failures.
+#include "app/files.h"
 #include "connection/connect.h"
 #include "link/com232.h"
 #include "link/events.h"
@@ -255,7 +256,7 @@ TEST_F(Connect, SensorIdentificationShownAtOnce) {
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
     ASSERT_EQ(UserSetVal(Panels().ConnectionPage, CONN_PANELID, std::string("Line 3 / station 7")),
               0);
-    EXPECT_EQ(PanelId, "Line 3 / station 7");
+    EXPECT_EQ(ToolSettings().PanelId, "Line 3 / station 7");
     const std::pair<int, int> displays[] = {{Panels().RecorderPage, REC_PANELID},
                                             {Panels().ColBigPanel, BIG_PANELID},
                                             {Panels().GroupBigPanel, BIG_PANELID}};

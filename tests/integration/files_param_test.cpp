@@ -73,7 +73,7 @@ class ParaFile : public ToolFixture {
     void SetUp() override {
         ToolFixture::SetUp();
         dir = files::NewFolder("k4parafile");
-        ToolFiles().ParameterFilePath = dir.string();
+        ToolSettings().ParameterFilePath = dir.string();
         ParaPanels().ParaMemory = 3;
         for (int control : {MAIN_SEND, MAIN_GET})
             SetCtrlDimmed(Panels().MainPanel, control, false);
@@ -112,7 +112,7 @@ TEST_F(ParaFile, SendWritesTheDocumentedFile) {
     EXPECT_EQ(Bytes(path), files::ParameterFile(s));
     EXPECT_EQ(Popups(), std::vector<Popup>{Dialog});
     EXPECT_EQ(PopupLog()[0].directory, dir.string());
-    EXPECT_EQ(ToolFiles().ParameterFilePath, path);
+    EXPECT_EQ(ToolSettings().ParameterFilePath, path);
 }
 
 TEST_F(ParaFile, GetLoadsBackWhatSendSaved) {

@@ -103,8 +103,8 @@ class Settings : public ToolFixture {
     void SetUp() override {
         ToolFixture::SetUp();
         dir = files::NewFolder("k4settings");
-        ToolFiles().ProjectDir = dir.string();
-        ToolFiles().PanelSettingsPath = ToolFiles().ProjectDir + "/PanelSettings.cfg";
+        ToolSettings().ProjectDir = dir.string();
+        ToolSettings().PanelSettingsPath = ToolSettings().ProjectDir + "/PanelSettings.cfg";
         before = WindowPlace();
     }
     void TearDown() override {
@@ -117,10 +117,10 @@ class Settings : public ToolFixture {
     void ShowKnownSettings() {
         SetCtrlVal(Panels().ConnectionPage, CONN_PANELID, std::string("Line 3 \"top\""));
         PlaceWindow(Stored);
-        ToolFiles().ParameterFilePath = "/data/k4/Parameter.ini";
-        ToolFiles().RecordFilePath = "/data/k4/records/Run.dat";
-        ToolFiles().HardwareFilePath = "/data/k4/hw";
-        ToolFiles().TableAttributesFilePath = "/data/k4/Colours.ini";
+        ToolSettings().ParameterFilePath = "/data/k4/Parameter.ini";
+        ToolSettings().RecordFilePath = "/data/k4/records/Run.dat";
+        ToolSettings().HardwareFilePath = "/data/k4/hw";
+        ToolSettings().TableAttributesFilePath = "/data/k4/Colours.ini";
         DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0, -1);
         for (const std::string& server : Servers)
             InsertListItem(Panels().ConnectionPage, CONN_SERVER, -1, server);
@@ -140,9 +140,9 @@ class Settings : public ToolFixture {
     // other values.
     void Scramble() {
         PlaceWindow({80, 90, 400, 600});
-        ToolFiles().ParameterFilePath = ToolFiles().RecordFilePath = ToolFiles().HardwareFilePath =
-            ToolFiles().TableAttributesFilePath = "x";
-        PanelId = "x";
+        ToolSettings().ParameterFilePath = ToolSettings().RecordFilePath =
+            ToolSettings().HardwareFilePath = ToolSettings().TableAttributesFilePath = "x";
+        ToolSettings().PanelId = "x";
         SetCtrlVal(Panels().ConnectionPage, CONN_PANELID, std::string("x"));
         DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0, -1);
         InsertListItem(Panels().ConnectionPage, CONN_SERVER, -1, "x");
@@ -162,16 +162,16 @@ class Settings : public ToolFixture {
         GetConnectionSettingsFromFile();
     }
 
-    bool SettingsFileExists() const { return fs::exists(ToolFiles().PanelSettingsPath); }
+    bool SettingsFileExists() const { return fs::exists(ToolSettings().PanelSettingsPath); }
 
     std::string FileBytes() const {
-        std::ifstream in(ToolFiles().PanelSettingsPath, std::ios::binary);
+        std::ifstream in(ToolSettings().PanelSettingsPath, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
     }
     void WriteFile(const std::string& bytes) const {
-        std::ofstream(ToolFiles().PanelSettingsPath, std::ios::binary) << bytes;
+        std::ofstream(ToolSettings().PanelSettingsPath, std::ios::binary) << bytes;
     }
 
     fs::path dir;
@@ -219,16 +219,16 @@ TEST_F(Settings, RestartBringsEverythingBack) {
     Scramble();
     Restart();
     EXPECT_EQ(WindowPlace(), Stored);
-    EXPECT_EQ(PanelId, "Line 3 \"top\"");
-    EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_PANELID), PanelId);
-    EXPECT_EQ(ShownText(Panels().RecorderPage, REC_PANELID), PanelId);
-    EXPECT_EQ(ShownText(Panels().ColBigPanel, BIG_PANELID), PanelId);
-    EXPECT_EQ(ShownText(Panels().GroupBigPanel, BIG_PANELID), PanelId);
-    EXPECT_EQ(ToolFiles().ParameterFilePath, "/data/k4/Parameter.ini");
-    EXPECT_EQ(ToolFiles().RecordFilePath, "/data/k4/records/Run.dat");
-    EXPECT_EQ(ShownText(Panels().RecorderPage, REC_FILEPATH), ToolFiles().RecordFilePath);
-    EXPECT_EQ(ToolFiles().HardwareFilePath, "/data/k4/hw");
-    EXPECT_EQ(ToolFiles().TableAttributesFilePath, "/data/k4/Colours.ini");
+    EXPECT_EQ(ToolSettings().PanelId, "Line 3 \"top\"");
+    EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_PANELID), ToolSettings().PanelId);
+    EXPECT_EQ(ShownText(Panels().RecorderPage, REC_PANELID), ToolSettings().PanelId);
+    EXPECT_EQ(ShownText(Panels().ColBigPanel, BIG_PANELID), ToolSettings().PanelId);
+    EXPECT_EQ(ShownText(Panels().GroupBigPanel, BIG_PANELID), ToolSettings().PanelId);
+    EXPECT_EQ(ToolSettings().ParameterFilePath, "/data/k4/Parameter.ini");
+    EXPECT_EQ(ToolSettings().RecordFilePath, "/data/k4/records/Run.dat");
+    EXPECT_EQ(ShownText(Panels().RecorderPage, REC_FILEPATH), ToolSettings().RecordFilePath);
+    EXPECT_EQ(ToolSettings().HardwareFilePath, "/data/k4/hw");
+    EXPECT_EQ(ToolSettings().TableAttributesFilePath, "/data/k4/Colours.ini");
     EXPECT_EQ(ServerList(), Servers);
     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_KIND), 1);
     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_COMPORT), 7);
@@ -288,13 +288,13 @@ std::string Remove(std::string text, const std::string& line) {
 }
 
 void ExpectDefaults() {
-    const std::string home = ToolFiles().ProjectDir;
-    EXPECT_EQ(PanelId, "");
+    const std::string home = ToolSettings().ProjectDir;
+    EXPECT_EQ(ToolSettings().PanelId, "");
     EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_PANELID), "");
-    EXPECT_EQ(ToolFiles().ParameterFilePath, home + "/Parameter.ini");
-    EXPECT_EQ(ToolFiles().RecordFilePath, home + "/RecordFile.dat");
-    EXPECT_EQ(ToolFiles().HardwareFilePath, home + "/HardwareInitialFile.ini");
-    EXPECT_EQ(ToolFiles().TableAttributesFilePath, home + "/TableAttributes.ini");
+    EXPECT_EQ(ToolSettings().ParameterFilePath, home + "/Parameter.ini");
+    EXPECT_EQ(ToolSettings().RecordFilePath, home + "/RecordFile.dat");
+    EXPECT_EQ(ToolSettings().HardwareFilePath, home + "/HardwareInitialFile.ini");
+    EXPECT_EQ(ToolSettings().TableAttributesFilePath, home + "/TableAttributes.ini");
     EXPECT_TRUE(ServerList().empty());
     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_KIND), 0);
     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_COMPORT), 1);
@@ -323,7 +323,7 @@ TEST_P(LoadRules, FollowTheMissingKeyRules) {
     std::string text = GetParam().edit(FileBytes());
     ASSERT_EQ(text.find("no such text"), std::string::npos) << text.substr(0, 80);
     if (text.empty())
-        fs::remove(ToolFiles().PanelSettingsPath);
+        fs::remove(ToolSettings().PanelSettingsPath);
     else
         WriteFile(text);
     Scramble();
@@ -423,11 +423,11 @@ INSTANTIATE_TEST_SUITE_P(
                      return file.erase(from, to - from);
                  },
                  [] {
-                     EXPECT_EQ(ToolFiles().ParameterFilePath, ToolFiles().ProjectDir);
-                     EXPECT_EQ(ToolFiles().RecordFilePath,
-                               ToolFiles().ProjectDir + "/RecordFile.dat");
-                     EXPECT_EQ(ToolFiles().HardwareFilePath, ToolFiles().ProjectDir);
-                     EXPECT_EQ(ToolFiles().TableAttributesFilePath, ToolFiles().ProjectDir);
+                     EXPECT_EQ(ToolSettings().ParameterFilePath, ToolSettings().ProjectDir);
+                     EXPECT_EQ(ToolSettings().RecordFilePath,
+                               ToolSettings().ProjectDir + "/RecordFile.dat");
+                     EXPECT_EQ(ToolSettings().HardwareFilePath, ToolSettings().ProjectDir);
+                     EXPECT_EQ(ToolSettings().TableAttributesFilePath, ToolSettings().ProjectDir);
                  }},
         LoadCase{"Row5Missing",
                  [](std::string file) {
@@ -466,7 +466,7 @@ TEST_F(Settings, ParameterDialogOpensInTheProgramFolderWithoutAStoredPath) {
     ParaPanels().ParaMemory = 1;
     ASSERT_FALSE(PopupLog().empty());
     EXPECT_EQ(PopupLog()[0].kind, PopupKind::FileSelect);
-    EXPECT_EQ(PopupLog()[0].directory, ToolFiles().ProjectDir);
+    EXPECT_EQ(PopupLog()[0].directory, ToolSettings().ProjectDir);
 }
 
 TEST_F(Settings, RowsMissingFromATableAttributesDocumentAreListed) {
@@ -495,7 +495,7 @@ TEST_F(Settings, RowsMissingFromATableAttributesDocumentAreListed) {
 TEST_F(Settings, StoredOnAcceptAndOnClosingTheMainWindow) {
     for (bool accept : {true, false}) {
         SCOPED_TRACE(accept ? "accept" : "close");
-        fs::remove(ToolFiles().PanelSettingsPath);
+        fs::remove(ToolSettings().PanelSettingsPath);
         ShowKnownSettings();
         SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("never-used.example"));
         SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::string("6001"));

@@ -246,7 +246,7 @@ TEST_P(Guard, FrameReadersWorkDuringGo) {
     ASSERT_EQ(sensor_->Command("target black"), "ok\n"); // raw values within the assign limit
     const std::string file =
         (std::filesystem::temp_directory_path() / "k4_guard_manual.dat").string();
-    ToolFiles().RecordFilePath = file;
+    ToolSettings().RecordFilePath = file;
     ResetTeachMeanPanelTable();
     for (int row = 1; row <= 3; ++row)
         SetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, row, 1, -1);

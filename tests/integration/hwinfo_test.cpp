@@ -99,7 +99,7 @@ std::string ExpectedFile(const files::Set& s, const std::string& data) {
 // The dialog's starting folder and the file the tests choose in it.
 struct Folder {
     Folder() : dir(files::NewFolder("k4hwinfo")), path((dir / "Hardware.ini").string()) {
-        ToolFiles().HardwareFilePath = dir.string();
+        ToolSettings().HardwareFilePath = dir.string();
         ParaPanels().ParaMemory = 1;
         ParaPanels().ParaSetIndex = 0;
     }
@@ -210,7 +210,7 @@ TEST_P(HardwareFileSim, ReadBackByTheParameterFileReaderItIsTheSensorsSet) {
     files::ToWorkingCopy(files::Set{});
     SetPanelValues();
     ParaPanels().ParaMemory = 3;
-    ToolFiles().ParameterFilePath = path;
+    ToolSettings().ParameterFilePath = path;
     PopupAnswerPath(path, FileSelectExisting);
     PopupAnswerConfirm(1); // not a parameter file
     PopupAnswerConfirm(1); // another version

@@ -194,6 +194,33 @@ TEST_F(LiveGo, SendAndGetRunBetweenTwoFramesAndTheLoopGoesOn) {
     EXPECT_EQ(StatusBoxText(), "");
 }
 
+TEST_F(LiveGo, RequestsLeftByAStoppedLoopDoNotCarryOverToTheNext) {
+    // SEND and GET pressed in the same turn as STOP: the loop ends before it
+    // serves them, and the next GO must not send or get what nobody asked of it.
+    uint32_t before = LiveData().FrameCount;
+    During([before] {
+        if (LiveData().FrameCount == before)
+            return false;
+        for (int command : {MAIN_SEND, MAIN_GET, MAIN_STOP})
+            UserEvent(Panels().MainPanel, command, Ev::Commit);
+        return true;
+    });
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
+    sim_.Command("log clear");
+    uint32_t mark = LiveData().FrameCount;
+    During([mark] {
+        if (LiveData().FrameCount < mark + 3)
+            return false;
+        UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+        return true;
+    });
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
+    std::vector<int> orders = LoggedOrders(sim_);
+    EXPECT_FALSE(orders.empty());
+    EXPECT_EQ(std::count(orders.begin(), orders.end(), 8), int(orders.size()))
+        << "only frames in the second loop";
+}
+
 TEST_F(LiveGo, StopDuringAnExchangeEndsTheLoopAfterItsFrameIsShown) {
     LiveData().MeasurementFrame = {};
     sim_.Command("fault 8 delay 1");

@@ -66,16 +66,16 @@ class Password : public ToolFixture {
         ToolFixture::SetUp();
         dir_ = fs::temp_directory_path() / ("k4-password-" + std::to_string(getpid()));
         fs::create_directories(dir_);
-        savedPath_ = ToolFiles().PanelSettingsPath;
+        savedPath_ = ToolSettings().PanelSettingsPath;
         savedHash_ = PasswordAccess().AccessPasswordHash;
-        ToolFiles().PanelSettingsPath = (dir_ / "PanelSettings.cfg").string();
+        ToolSettings().PanelSettingsPath = (dir_ / "PanelSettings.cfg").string();
         InitPasswordField();
         SetTabPageVisible(Panels().MainPanel, MAIN_TAB, TAB_OFFSET, false);
         SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CALIBRATION);
     }
     void TearDown() override {
         RemovePopup(Panels().PasswordPanel);
-        ToolFiles().PanelSettingsPath = savedPath_;
+        ToolSettings().PanelSettingsPath = savedPath_;
         PasswordAccess().AccessPasswordHash = savedHash_;
         fs::remove_all(dir_);
         ToolFixture::TearDown();
@@ -220,7 +220,7 @@ TEST_F(Password, AChangedPasswordReplacesTheOldOneAndOnlyItsHashIsStored) {
     LoadPanelSettings();
     EXPECT_TRUE(Accepted(changed));
     CloseOffsetPage();
-    std::string text = FileText(ToolFiles().PanelSettingsPath);
+    std::string text = FileText(ToolSettings().PanelSettingsPath);
     EXPECT_NE(text.find("$argon2id$"), std::string::npos) << text;
     for (const std::string& secret : {changed, std::string("quibra")})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
@@ -230,7 +230,7 @@ TEST_F(Password, EmptyAndOverlongPasswordsAreNotStored) {
     std::string why;
     for (const std::string& refused : {std::string(), std::string(21, 'x')}) {
         EXPECT_EQ(SetAccessPassword(refused, &why), -1);
-        EXPECT_FALSE(fs::exists(ToolFiles().PanelSettingsPath));
+        EXPECT_FALSE(fs::exists(ToolSettings().PanelSettingsPath));
     }
     EXPECT_EQ(SetAccessPassword(std::string(20, 'x'), &why), 0) << why;
 }
@@ -248,7 +248,7 @@ TEST_F(Password, TheCommandLineSetsThePasswordBesideTheExecutable) {
     LoadPanelSettings();
     EXPECT_TRUE(Accepted("Neu-7"));
     CloseOffsetPage();
-    EXPECT_EQ(FileText(ToolFiles().PanelSettingsPath).find("Neu-7"), std::string::npos);
+    EXPECT_EQ(FileText(ToolSettings().PanelSettingsPath).find("Neu-7"), std::string::npos);
 }
 
 } // namespace

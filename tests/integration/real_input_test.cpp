@@ -198,12 +198,12 @@ TEST_F(RealInput, DoubleClickOnTheRowDisplayOpensItsBigDisplay) {
 TEST_F(RealInput, ClosingTheMainWindowStoresTheSettingsAndQuits) {
     fs::path dir = fs::temp_directory_path() / ("k4close" + std::to_string(getpid()));
     fs::create_directories(dir);
-    ToolFiles().ProjectDir = dir.string();
-    ToolFiles().PanelSettingsPath = ToolFiles().ProjectDir + "/PanelSettings.cfg";
+    ToolSettings().ProjectDir = dir.string();
+    ToolSettings().PanelSettingsPath = ToolSettings().ProjectDir + "/PanelSettings.cfg";
     ASSERT_FALSE(QuitRequested());
     MainWindow()->close();
     EXPECT_TRUE(QuitRequested());
-    EXPECT_TRUE(fs::exists(ToolFiles().PanelSettingsPath));
+    EXPECT_TRUE(fs::exists(ToolSettings().PanelSettingsPath));
     fs::remove_all(dir);
     DisplayPanel(Panels().MainPanel);
 }

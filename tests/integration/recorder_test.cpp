@@ -66,7 +66,7 @@ class RecorderPageTest : public ToolFixture {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         path_ = (dir_ / "Run.dat").string();
-        PanelId = "";
+        ToolSettings().PanelId = "";
         SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_RECORDER);
     }
     void TearDown() override {
@@ -296,15 +296,15 @@ class FileChoice : public RecorderPageTest, public ::testing::WithParamInterface
 TEST_P(FileChoice, DecidesPathAndHeader) {
     const ChoiceCase& c = GetParam();
     std::string previous = (dir_ / "Previous.dat").string();
-    ToolFiles().RecordFilePath = previous;
+    ToolSettings().RecordFilePath = previous;
     std::string chosen = (dir_ / "Chosen.dat").string();
     if (c.exists)
         std::ofstream(chosen, std::ios::binary) << "OLD LINES\r\n";
-    PanelId = "LINE 7";
+    ToolSettings().PanelId = "LINE 7";
     Choose(chosen, c.result, c.confirm);
     EXPECT_EQ(PopupLog()[0].title, "FILENAME!");
     EXPECT_EQ(PopupLog()[0].directory, dir_.string()) << "starts where the record file is";
-    EXPECT_EQ(ToolFiles().RecordFilePath, c.adopted ? chosen : previous);
+    EXPECT_EQ(ToolSettings().RecordFilePath, c.adopted ? chosen : previous);
     std::string box;
     GetCtrlVal(Panels().RecorderPage, REC_FILEPATH, &box);
     if (c.adopted) {

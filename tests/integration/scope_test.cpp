@@ -4,6 +4,7 @@
 // printout to a PDF file and a cancelled print dialog.
 
 // First: Qt's headers define `forever`, a parameter name of the peer.
+#include "app/files.h"
 #include "scripted_peer.h"
 
 #include "connection/connect.h"
@@ -378,7 +379,7 @@ std::vector<std::string> DirEntries(const QTemporaryDir& dir) {
 class ScopePrint : public ScopeScreen {
   protected:
     void TearDown() override {
-        PanelId.clear();
+        ToolSettings().PanelId.clear();
         ResetTextBox(Panels().ScopePage, SCOPE_COMMENT, "");
         ScopeScreen::TearDown();
     }
@@ -397,7 +398,7 @@ TEST_F(ScopePrint, PdfPageHoldsTheTitleBlockInOrderAndThePanelImage) {
         {"", "", {"Scope Screen Shot", "KANDELO4 QVX Scope V1.1"}},
     };
     for (const auto& c : cases) {
-        PanelId = c.panelId;
+        ToolSettings().PanelId = c.panelId;
         ResetTextBox(Panels().ScopePage, SCOPE_COMMENT, c.comment);
         std::string pdf = dir_.filePath("scope.pdf").toStdString();
         PopupLogClear();

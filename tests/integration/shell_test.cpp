@@ -81,7 +81,7 @@ class ShellTest : public ToolFixture {
         ParaPanels().ParaMemory = 1;
         SetCtrlVal(Panels().ParameterPage, PARA_TRIGGER, TrigPara); // both sets on offer
         InitTrigger();
-        ToolFiles().PanelSettingsPath = ::testing::TempDir() + "shell_test_PanelSettings.cfg";
+        ToolSettings().PanelSettingsPath = ::testing::TempDir() + "shell_test_PanelSettings.cfg";
         SetActiveTabPage(Panels().MainPanel, MAIN_TAB, 1);
         ShowChildPanelDisp(Panels().DataPanel);
     }

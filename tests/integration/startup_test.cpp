@@ -28,7 +28,7 @@ class Startup : public ToolFixture {
     // The settings a former session stored: TCP to `port`, a sensor name and
     // a server list.
     void StoreSettingsFor(int port) {
-        ToolFiles().PanelSettingsPath = settingsFile_;
+        ToolSettings().PanelSettingsPath = settingsFile_;
         SetCtrlVal(Panels().ConnectionPage, CONN_PANELID, std::string("Line 7"));
         DeleteListItem(Panels().ConnectionPage, CONN_SERVER, 0, -1);
         InsertListItem(Panels().ConnectionPage, CONN_SERVER, -1, "127.0.0.1");
@@ -49,7 +49,7 @@ class Startup : public ToolFixture {
         SetTabPageVisible(Panels().MainPanel, MAIN_TAB, TAB_OFFSET, true);
         for (int control : {MAIN_SEND, MAIN_GET, MAIN_GO})
             SetCtrlDimmed(Panels().MainPanel, control, true);
-        ToolFiles().PanelSettingsPath = ToolFiles().ProjectDir = "";
+        ToolSettings().PanelSettingsPath = ToolSettings().ProjectDir = "";
     }
     const std::string settingsFile_ = GetSettingsDir() + "/PanelSettings.cfg";
 };
@@ -63,8 +63,8 @@ TEST_F(Startup, ConnectsWithTheStoredSettingsAndLeavesTheControlsUsable) {
 
     InitAll();
 
-    EXPECT_EQ(ToolFiles().PanelSettingsPath, settingsFile_);
-    EXPECT_EQ(PanelId, "Line 7");
+    EXPECT_EQ(ToolSettings().PanelSettingsPath, settingsFile_);
+    EXPECT_EQ(ToolSettings().PanelId, "Line 7");
     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_KIND), 1);
     EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_SERVER), "127.0.0.1");
     EXPECT_EQ(GetNumListItems(Panels().ConnectionPage, CONN_SERVER), 2);

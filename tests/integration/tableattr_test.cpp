@@ -202,7 +202,7 @@ class TableAttrPage : public ToolFixture {
     void SetUp() override {
         ToolFixture::SetUp();
         dir = files::NewFolder("k4tableattr");
-        ToolFiles().TableAttributesFilePath = dir.string();
+        ToolSettings().TableAttributesFilePath = dir.string();
         path = (dir / "Colours.ini").string();
         SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_TABLEATTR);
     }
@@ -240,7 +240,7 @@ TEST_F(TableAttrPage, FileRoundTripRestoresColoursAndWholeTexts) {
     EXPECT_EQ(PopupLog()[0].title, "TableAttributes");
     EXPECT_EQ(PopupLog()[0].text, "TableAttributes.ini");
     EXPECT_EQ(PopupLog()[0].directory, dir.string());
-    EXPECT_EQ(ToolFiles().TableAttributesFilePath, path);
+    EXPECT_EQ(ToolSettings().TableAttributesFilePath, path);
 
     Show(Sample(2));
     PopupAnswerPath(path, FileSelectExisting);
