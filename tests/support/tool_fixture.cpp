@@ -45,7 +45,7 @@ void ToolFixture::SetUp() {
     ToolLink().Reset();
     // As after a good exchange, so that a test sees a failure clear it.
     ToolLink().LinkOk = 1;
-    Loop().TransferActive = 0;
+    Loop() = {};
 }
 
 void ToolFixture::TearDown() {
