@@ -36,6 +36,9 @@ std::unique_ptr<SimProcess> Connect(const std::vector<std::string>& args) {
     link.ServerPort = sim->tcpPort();
     link.InitTCP_IP();
     AsOperation(GetPara);
+    // The 3D page comes to the front only in a 3D calculation mode.
+    SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, CalcXyInt3D);
+    SetTabVis();
     ShowChildPanelDisp(Panels().DataPanel);
     SetActiveTabPage(Panels().DataPanel, DATA_TAB, DATATAB_3D);
     return sim;

@@ -1,8 +1,6 @@
 // What the features ask of the main window. The shell implements it: it
 // knows every control that starts a sensor operation.
 #pragma once
-#include <cstdint>
-#include <functional>
 
 // The visible side of the one-operation guard (link/operation.h): dims or
 // enables what the command table (shell/sensor_commands.h) names.

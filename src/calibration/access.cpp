@@ -1,7 +1,6 @@
 #include "calibration/access.h"
 #include "app/files.h"
 #include "app/panels.h"
-#include "app/shell_services.h"
 
 #include <sodium.h>
 

@@ -2,7 +2,6 @@
 // hand or by the GAIN, INTEGRAL and POWER search for a bright and a dark
 // target, then the set sent with POWER MODE = DOUBLE.
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "calibration/calibration.h"
 #include "calibration/commands.h"
 #include "link/com232.h"

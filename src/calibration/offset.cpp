@@ -1,7 +1,6 @@
 // Offset compensation: the hidden OffsetPage reads, sends and has the sensor
 // detect the three offsets.
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "calibration/calibration.h"
 #include "calibration/commands.h"
 #include "core/frame.h"

@@ -1,7 +1,6 @@
 #include "calibration/password.h"
 #include "app/files.h"
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "calibration/access.h"
 #include "platform/console.h"
 #include "ui/ids.h"

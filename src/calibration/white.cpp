@@ -1,7 +1,6 @@
 // White calibration: the factors of CalibrationPage, read, sent, computed
 // from 100 data frames or by the sensor itself.
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "calibration/calibration.h"
 #include "calibration/commands.h"
 #include "core/frame.h"

@@ -1,7 +1,6 @@
 #include "connection/hwinfo.h"
 #include "app/files.h"
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "calibration/calibration.h"
 #include "connection/connect.h"
 #include "link/com232.h"

@@ -1,7 +1,6 @@
 // The GO loop, frame intake and the live displays of a data frame.
 #include "app/files.h"
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "link/com232.h"
 #include "link/events.h"
 #include "link/operation.h"

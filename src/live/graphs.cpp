@@ -2,7 +2,6 @@
 // circles with the intensity band, axes and cursors, the TEACH TABLE
 // highlight, and which display pages the modes show.
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "core/row_colors.h"
 #include "live/highlight.h"
 #include "live/live.h"

@@ -1,7 +1,6 @@
 // GraphPanel: one graph per signal over the recorded frames, of which the
 // signal ring shows one.
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "live/live.h"
 #include "platform/ui.h"
 #include "ui/ids.h"

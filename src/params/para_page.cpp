@@ -1,7 +1,6 @@
 // Callbacks of the parameter controls: help texts on a right click, the
 // rules on a commit, and the external-teach dialog.
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "params/rules.h"

@@ -4,7 +4,6 @@
 #include "params/rules.h"
 
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "link/operation.h"
 #include "params/displays.h"
 #include "params/params.h"

@@ -3,7 +3,6 @@
 #include "params/teach_edit.h"
 
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "core/row_colors.h"
 #include "link/com232.h"
 #include "params/displays.h"

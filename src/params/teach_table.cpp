@@ -3,7 +3,6 @@
 #include "params/teach_table.h"
 
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "platform/ui.h"

@@ -1,7 +1,6 @@
 // The working copy of the parameter set: panels to record and back, and its
 // transfer to and from the sensor's RAM or EEPROM.
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "link/com232.h"
 #include "link/operation.h"
 #include "link/para_link.h"

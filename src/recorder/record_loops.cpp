@@ -1,7 +1,6 @@
 // The recording loops: timed and continuous recording on the order-8
 // exchange, triggered recording on the sensor's automatic sending.
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "core/protocol.h"
 #include "link/com232.h"
 #include "link/events.h"

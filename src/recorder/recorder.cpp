@@ -3,7 +3,6 @@
 #include "recorder/recorder.h"
 #include "app/files.h"
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "core/record_file.h"
 #include "link/com232.h"
 #include "link/events.h"

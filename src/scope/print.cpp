@@ -2,7 +2,6 @@
 // the image of ScopePanel as the screen shows it.
 #include "app/files.h"
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "platform/report.h"
 #include "scope/scope.h"
 #include "ui/ids.h"

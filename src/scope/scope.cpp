@@ -3,7 +3,6 @@
 #include "scope/scope.h"
 
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "core/frame.h"
 #include "core/protocol.h"
 #include "link/com232.h"

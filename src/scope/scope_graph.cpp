@@ -1,7 +1,6 @@
 // The plots of ScopePanel: axes, traces, lanes, cursor deltas and the
 // panel's callbacks.
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "params/params.h"
 #include "scope/scope.h"
 #include "ui/ids.h"

@@ -1,7 +1,6 @@
 #include "tableattr/table_set.h"
 #include "app/files.h"
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "core/para_record.h"
 #include "core/row_colors.h"
 #include "params/displays.h"

@@ -1,7 +1,6 @@
 #include "tableattr/tableattr.h"
 #include "app/files.h"
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "core/attr_image.h"
 #include "core/frame.h"
 #include "core/protocol.h"

@@ -1,7 +1,6 @@
 // Teaching from a point picked among recorded frames: the recording loop,
 // the three side views with their cursors, and TEACH through TeachDataTo.
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "link/com232.h"
 #include "link/operation.h"
 #include "live/highlight.h"

@@ -2,7 +2,6 @@
 // the spread, the tolerances derived from it, and the labels of both
 // assistants by mode.
 #include "app/panels.h"
-#include "app/shell_services.h"
 #include "link/com232.h"
 #include "link/events.h"
 #include "live/live.h"
