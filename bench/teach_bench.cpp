@@ -47,6 +47,9 @@ double RateOf(void (*loop)(), uint32_t frames) {
 }
 
 double GoRate(uint32_t frames) {
+    // The 3D page comes to the front only in a 3D calculation mode.
+    SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, CalcXyInt3D);
+    SetTabVis();
     ShowChildPanelDisp(Panels().DataPanel);
     SetActiveTabPage(Panels().DataPanel, DATA_TAB, DATATAB_3D);
     InitGraphs();
