@@ -99,7 +99,8 @@ int PointUnderCursor(const View& view) {
     double cx = 0, cy = 0;
     GetGraphCursor(Panels().TeachRecordPanel, view.graph, 1, &cx, &cy);
     const RecordedPoint* points = RecordedPoints();
-    for (int i = 0; i < TeachAssistants().PointCounter; ++i)
+    const int count = TeachAssistants().PointCounter;
+    for (int i = 0; i < count; ++i)
         if (points[i].*view.x == cx && points[i].*view.y == cy)
             return i;
     return 0;
