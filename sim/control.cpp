@@ -18,7 +18,8 @@ constexpr FaultName FaultNames[] = {
     {"noanswer", FaultKind::NoAnswer, 0},  {"hdrcrc", FaultKind::BadHeaderCrc, 0},
     {"datacrc", FaultKind::BadDataCrc, 0}, {"status", FaultKind::Status, 1},
     {"delay", FaultKind::Delay, 5},        {"truncate", FaultKind::Truncate, 4},
-    {"garbage", FaultKind::Garbage, 5},    {"close", FaultKind::Close, 0},
+    {"short", FaultKind::Short, 4},        {"garbage", FaultKind::Garbage, 5},
+    {"close", FaultKind::Close, 0},
 };
 
 // Bounds delays (seconds), byte counts and repetitions so a typo cannot wedge the sensor.
@@ -133,7 +134,8 @@ std::string SimHelpText() {
            "                       next COUNT (default 1, 0 = until cleared) replies to ORDER,\n"
            "                       or frames the sensor sends on its own (stream):\n"
            "                       noanswer, hdrcrc, datacrc, status [CODE=1], delay [S=5],\n"
-           "                       truncate [BYTES=4], garbage [BYTES=5], close\n"
+           "                       truncate [BYTES=4], short [BYTES=4], garbage [BYTES=5],\n"
+           "                       close\n"
            "  fault clear          drop all faults\n"
            "  log | log clear      received requests: time, order, argument, length, CRC\n"
            "  noise FACTOR         scale the measurement noise (0 = none, up to 100)\n"

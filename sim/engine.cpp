@@ -320,6 +320,14 @@ Mangled ApplyFault(Sim& s, const Fault& fault, std::string bytes) {
     case FaultKind::Truncate:
         m.bytes.resize(std::min(m.bytes.size(), proto::HeaderSize + size_t(fault.value)));
         break;
+    case FaultKind::Short: {
+        // A whole frame, only with less payload than the order carries.
+        uint8_t* p = reinterpret_cast<uint8_t*>(m.bytes.data());
+        size_t kept = std::min(m.bytes.size() - proto::HeaderSize, size_t(fault.value));
+        BuildFrame(p, p[1], GetU16(p + 2), uint16_t(kept));
+        m.bytes.resize(proto::HeaderSize + kept);
+        break;
+    }
     case FaultKind::Garbage:
         Garble(s, m.bytes, int(fault.value));
         break;

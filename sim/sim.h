@@ -31,6 +31,7 @@ enum class FaultKind {
     Status,
     Delay,
     Truncate,
+    Short,
     Garbage,
     Close
 };

@@ -376,6 +376,13 @@ const FaultCase FaultCases[] = {
          EXPECT_EQ(Split(b).at(0).argument, 2);
      }},
     {"fault 7 truncate 10", [](const std::string& b, bool) { EXPECT_EQ(b.size(), 18u); }},
+    {"fault 7 short 10",
+     [](const std::string& b, bool) {
+         ASSERT_EQ(Split(b).size(), 1u);
+         EXPECT_EQ(Split(b)[0].kind, 7);
+         EXPECT_EQ(Split(b)[0].payload, std::string("KANDELO4 Q"));
+         EXPECT_TRUE(Split(b)[0].headerOk && Split(b)[0].dataOk);
+     }},
     {"fault 7 garbage 3",
      [](const std::string& b, bool) {
          EXPECT_EQ(b.size(), 83u);
