@@ -13,11 +13,13 @@ int GetCF();
 void TakeCalibrationFromPanels();
 // Order 101/0 with the three factor boxes.
 int SendCF();
-// 100 data frames averaged, then SetCF. -1 when an exchange failed: the
+// 100 data frames averaged, then SetCF. 1 when new factors stand in the
+// boxes, 0 when not confirmed or refused, -1 when an exchange failed: the
 // calculation stopped there and computed nothing.
 int CalcCF();
 // Factors from the averages against the page's set value and maximum delta;
 // 1 when they were stored in the boxes, 0 when refused with a message.
+// Passing says nothing yet: the factors are not sent.
 int SetCF(const RawAverages& averages);
 // Order 103: factors, set value and maximum delta from the sensor.
 int StartSelfCalibration();

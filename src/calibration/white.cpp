@@ -48,6 +48,8 @@ const char* const OutOfRangeText =
     "that the senor shines on a WHITE target! \nChoose a proper POWER value. ";
 const char* const PassedText = "Calibration successful! \nCalibration factors were sent to the "
                                "EEPROM of the sensor. \nGO mode will be activated. ";
+const char* const NotSentText = "The calibration factors were calculated, \nbut could not be "
+                                "sent to the sensor.";
 
 constexpr int FlashRed = 0xFF0000;
 constexpr int FlashGrey = 0xE0E0E0;
@@ -111,10 +113,20 @@ bool ConfirmWhiteTarget() {
 }
 
 // The calculation ends in the continuous transfer, the GO loop, whatever its
-// outcome, unless the link failed.
+// outcome, unless the link failed. Success is announced only once the
+// sensor has taken the factors.
 int CalculateAndRun() {
-    if (CalcCF() == 1 && SendCF() == 1)
-        GetData();
+    int calculated = CalcCF();
+    if (calculated == -1)
+        return 1;
+    if (SendCF() != 1) {
+        if (calculated == 1)
+            MessagePopup("ATTENTION!", NotSentText);
+        return 1;
+    }
+    if (calculated == 1)
+        MessagePopup("CALIBRATION PASSED!", PassedText);
+    GetData();
     return 1;
 }
 
@@ -155,8 +167,8 @@ int CalcCF() {
     RawAverages averages{};
     bool frameLost = false;
     if (TakeFrames(&averages, &frameLost))
-        SetCF(averages);
-    return frameLost ? -1 : 1;
+        return SetCF(averages);
+    return frameLost ? -1 : 0;
 }
 
 int SetCF(const RawAverages& averages) {
@@ -173,7 +185,6 @@ int SetCF(const RawAverages& averages) {
         break;
     }
     ShowFactors();
-    MessagePopup("CALIBRATION PASSED!", PassedText);
     return 1;
 }
 
@@ -181,7 +192,8 @@ int StartSelfCalibration() {
     SensorLink& link = ToolLink();
     link.LinkOk = 1;
     link.FillTxBuf(proto::OrderSelfCalib, 0, 0);
-    if (link.DataExchange(proto::HeaderSize) != 1 || link.LinkOk != 1)
+    if (link.DataExchange(proto::HeaderSize) != 1 || link.LinkOk != 1 ||
+        CheckReplyLength(link, SelfCalibrationReplyBytes) != 1)
         return -1;
     const uint8_t* payload = link.ReceiveBuffer + proto::HeaderSize;
     for (int c = 0; c < 3; ++c)

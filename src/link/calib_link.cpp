@@ -11,9 +11,16 @@ SensorFactorState& SensorFactors() {
     return state;
 }
 
+int CheckReplyLength(SensorLink& link, int bytes) {
+    if (link.RespLength >= bytes)
+        return 1;
+    return link.Fail("ATTENTION! \nRECEIVED DATA FRAME IS TOO SHORT!");
+}
+
 int ReadCalibration(SensorLink& link) {
     link.FillTxBuf(proto::OrderReadCalib, 0, 0);
-    if (link.DataExchange(proto::HeaderSize) != 1)
+    if (link.DataExchange(proto::HeaderSize) != 1 ||
+        CheckReplyLength(link, CalibrationReplyBytes) != 1)
         return -1;
     const uint8_t* payload = link.ReceiveBuffer + proto::HeaderSize;
     for (int c = 0; c < 3; ++c) {

@@ -16,5 +16,13 @@ struct SensorFactorState {
 };
 SensorFactorState& SensorFactors();
 
-// Order 102 into CalibrationFactors and OffsetValues; 1 or -1.
+// Payload bytes of the replies to orders 102 and 103.
+constexpr int CalibrationReplyBytes = 12;
+constexpr int SelfCalibrationReplyBytes = 10;
+
+// Order 102 into CalibrationFactors and OffsetValues; 1 or -1. A reply
+// shorter than its payload fails and changes nothing.
 int ReadCalibration(SensorLink& link);
+// 1 when the last reply carries at least `bytes` payload bytes; otherwise
+// the failure is reported and -1 returned.
+int CheckReplyLength(SensorLink& link, int bytes);

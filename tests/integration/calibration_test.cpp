@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,60 +40,50 @@ struct FactorCase {
     const char* name;
     RawAverages averages;
     int setValue, maxDelta;
-    const char* title;
-    const char* textStart;
+    const char* refusal;      // the start of the refusal message; null: passes silently
     std::vector<int> factors; // the boxes afterwards
 };
 
+// A passing SetCF says nothing: success is told once the factors were sent.
 TEST_F(Calibration, SetCFChecksDeltaAndRangeAndComputesFactors) {
     const std::vector<int> before = {1111, 1222, 1333};
     const char* const delta = "The maximum delta";
     const char* const range = "One of the calibration factor is out of range";
-    const char* const passed = "Calibration successful!";
     const FactorCase cases[] = {
         {"delta equal to the maximum passes",
          {1000, 1000, 1000, 200},
          1000,
          200,
-         "CALIBRATION PASSED!",
-         passed,
+         nullptr,
          {1024, 1024, 1024}},
-        {"delta one above fails", {1000, 1000, 1000, 201}, 1000, 200, "ATTENTION!", delta, before},
-        {"average 0 counts as 1: set value 4",
-         {0, 0, 0, 0},
-         4,
-         0,
-         "CALIBRATION PASSED!",
-         passed,
-         {4096, 4096, 4096}},
-        {"average 0 counts as 1: set value 5", {0, 0, 0, 0}, 5, 0, "ATTENTION!", range, before},
-        {"factor 4096 passes",
-         {1000, 1000, 1000, 0},
-         4000,
-         0,
-         "CALIBRATION PASSED!",
-         passed,
-         {4096, 4096, 4096}},
-        {"factor 4097 fails", {1000, 1000, 1000, 0}, 4001, 0, "ATTENTION!", range, before},
-        {"averages 16 give 65536", {16, 16, 16, 0}, 1024, 0, "ATTENTION!", range, before},
-        {"worked example",
-         {1000, 1600, 2500, 0},
+        {"delta one above fails", {1000, 1000, 1000, 201}, 1000, 200, delta, before},
+        {"average 0 counts as 1: set value 4", {0, 0, 0, 0}, 4, 0, nullptr, {4096, 4096, 4096}},
+        {"average 0 counts as 1: set value 5", {0, 0, 0, 0}, 5, 0, range, before},
+        {"factor 4096 passes", {1000, 1000, 1000, 0}, 4000, 0, nullptr, {4096, 4096, 4096}},
+        {"factor 4097 fails", {1000, 1000, 1000, 0}, 4001, 0, range, before},
+        {"averages 16 give 65536", {16, 16, 16, 0}, 1024, 0, range, before},
+        {"worked example", {1000, 1600, 2500, 0}, 2000, 1000, nullptr, {2048, 1280, 819}},
+        {"factors are truncated, never rounded up",
+         {1000, 1700, 3000, 0},
          2000,
          1000,
-         "CALIBRATION PASSED!",
-         passed,
-         {2048, 1280, 819}},
+         nullptr,
+         {2048, 1204, 682}},
     };
     for (const FactorCase& c : cases) {
         ShowTriple(Panels().CalibrationPage, CAL_CFRED, before);
         SetCtrlVal(Panels().CalibrationPage, CAL_SETVALUE, c.setValue);
         SetCtrlVal(Panels().CalibrationPage, CAL_MAXDELTA, c.maxDelta);
         PopupLogClear();
-        SetCF(c.averages);
+        EXPECT_EQ(SetCF(c.averages), c.refusal ? 0 : 1) << c.name;
         EXPECT_EQ(ShownTriple(Panels().CalibrationPage, CAL_CFRED), c.factors) << c.name;
+        if (!c.refusal) {
+            EXPECT_TRUE(PopupLog().empty()) << c.name;
+            continue;
+        }
         ASSERT_EQ(PopupLog().size(), 1u) << c.name;
-        EXPECT_EQ(PopupLog()[0].title, c.title) << c.name;
-        EXPECT_TRUE(StartsWith(PopupLog()[0].text, c.textStart)) << c.name;
+        EXPECT_EQ(PopupLog()[0].title, "ATTENTION!") << c.name;
+        EXPECT_TRUE(StartsWith(PopupLog()[0].text, c.refusal)) << c.name;
     }
 }
 
@@ -257,6 +248,148 @@ TEST_P(CalibrationLink, ALostFrameStopsTheCalculationAndSendsNothing) {
               (std::vector<int>{1111, 1222, 1333}));
     EXPECT_EQ(Loop().TransferActive, 0);
     EXPECT_EQ(GetCtrlBackColor(Panels().CalibrationPage, CAL_CALCCF), 0xE0E0E0);
+}
+
+// The refusal for a wide delta works on the deltas of the frames taken, and
+// success is told only after order 101 went through.
+TEST_P(CalibrationLink, CalculationFromFramesChecksTheirDeltaAndTellsSuccessAfterTheSend) {
+    ASSERT_EQ(AsOperation(RequestDataFrame), 1);
+    const DataFrame& f = LiveData().MeasurementFrame;
+    const int delta =
+        std::max({f.RawRed, f.RawGreen, f.RawBlue}) - std::min({f.RawRed, f.RawGreen, f.RawBlue});
+    ASSERT_GT(delta, 0);
+    const std::vector<int> before = {1111, 1222, 1333};
+    struct Case {
+        const char* name;
+        int maxDelta;
+        const char* fault;
+        const char* title;
+        const char* textStart;
+        bool newFactors, goesLive;
+    } cases[] = {
+        {"delta one above the maximum", delta - 1, nullptr, "ATTENTION!", "The maximum delta",
+         false, true},
+        {"delta equal to the maximum", delta, nullptr, "CALIBRATION PASSED!",
+         "Calibration successful!", true, true},
+        {"order 101 refused", delta, "fault 101 status 1", "ATTENTION!",
+         "The calibration factors were calculated, \nbut could not be sent", true, false},
+    };
+    for (const Case& c : cases) {
+        ShowTriple(Panels().CalibrationPage, CAL_CFRED, before);
+        SetCtrlVal(Panels().CalibrationPage, CAL_SETVALUE, 2000);
+        SetCtrlVal(Panels().CalibrationPage, CAL_MAXDELTA, c.maxDelta);
+        ASSERT_EQ(sensor_->Command("log clear"), "ok\n");
+        if (c.fault) {
+            ASSERT_EQ(sensor_->Command(c.fault), "ok\n");
+        }
+        PopupLogClear();
+        PopupAnswerConfirm(1);
+        PopupAnswerConfirm(1);
+        if (c.goesLive)
+            StopAfter(CalibrationFrames + 3);
+        Press(Panels().CalibrationPage, CAL_CALCCF);
+        std::vector<LoggedRequest> requests = LoggedRequests(*sensor_);
+        ASSERT_GT(requests.size(), size_t(CalibrationFrames)) << c.name;
+        EXPECT_EQ(requests[CalibrationFrames], (LoggedRequest{101, 0, 6})) << c.name;
+        EXPECT_EQ(requests.size() > size_t(CalibrationFrames + 1), c.goesLive) << c.name;
+        EXPECT_EQ(ShownTriple(Panels().CalibrationPage, CAL_CFRED) != before, c.newFactors)
+            << c.name;
+        ASSERT_EQ(PopupLog().size(), 3u) << c.name;
+        EXPECT_EQ(PopupLog()[2].title, c.title) << c.name;
+        EXPECT_TRUE(StartsWith(PopupLog()[2].text, c.textStart)) << c.name;
+        EXPECT_EQ(StatusBoxText() != "", c.fault != nullptr) << c.name;
+    }
+}
+
+// Each order of the two pages failing in turn: reported, and no box changes.
+TEST_P(CalibrationLink, AFailedOrderIsReportedAndChangesNoBox) {
+    const char* const shortText = "ATTENTION! \nRECEIVED DATA FRAME IS TOO SHORT!";
+    struct Case {
+        const char* name;
+        const char* fault;
+        bool offsetPage;
+        int button;
+        bool confirm;
+        std::vector<LoggedRequest> requests;
+        const char* status; // part of the report; null: any
+    } cases[] = {
+        {"detect offsets: no read after a failed 100",
+         "fault 100 status 1",
+         true,
+         OFF_CALC,
+         true,
+         {{100, 1, 0}},
+         nullptr},
+        {"send offsets: 101 fails",
+         "fault 101 status 1",
+         true,
+         OFF_SEND,
+         false,
+         {{101, 1, 6}},
+         nullptr},
+        {"read offsets: 102 fails",
+         "fault 102 datacrc",
+         true,
+         OFF_GET,
+         false,
+         {{102, 0, 0}},
+         nullptr},
+        {"read offsets: 102 short",
+         "fault 102 short 4",
+         true,
+         OFF_GET,
+         false,
+         {{102, 0, 0}},
+         shortText},
+        {"read factors: 102 one byte short",
+         "fault 102 short 11",
+         false,
+         CAL_GETCF,
+         false,
+         {{102, 0, 0}},
+         shortText},
+        {"self calibration: 103 fails",
+         "fault 103 status 1",
+         false,
+         CAL_SELFCAL,
+         true,
+         {{103, 0, 0}},
+         nullptr},
+        {"self calibration: 103 one byte short",
+         "fault 103 short 9",
+         false,
+         CAL_SELFCAL,
+         true,
+         {{103, 0, 0}},
+         shortText},
+    };
+    for (const Case& c : cases) {
+        ShowTriple(Panels().OffsetPage, OFF_RED, {5, 6, 7});
+        ShowTriple(Panels().CalibrationPage, CAL_CFRED, {1111, 1222, 1333});
+        SetCtrlVal(Panels().CalibrationPage, CAL_SETVALUE, 1);
+        SetCtrlVal(Panels().CalibrationPage, CAL_MAXDELTA, 1);
+        for (const char* command : {"fault clear", "log clear", c.fault})
+            ASSERT_EQ(sensor_->Command(command), "ok\n") << c.name;
+        ClearStatusBox();
+        ToolLink().LinkOk = 1;
+        PopupLogClear();
+        if (c.confirm)
+            PopupAnswerConfirm(1);
+        // The link buttons are dimmed after each failure, as on a failed link.
+        FireSensorCommand(c.offsetPage ? Panels().OffsetPage : Panels().CalibrationPage, c.button);
+        EXPECT_EQ(LoggedRequests(*sensor_), c.requests) << c.name;
+        EXPECT_EQ(ShownTriple(Panels().OffsetPage, OFF_RED), (std::vector<int>{5, 6, 7})) << c.name;
+        EXPECT_EQ(ShownTriple(Panels().CalibrationPage, CAL_CFRED),
+                  (std::vector<int>{1111, 1222, 1333}))
+            << c.name;
+        EXPECT_EQ(Shown(Panels().CalibrationPage, CAL_SETVALUE), 1) << c.name;
+        EXPECT_EQ(Shown(Panels().CalibrationPage, CAL_MAXDELTA), 1) << c.name;
+        EXPECT_EQ(ToolLink().LinkOk, 0) << c.name;
+        EXPECT_NE(StatusBoxText().find(c.status ? c.status : ""), std::string::npos)
+            << c.name << ": " << StatusBoxText();
+        EXPECT_NE(StatusBoxText(), "") << c.name;
+        EXPECT_EQ(PopupLog().size(), c.confirm ? 1u : 0u) << c.name;
+    }
 }
 
 TEST_P(CalibrationLink, SelfCalibrationFillsTheBoxesAndSendsNothing) {
