@@ -38,6 +38,9 @@ const char* const CloseHelp = "Close PANEL and return to MAIN PANEL. ";
 const char* const PromptTitle = "Parameter POWER, GAIN, INTEGRAL";
 const char* const CancelText = "Parameterisation has been cancelled or can not be done. \nNo "
                                "parameters are sent to the sensor.";
+const char* const NotRestoredText =
+    "Parameterisation has been cancelled or can not be done. \nThe former parameters could not "
+    "be sent back to the sensor. \nThe panels show them: send them with SEND.";
 const char* const RawTooHighText = "The highest value of the raw values must be arround 3000. "
                                    "\nPlease adjust proper double parameter";
 
@@ -84,6 +87,18 @@ bool Prompt(const char* text) {
 void Cancel() {
     ShowState("Cancelled.");
     MessagePopup("", CancelText);
+}
+
+// The searches send what they try; an assistant that ends without success
+// puts the set in force before them back, so that nothing it tried stays.
+void CancelAndRestore(const ParaBlock& before) {
+    WorkingSet().ParameterRecord = before;
+    SetPanelValues();
+    InitPanelCtrlAttr();
+    if (SendPara() == 1)
+        return Cancel();
+    ShowState("Cancelled; the former parameters are not in the sensor.");
+    MessagePopup("ATTENTION!", NotRestoredText);
 }
 
 void AssignParameters(int row) {
@@ -140,6 +155,23 @@ bool SendDoubleMode() {
     SetPanelValues();
     InitPanelCtrlAttr();
     return SendPara() == 1;
+}
+
+// Steps 3 to 10 of the assistant; false when it ends without success.
+bool FindAndSendBothSets() {
+    if (SetSensorPower(SearchTarget) != 0)
+        return false;
+    DPAssign1();
+    if (!Prompt("Place the darker color in front of \nthe sensor and click on OK."))
+        return false;
+    GetDPData();
+    if (ToolLink().LinkOk == 0)
+        return false;
+    DPAssign2();
+    if (SetSensorPower(SearchTarget) != 0)
+        return false;
+    DPAssign3();
+    return SendDoubleMode();
 }
 
 } // namespace
@@ -202,20 +234,10 @@ void StartAssistant() {
     MessagePopup("", "Default parameters will first be sent to the sensor. \nThen the sensor "
                      "will automatically adjust itself to the surface. \nThis process may take "
                      "up to one minute.");
-    if (SetSensorPower(SearchTarget) != 0)
-        return Cancel();
-    DPAssign1();
-    if (!Prompt("Place the darker color in front of \nthe sensor and click on OK."))
-        return Cancel();
-    GetDPData();
-    if (ToolLink().LinkOk == 0)
-        return Cancel();
-    DPAssign2();
-    if (SetSensorPower(SearchTarget) != 0)
-        return Cancel();
-    DPAssign3();
-    if (!SendDoubleMode())
-        return Cancel();
+    GetPanelValues();
+    const ParaBlock before = WorkingSet().ParameterRecord;
+    if (!FindAndSendBothSets())
+        return CancelAndRestore(before);
     ShowState("Done: both double parameter sets sent with POWER MODE = DOUBLE.");
     MessagePopup("Success!", "Double parameters have \nbeen sent to the sensor.");
 }

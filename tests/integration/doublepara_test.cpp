@@ -6,6 +6,7 @@
 #include "link/operation.h"
 #include "live/live.h"
 #include "params/params.h"
+#include "params/rules.h"
 #include "platform/ui.h"
 #include "scripted_peer.h"
 #include "shell/sensor_commands.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,10 +26,12 @@
 
 namespace {
 
-// A data frame reply whose six measured channels all read `value`.
-std::vector<uint8_t> FrameReading(int16_t value) {
+// A data frame reply whose calibrated channels Red, Green, Blue read
+// `calibrated` and whose RawRed, RawGreen, RawBlue read `raw`.
+std::vector<uint8_t> FrameReading(int16_t calibrated, int16_t raw) {
     std::vector<uint8_t> words(42, 0);
-    for (int field : {0, 1, 2, 11, 12, 13}) { // Red, Green, Blue, RawRed, RawGreen, RawBlue
+    for (int field : {0, 1, 2, 11, 12, 13}) {
+        int16_t value = field < 3 ? calibrated : raw;
         words[size_t(2 * field)] = uint8_t(value);
         words[size_t(2 * field + 1)] = uint8_t(uint16_t(value) >> 8);
     }
@@ -89,14 +93,15 @@ class Search : public ToolFixture {
         ToolFixture::TearDown();
     }
     // A new sensor that answers every request with a frame reading `value`.
-    void Answer(int16_t value) {
+    void Answer(int16_t value) { Answer(value, value); }
+    void Answer(int16_t calibrated, int16_t raw) {
         SensorLink& link = ToolLink();
         DisconnectTransport();
         if (peer_)
             peer_->Stop();
         peer_ = std::make_unique<ScriptedPeer>(ScriptedPeer::Tcp());
         // Scripted turns, not a repeating one: only those are recorded.
-        peer_->Script(std::vector<PeerReply>(ScriptedTurns, {FrameReading(value)}));
+        peer_->Script(std::vector<PeerReply>(ScriptedTurns, {FrameReading(calibrated, raw)}));
         link.ServerPort = peer_->port();
         link.InitTCP_IP();
         ASSERT_EQ(link.TcpConnected, 1);
@@ -106,22 +111,27 @@ class Search : public ToolFixture {
     std::unique_ptr<ScriptedPeer> peer_;
 };
 
+// The largest value is taken over the calibrated and the raw channels.
 TEST_F(Search, BisectionLowersAtTheTargetRaisesBelowItAndStopsAt1000) {
+    const std::vector<int> lowered = {512, 256, 128, 64, 32, 16, 8, 4, 2, 1};
+    const std::vector<int> raised = {512, 768, 896, 960, 992, 1000, 1000, 1000, 1000, 1000};
     struct Case {
-        int16_t value;
+        int16_t calibrated, raw;
         std::vector<int> powers;
     } cases[] = {
-        {3000, {512, 256, 128, 64, 32, 16, 8, 4, 2, 1}},
-        {2999, {512, 768, 896, 960, 992, 1000, 1000, 1000, 1000, 1000}},
+        {3000, 3000, lowered},
+        {2999, 2999, raised},
+        {3000, 1000, lowered},
+        {1000, 3000, lowered},
     };
     for (const Case& c : cases) {
-        Answer(c.value);
+        Answer(c.calibrated, c.raw);
         ASSERT_EQ(AsOperation(RequestDataFrame), 1);
         EXPECT_EQ(AsOperation([&] { return AdjustPower(SearchTarget); }), 0);
         std::vector<int> powers;
         for (const SentBlock& b : Blocks())
             powers.push_back(b.power);
-        EXPECT_EQ(powers, c.powers) << c.value;
+        EXPECT_EQ(powers, c.powers) << "calibrated " << c.calibrated << ", raw " << c.raw;
     }
 }
 
@@ -138,12 +148,16 @@ TEST_F(Search, ABrightTargetGoesFromGain1StraightToThePowerSearch) {
 
 TEST_F(Search, ATargetThatStaysDarkEndsWithTheCancelMessage) {
     Answer(3000);
+    GetPanelValues();
+    const ParaBlock& start = WorkingSet().ParameterRecord;
+    const SentBlock before{start.Power, start.PowerMode, start.Gain, start.Integral};
     PopupAnswerButton(1);
     AsOperation(StartAssistant);
     std::vector<SentBlock> blocks = Blocks();
-    ASSERT_EQ(blocks.size(), 8u + 98u);
+    ASSERT_EQ(blocks.size(), 8u + 98u + 1u);
     EXPECT_EQ(blocks[7], (SentBlock{1000, 0, 8, 1}));
-    EXPECT_EQ(blocks.back(), (SentBlock{1000, 0, 8, 99}));
+    EXPECT_EQ(blocks[8 + 98 - 1], (SentBlock{1000, 0, 8, 99}));
+    EXPECT_EQ(blocks.back(), before) << "the set in force at the start goes back";
     int cancels = 0;
     for (const PopupRecord& p : PopupLog())
         cancels += p.text.rfind("Parameterisation has been cancelled", 0) == 0;
@@ -248,6 +262,11 @@ class Assistant : public ToolFixture {
         if (popup.text.rfind("Place the darker color", 0) == 0)
             sensor_->Command("target black");
     }
+    // Puts faultOnStart_ in place once the searches are announced.
+    static void FaultOnStart(const PopupRecord& popup) {
+        if (faultOnStart_ && popup.text.rfind("Default parameters will", 0) == 0)
+            sensor_->Command(faultOnStart_);
+    }
     void SetUp() override {
         SensorLink& link = ToolLink();
         ToolFixture::SetUp();
@@ -269,9 +288,108 @@ class Assistant : public ToolFixture {
         ToolFixture::TearDown();
     }
     static SimProcess* sensor_;
+    static const char* faultOnStart_;
 };
 
 SimProcess* Assistant::sensor_ = nullptr;
+const char* Assistant::faultOnStart_ = nullptr;
+
+std::vector<uint8_t> Encoded(const ParaBlock& block) {
+    std::vector<uint8_t> bytes(ParaBlockBytes);
+    EncodeParaBlock(block, bytes.data());
+    return bytes;
+}
+
+// However the assistant ends without success, the sensor and the panels hold
+// the set in force at its start again, or a message says they could not.
+TEST_F(Assistant, EndingWithoutSuccessPutsTheStartParametersBack) {
+    const char* const cancelText = "Parameterisation has been cancelled or can not be done. \nNo "
+                                   "parameters are sent to the sensor.";
+    const char* const notRestoredText =
+        "Parameterisation has been cancelled or can not be done. \nThe former parameters could "
+        "not be sent back to the sensor. \nThe panels show them: send them with SEND.";
+    struct Case {
+        const char* name;
+        const char* fault;
+        std::vector<int> answers;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {"CANCEL at the second prompt", nullptr, {1, 2}, "", cancelText},
+        {"a frame lost in the search", "fault 8 datacrc", {1}, "", cancelText},
+        {"the sensor takes no parameters",
+         "fault 1 status 1 0",
+         {1},
+         "ATTENTION!",
+         notRestoredText},
+    };
+    PopupScriptWatch(FaultOnStart);
+    for (const Case& c : cases) {
+        ASSERT_EQ(sensor_->Command("fault clear"), "ok\n");
+        ASSERT_EQ(sensor_->Command("target white"), "ok\n");
+        ShowPara(&ParaBlock::PowerMode, PowerStat);
+        ShowPara(&ParaBlock::Power, 640);
+        ShowPara(&ParaBlock::Gain, 3);
+        ShowPara(&ParaBlock::Integral, 2);
+        InitPanelCtrlAttr();
+        ASSERT_EQ(AsOperation(SendPara), 1) << c.name;
+        const std::vector<uint8_t> start = Encoded(WorkingSet().ParameterRecord);
+        faultOnStart_ = c.fault;
+        PopupLogClear();
+        for (int answer : c.answers)
+            PopupAnswerButton(answer);
+        ASSERT_EQ(UserEvent(Panels().DoubleParaPanel, DP_START, Ev::Commit), 0);
+        faultOnStart_ = nullptr;
+        ASSERT_FALSE(PopupLog().empty()) << c.name;
+        EXPECT_EQ(PopupLog().back().title, c.title) << c.name;
+        EXPECT_EQ(PopupLog().back().text, c.text) << c.name;
+        int endings = 0;
+        for (const PopupRecord& p : PopupLog())
+            endings += p.text.rfind("Parameterisation has been cancelled", 0) == 0;
+        EXPECT_EQ(endings, 1) << c.name;
+
+        GetPanelValues();
+        EXPECT_EQ(Encoded(WorkingSet().ParameterRecord), start) << c.name << ": the panels";
+        ASSERT_EQ(sensor_->Command("fault clear"), "ok\n");
+        ToolLink().LinkOk = 1;
+        ASSERT_EQ(AsOperation(GetPara), 1) << c.name;
+        EXPECT_EQ(Encoded(WorkingSet().ParameterRecord), start) << c.name << ": the sensor";
+    }
+}
+
+// Every measurement of the search follows the last parameter send by the
+// settling pause of 0.5 s, as the sensor's own clock sees it.
+TEST_F(Assistant, EachMeasurementOfTheSearchWaitsForTheSensorToSettle) {
+    DoublePara() = {};
+    ASSERT_EQ(sensor_->Command("target black"), "ok\n");
+    ASSERT_EQ(sensor_->Command("log clear"), "ok\n");
+    uint32_t until = LiveData().FrameCount + 2;
+    During([until] {
+        if (LiveData().FrameCount < until)
+            return false;
+        UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+        return true;
+    });
+    EXPECT_EQ(AsOperation([] { return SetSensorPower(SearchTarget); }), 1);
+    std::string log = sensor_->Command("log");
+    double lastSend = -1;
+    int measured = 0;
+    for (size_t start = 0, end; (end = log.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        double time = 0;
+        int order = 0;
+        if (std::sscanf(log.c_str() + start, "%lf order=%d", &time, &order) != 2)
+            continue;
+        if (order == 1)
+            lastSend = time;
+        if (order != 8)
+            continue;
+        ++measured;
+        ASSERT_GE(lastSend, 0);
+        EXPECT_GE(time - lastSend, 0.45) << "frame " << measured;
+    }
+    EXPECT_GE(measured, 2);
+}
 
 TEST_F(Assistant, FindsBothSetsAndLeavesTheSensorInDoubleMode) {
     PopupScriptWatch(DarkTargetOnSecondPrompt);
