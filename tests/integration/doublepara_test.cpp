@@ -317,7 +317,7 @@ TEST_F(Assistant, EndingWithoutSuccessPutsTheStartParametersBack) {
     } cases[] = {
         {"CANCEL at the second prompt", nullptr, {1, 2}, "", cancelText},
         {"a frame lost in the search", "fault 8 datacrc", {1}, "", cancelText},
-        {"the sensor takes no parameters",
+        {"every parameter write answered with an error",
          "fault 1 status 1 0",
          {1},
          "ATTENTION!",
