@@ -40,7 +40,7 @@ const char* const CancelText = "Parameterisation has been cancelled or can not b
                                "parameters are sent to the sensor.";
 const char* const NotRestoredText =
     "Parameterisation has been cancelled or can not be done. \nThe former parameters could not "
-    "be sent back to the sensor. \nThe panels show them: send them with SEND.";
+    "be sent \nback to the sensor. The panels show them: \nsend them with SEND.";
 const char* const RawTooHighText = "The highest value of the raw values must be arround 3000. "
                                    "\nPlease adjust proper double parameter";
 

@@ -307,7 +307,7 @@ TEST_F(Assistant, EndingWithoutSuccessPutsTheStartParametersBack) {
                                    "parameters are sent to the sensor.";
     const char* const notRestoredText =
         "Parameterisation has been cancelled or can not be done. \nThe former parameters could "
-        "not be sent back to the sensor. \nThe panels show them: send them with SEND.";
+        "not be sent \nback to the sensor. The panels show them: \nsend them with SEND.";
     struct Case {
         const char* name;
         const char* fault;
