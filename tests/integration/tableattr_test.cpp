@@ -270,8 +270,9 @@ TEST_F(TableAttrPage, ARowSpecificationHolds99CharactersAndComesBackWholeFromAFi
     ASSERT_NE(table, nullptr);
     table->item(6, 0)->setText(QString::fromStdString(text)); // an edit the user commits
     EXPECT_EQ(SpecificationText(6), kept) << "typed";
-    std::unique_ptr<QWidget> editor(table->itemDelegateForColumn(0)->createEditor(
-        table->viewport(), QStyleOptionViewItem(), table->model()->index(6, 0)));
+    std::unique_ptr<QWidget> editor(
+        table->itemDelegateForIndex(table->model()->index(6, 0))
+            ->createEditor(table->viewport(), QStyleOptionViewItem(), table->model()->index(6, 0)));
     auto* line = qobject_cast<QLineEdit*>(editor.get());
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->maxLength(), 99) << "typing stops there";
