@@ -1,5 +1,6 @@
 #include "core/record_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -79,4 +80,8 @@ RecordTime SplitRecordTime(double interval, unsigned frames) {
     t.minutes = uint16_t(std::trunc(rest / 60));
     t.seconds = rest - t.minutes * 60.0;
     return t;
+}
+
+double NextRecordTurn(double due, double interval, double turnStart, double now) {
+    return std::max({due + interval, now, turnStart + MinRecordInterval});
 }

@@ -30,3 +30,9 @@ struct RecordTime {
     double seconds;
 };
 RecordTime SplitRecordTime(double interval, unsigned frames);
+
+// When the next turn of a timed or continuous recording starts: the next step
+// of the fixed schedule (so late wake-ups do not add up), at once when the
+// turn overran it, and never sooner than MinRecordInterval after the start of
+// the turn just done, which may itself have started late.
+double NextRecordTurn(double due, double interval, double turnStart, double now);

@@ -76,6 +76,8 @@ struct ColumnDef {
     // Numeric columns above 0 hold decimal numbers, shown with at least one
     // and at most this many digits after the point.
     int decimals = 0;
+    // String columns above 0: the most characters a cell holds, typed or written.
+    int maxLength = 0;
 };
 
 // How a control or child panel follows its parent when the parent is larger

@@ -27,7 +27,8 @@ struct MenuItem {
 };
 
 struct TableState {
-    double min = 0, max = 0; // numeric cells; no limits unless max > min
+    double min = 0, max = 0;    // numeric cells; no limits unless max > min
+    std::vector<int> maxLength; // string cells by column from 0; 0 = no limit
     std::vector<MenuItem> menu;
     int nextItem = 1;
     bool builtInHidden[3] = {false, false, false};

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -64,6 +65,24 @@ class DecimalDelegate : public QStyledItemDelegate {
     double min_, max_;
 };
 
+// Cells of a string column with a limit: the editor stops at it.
+class LimitedTextDelegate : public QStyledItemDelegate {
+  public:
+    LimitedTextDelegate(QObject* parent, int maxLength)
+        : QStyledItemDelegate(parent), maxLength_(maxLength) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setMaxLength(maxLength_);
+        return editor;
+    }
+
+  private:
+    int maxLength_;
+};
+
 bool IsNumeric(QTableWidgetItem* item) {
     return item->data(TypeRole).toInt() == int(CellType::Numeric);
 }
@@ -88,6 +107,13 @@ QVariant WithinLimits(const Control* c, const QVariant& value) {
     return value.typeId() == QMetaType::Int ? QVariant(int(clamped)) : QVariant(clamped);
 }
 
+// A text cut to the length its column allows.
+QString WithinLength(const Control* c, int col, const QString& text) {
+    const std::vector<int>& limits = c->table->maxLength;
+    int limit = col >= 1 && col <= int(limits.size()) ? limits[size_t(col - 1)] : 0;
+    return limit > 0 ? text.left(limit) : text;
+}
+
 // Program writes are kept inside the limits as typed values are, so what a
 // cell shows is what is read from it.
 void SetCellValue(Control* c, int row, int col, const QVariant& value) {
@@ -99,7 +125,7 @@ void SetCellValue(Control* c, int row, int col, const QVariant& value) {
     if (IsNumeric(item))
         item->setData(Qt::EditRole, WithinLimits(c, value));
     else
-        item->setText(value.toString());
+        item->setText(WithinLength(c, col, value.toString()));
 }
 
 QVariant CellValue(int panel, int ctrl, int row, int col) {
@@ -109,8 +135,14 @@ QVariant CellValue(int panel, int ctrl, int row, int col) {
 
 // A value the user typed, kept inside the limits.
 void ClampUserEdit(Control* c, QTableWidgetItem* item) {
-    if (!IsNumeric(item))
+    if (!IsNumeric(item)) {
+        QString kept = WithinLength(c, item->column() + 1, item->text());
+        if (kept != item->text()) {
+            QSignalBlocker block(c->widget);
+            item->setText(kept);
+        }
         return;
+    }
     QVariant typed = item->data(Qt::EditRole);
     QVariant kept = WithinLimits(c, typed);
     if (kept != typed) {
@@ -222,6 +254,9 @@ void CreateTable(Control* c, const CtrlDef& def) {
         if (decimal)
             t->setItemDelegateForColumn(int(i),
                                         new DecimalDelegate(t, column.decimals, def.min, def.max));
+        if (column.type == CellType::String && column.maxLength > 0)
+            t->setItemDelegateForColumn(int(i), new LimitedTextDelegate(t, column.maxLength));
+        c->table->maxLength.push_back(column.type == CellType::String ? column.maxLength : 0);
         for (int row = 0; row < def.rows; ++row) {
             auto* item = new QTableWidgetItem();
             item->setData(TypeRole, int(column.type));

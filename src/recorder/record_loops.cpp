@@ -2,6 +2,7 @@
 // exchange, triggered recording on the sensor's automatic sending.
 #include "app/panels.h"
 #include "core/protocol.h"
+#include "core/record_file.h"
 #include "link/com232.h"
 #include "link/events.h"
 #include "link/operation.h"
@@ -33,11 +34,9 @@ void ShowRecording(bool recording) {
     SetCtrlBackColor(Panels().RecorderPage, REC_START, recording ? Red : Grey);
 }
 
-// Sleeps in the event loop until the next turn is due or STOP. Turns keep
-// to a fixed schedule, so late wake-ups do not add up; a turn that overran
-// is followed at once and the schedule goes on from there.
-void SlowDown(double* due) {
-    *due = std::max(*due + Recorder().RecordInterval, Timer());
+// Sleeps in the event loop until the next turn is due or STOP.
+void SlowDown(double* due, double turnStart) {
+    *due = NextRecordTurn(*due, Recorder().RecordInterval, turnStart, Timer());
     while (Loop().TransferActive != 0 && Timer() < *due)
         WaitForEvents(*due);
 }
@@ -138,12 +137,13 @@ void RecordFrame() {
     StartCountingUnwritten();
     double frames = 0;
     SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, frames);
-    double recordStart = Timer();
+    double due = Timer();
     while (Loop().TransferActive == 1) {
+        double turnStart = Timer();
         if (RequestDataFrame() == 1)
             ShowRecordedFrame();
         CountTurn(&frames);
-        SlowDown(&recordStart);
+        SlowDown(&due, turnStart);
     }
 }
 

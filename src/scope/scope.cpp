@@ -194,7 +194,8 @@ int GetScopeData() {
     ScanWaiting = false;
     if (result != 1)
         return -1;
-    PlotScopeAnalog();
+    // A new record shows every trace; only the selector filters them.
+    PlotScopeAnalog(0);
     PlotScopeDigital();
     return 1;
 }

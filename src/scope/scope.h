@@ -31,8 +31,9 @@ int BreakDataScan();
 bool ScanWaitsForRecord();
 void initScopeGraph();
 void calcScopDeltaXY();
-// Draws the traces the displayed-signal selector names, and the six lanes.
-void PlotScopeAnalog();
+// Draws the three traces (selection 0) or the one a selection of 1 to 3
+// names; and the six lanes.
+void PlotScopeAnalog(int selection);
 void PlotScopeDigital();
 
 void PrintScopeGraph();

@@ -61,9 +61,7 @@ void calcScopDeltaXY() {
     SetCtrlVal(Panels().ScopePanel, SP_DELTAY, ScopeDeltaY(y1, y2));
 }
 
-void PlotScopeAnalog() {
-    int selection = 0;
-    GetCtrlVal(Panels().ScopePanel, SP_SIGNAL, &selection);
+void PlotScopeAnalog(int selection) {
     DeleteGraphPlot(Panels().ScopePanel, SP_GRAPH, -1);
     for (int trace = 0; trace < 3; ++trace)
         if (selection == 0 || selection == trace + 1)
@@ -90,8 +88,11 @@ int CBF_GraphScope(int, int, Ev event, void*, int, int) {
 }
 
 int CBF_EditScopeSignal(int, int, Ev event, void*, int, int) {
-    if (!Help(event, SignalHelp) && event == Ev::Commit)
-        PlotScopeAnalog();
+    if (Help(event, SignalHelp) || event != Ev::Commit)
+        return 0;
+    int selection = 0;
+    GetCtrlVal(Panels().ScopePanel, SP_SIGNAL, &selection);
+    PlotScopeAnalog(selection);
     return 0;
 }
 

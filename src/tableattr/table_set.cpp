@@ -16,7 +16,7 @@ const char* const SpecificationTag = "Row specification";
 const char* const UnreadReport =
     "Following teach vectors could not be read \nand where set to default value:\n\n";
 
-constexpr int SpecificationBytes = 100;
+constexpr int SpecificationBytes = RowSpecificationLength + 1;
 constexpr int MaxColor = 0xFFFFFF;
 
 std::string SectionOf(int row) {

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+// The most characters of a row specification: what the files read back whole.
+constexpr int RowSpecificationLength = 99;
+
 // Puts one TABLE ATTR OF TEACH VECTOR section per teach row into IniHandle,
 // taking the colours from the SpecificationTable cells into RowColors.
 void AppendTableSetToIniHandle();

@@ -1,3 +1,4 @@
+#include "tableattr/table_set.h"
 #include "tableattr/tableattr.h"
 #include "ui/ids.h"
 #include "ui/panels.h"
@@ -24,7 +25,11 @@ PanelDef TableAttributesPageDef() {
          .left = 2,
          .width = PageWidth - 4,
          .height = 160,
-         .columns = {{"ROW SPECIFICATION", CellType::String, 180}, {"", CellType::String, 22}},
+         .columns = {{.label = "ROW SPECIFICATION",
+                      .type = CellType::String,
+                      .width = 180,
+                      .maxLength = RowSpecificationLength},
+                     {"", CellType::String, 22}},
          .rows = 64},
         {.id = TA_MODE,
          .kind = Ctl::Binary,

@@ -132,13 +132,23 @@ struct KnownState {
     std::string data;
 };
 
+// The operator changes POWER while the file dialog is open: the file
+// carries the panels as they are when it is written.
+void PowerEditedInTheDialog(const PopupRecord& popup) {
+    if (popup.kind == PopupKind::FileSelect)
+        SetCtrlVal(Panels().ParameterPage, PARA_POWER, 650);
+}
+
 TEST_F(HardwareFile, BytesOfAKnownSensorStateWithEepromSelected) {
     SensorLink& link = ToolLink();
+    PopupScriptWatch(PowerEditedInTheDialog);
     const KnownState cases[] = {
         {"34 12 first", {0x34, 0x12}, "1234" + std::string(1020, '0')},
         {"all zero", {}, std::string(1024, '0')},
     };
     const files::Set s = files::PanelSet();
+    files::Set written = s;
+    written.para[0] = 650;
     for (const KnownState& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedPeer peer = ScriptedPeer::Tcp();
@@ -165,7 +175,7 @@ TEST_F(HardwareFile, BytesOfAKnownSensorStateWithEepromSelected) {
         fs::remove(path);
         PopupAnswerPath(path, FileSelectNew);
         Press();
-        EXPECT_EQ(FileBytes(path), ExpectedFile(s, c.data));
+        EXPECT_EQ(FileBytes(path), ExpectedFile(written, c.data));
         EXPECT_EQ(StatusBoxText(), "HARDWARE INI FILE HAS BEEN SAVED TO:\n" + path + "\n\n");
         EXPECT_EQ(ParaPanels().ParaMemory, 2) << "EEPROM selected again";
         std::vector<int> orders;

@@ -2,6 +2,7 @@
 // timed, continuous, triggered and manual recording, written line by line;
 // and on the page alone: file choice, record time, controls by mode.
 #include "connection/connect.h"
+#include "core/record_file.h"
 #include "link/com232.h"
 #include "link/events.h"
 #include "link/operation.h"
@@ -120,15 +121,19 @@ class RecordFromSensor : public RecorderPageTest, public ::testing::WithParamInt
         SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, 0);
     }
 
-    // Requests the sensor logged since "log clear", as "order/argument".
-    std::vector<std::string> Requests() {
+    // Requests the sensor logged since "log clear", as "order/argument",
+    // and the sensor's time of each.
+    std::vector<std::string> Requests(std::vector<double>* times = nullptr) {
         std::vector<std::string> requests;
         std::stringstream log(sim_.Command("log"));
         for (std::string line; std::getline(log, line);) {
             double time = 0;
             int order = 0, argument = 0;
-            if (std::sscanf(line.c_str(), "%lf order=%d arg=%d", &time, &order, &argument) == 3)
-                requests.push_back(std::to_string(order) + "/" + std::to_string(argument));
+            if (std::sscanf(line.c_str(), "%lf order=%d arg=%d", &time, &order, &argument) != 3)
+                continue;
+            requests.push_back(std::to_string(order) + "/" + std::to_string(argument));
+            if (times)
+                times->push_back(time);
         }
         return requests;
     }
@@ -145,6 +150,7 @@ class RecordFromSensor : public RecorderPageTest, public ::testing::WithParamInt
 TEST_P(RecordFromSensor, TimedRecordingOfThreeFramesWritesThreeLines) {
     SetMode(0);
     SetTiming(0.25, 3);
+    Recorder().RecordedCount = 5; // left by MANUAL: START counts anew
     Start(REC_START);
     auto lines = DataLines(path_);
     ASSERT_EQ(lines.size(), 3u);
@@ -173,6 +179,40 @@ TEST_P(RecordFromSensor, TimedRecordingOfThreeFramesWritesThreeLines) {
     EXPECT_FALSE(GetCtrlIndicator(Panels().RecorderPage, REC_INTERVAL));
     EXPECT_EQ(GetCtrlBackColor(Panels().RecorderPage, REC_START), 0xE0E0E0);
     EXPECT_FALSE(SensorOperationRunning());
+}
+
+// Request times are the sensor's, so a small allowance covers the way there.
+TEST_P(RecordFromSensor, RequestsFollowTheIntervalAndKeepAQuarterSecondAfterALateTurn) {
+    const struct {
+        double interval;
+        double lateBy; // the first wait ends this long after its turn was due
+    } cases[] = {{1.0, 0}, {0.5, 0.4}};
+    for (const auto& c : cases) {
+        SetMode(0);
+        SetTiming(c.interval, 3);
+        sim_.Command("log clear");
+        bool late = c.lateBy == 0;
+        During([&late, &c] {
+            if (late)
+                return true;
+            if (Loop().TransferActive != 1 || Recorder().RecordedCount != 1)
+                return false;
+            // A callback that keeps the event loop busy past the next turn.
+            double until = Timer() + c.interval + c.lateBy;
+            while (Timer() < until)
+                WaitForEvents(until);
+            late = true;
+            return true;
+        });
+        Start(REC_START);
+        ASSERT_TRUE(late);
+        std::vector<double> times;
+        ASSERT_EQ(Requests(&times), std::vector<std::string>(3, "8/0"));
+        EXPECT_GE(times[2] - times[0], 2 * c.interval - 0.1) << "the schedule of the interval";
+        for (size_t i = 1; i < times.size(); ++i)
+            EXPECT_GE(times[i] - times[i - 1], MinRecordInterval - 0.03)
+                << "requests " << i - 1 << " and " << i << " at interval " << c.interval;
+    }
 }
 
 TEST_P(RecordFromSensor, StopEndsAContinuousRecordingWithinItsWaitAndKeepsTheLines) {
@@ -226,6 +266,58 @@ TEST_P(RecordFromSensor, TriggeredFramesGiveOneLineEachAndStopSwitchesSendingOff
     EXPECT_EQ(StatusBoxText(), "");
     EXPECT_EQ(GetCtrlBackColor(Panels().RecorderPage, REC_STARTTRIG), 0xE0E0E0);
     EXPECT_FALSE(GetCtrlDimmed(Panels().RecorderPage, REC_STARTTRIG));
+}
+
+// The closing message comes after a link failure too, and a triggered
+// recording switches automatic sending off all the same.
+TEST_P(RecordFromSensor, ALinkFailureEndsTheRecordingWithItsReportAndTheClosingMessage) {
+    // Faults queue: the replies before the damaged one are sound.
+    const struct {
+        int mode, button;
+        const char* faults[2];
+        std::vector<std::string> requests;
+        size_t lines;
+    } cases[] = {
+        {0, REC_START, {"fault 8 delay 0 2", "fault 8 hdrcrc"}, {"8/0", "8/0", "8/0"}, 2},
+        {3, REC_STARTTRIG, {"fault stream delay 0 1", "fault stream hdrcrc"}, {"30/1", "30/0"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_RECORDER);
+        SetMode(c.mode);
+        if (c.mode == 0)
+            SetTiming(0.25, 5);
+        Choose(path_, FileSelectExisting, 1);
+        ToolLink().LinkOk = 1;
+        ClearStatusBox();
+        for (const char* command : {"in0 off", "log clear", c.faults[0], c.faults[1]})
+            sim_.Command(command);
+        PopupLogClear();
+        Recorder().RecordedCount = 0;
+        if (c.mode == 3) {
+            int edges = 0;
+            During([this, &edges] {
+                if (Loop().TransferActive != 1 ||
+                    Shown(Panels().RecorderPage, REC_FRAMECOUNTER) != edges)
+                    return false;
+                sim_.Command("in0 on");
+                sim_.Command("in0 off");
+                return ++edges == 2;
+            });
+        }
+        Start(c.button);
+        EXPECT_EQ(Requests(), c.requests);
+        EXPECT_EQ(DataLines(path_).size(), c.lines);
+        if (c.mode == 0) {
+            EXPECT_EQ(Recorder().RecordedCount, 3) << "the failed turn counts too";
+            EXPECT_EQ(Shown(Panels().RecorderPage, REC_REMAINING), 2);
+        }
+        EXPECT_EQ(StatusBoxText(), "ATTENTION! \nRECEIVED HEADER FRAME IS INCORRECT!\n\n");
+        EXPECT_EQ(LastPopup().title, "INFO!");
+        EXPECT_EQ(LastPopup().text, Saved);
+        EXPECT_FALSE(SensorOperationRunning());
+        sim_.Command("fault clear");
+    }
 }
 
 TEST_P(RecordFromSensor, ManualRecordsTheFrameTheGoLoopKeepsFresh) {

@@ -30,8 +30,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <pty.h>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +67,14 @@ void MarkScopeData(uint16_t value) {
 
 bool AllEqual(const uint16_t* samples, uint16_t value) {
     return std::all_of(samples, samples + ScopeSamples, [value](uint16_t s) { return s == value; });
+}
+
+constexpr int TraceColors[ScopeTraces - 1] = {0xFF0000, 0x00FF00, 0x0000FF};
+
+// Trace t of the record as the analog graph must draw it.
+PlotSeen Trace(int t) {
+    const uint16_t* samples = ScopeRun().ScopeData[t];
+    return {TraceColors[t], std::vector<double>(samples, samples + ScopeSamples)};
 }
 
 class ScopeScreen : public ToolFixture {
@@ -94,13 +111,16 @@ class ScopeScan : public ScopeScreen, public ::testing::WithParamInterface<Link>
 TEST_P(ScopeScan, SingleShotRecordArrivesAndIsPlotted) {
     sim_.Command("target 700 400 100");
     SetScan(0, 0, 0, 1);
+    SetCtrlVal(Panels().ScopePanel, SP_SIGNAL, 1); // RED alone, from an earlier choice
     ASSERT_EQ(Press(SCOPE_SCAN), 0);
     EXPECT_EQ(LoggedRequests(sim_), (std::vector<LoggedRequest>{{110, 1, 10}})) << StatusBoxText();
     for (int i = 0; i < ScopeSamples; ++i) {
         ASSERT_GT(ScopeRun().ScopeData[0][i], ScopeRun().ScopeData[1][i]) << i;
         ASSERT_GT(ScopeRun().ScopeData[1][i], ScopeRun().ScopeData[2][i]) << i;
     }
-    EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_GRAPH), 3);
+    EXPECT_EQ(GraphPlots(Panels().ScopePanel, SP_GRAPH),
+              (std::vector<PlotSeen>{Trace(0), Trace(1), Trace(2)}))
+        << "a new record shows every trace whatever the selector says";
     EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_DIGITAL), 6);
     EXPECT_TRUE(IsPanelVisible(Panels().ScopePanel));
     EXPECT_FALSE(GetCtrlVisible(Panels().ScopePanel, SP_SCANNING));
@@ -194,6 +214,57 @@ TEST_P(ScopeSerial, DamagedPacketKeepsOnlyItsTrace) {
 INSTANTIATE_TEST_SUITE_P(Link, ScopeTcp, ::testing::Values(Link::Tcp));
 INSTANTIATE_TEST_SUITE_P(Link, ScopeSerial, ::testing::Values(Link::Pty));
 
+// A serial line that fails while SCAN waits: the wait ends with the report
+// instead of lasting until BREAK.
+TEST_F(ScopeScreen, ALineErrorEndsTheSerialWaitWithItsReport) {
+    int master = -1, slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    SensorLink& link = ToolLink();
+    link.ConnectionKind = ConnRS232;
+    link.ComPort = uint16_t(300 + std::stoi(std::string(name).substr(std::strlen("/dev/pts/"))));
+    link.BaudIndex = 4;
+    link.InitRS232();
+    ASSERT_GE(link.OpenStatus, 0) << link.StatusText;
+    SetScan(0, 0, 0, 1);
+    size_t received = 0;
+    bool answered = false, broken = false;
+    double hungUp = 0;
+    During([&] {
+        uint8_t bytes[64];
+        for (ssize_t n; master >= 0 && (n = read(master, bytes, sizeof bytes)) > 0;)
+            received += size_t(n);
+        if (!answered && received == 18) { // the scan request with its settings
+            std::vector<uint8_t> reply = ResponseFrame(110, 1, {});
+            answered = write(master, reply.data(), reply.size()) == ssize_t(reply.size());
+        } else if (master >= 0 && ScanWaits()) {
+            close(master); // the line hangs up
+            master = -1;
+            hungUp = Timer();
+        } else if (master < 0 && ScanWaits() && Timer() - hungUp > 5) {
+            broken = true; // only BREAK would have ended the wait
+            Press(SCOPE_BREAK);
+            return true;
+        }
+        return false;
+    });
+    ASSERT_EQ(Press(SCOPE_SCAN), 0);
+    EXPECT_FALSE(broken);
+    EXPECT_EQ(StatusBoxText(), "TIMEOUT! \nCOMMUNICATION ERROR! \nCHECK POWER SUPPLY AND COM "
+                               "SETTINGS. \nTRY TO CONNECT AGAIN!\n\n");
+    EXPECT_EQ(GetNumGraphPlots(Panels().ScopePanel, SP_GRAPH), 0);
+    EXPECT_STREQ(RunningSensorOperation(), "");
+    DisconnectTransport();
+    if (master >= 0)
+        close(master);
+    close(slave);
+}
+
 // ---- cycle time and cursors against a scripted peer ----------------------------------
 
 std::vector<uint8_t> CycleReply(int32_t a, int32_t b) {
@@ -243,6 +314,41 @@ TEST_F(ScopeCycle, CycleTimeFrequencyAndCursorDeltas) {
 }
 
 // ---- page and panel controls -------------------------------------------------------------
+
+TEST_F(ScopeScreen, SignalSelectorDrawsTheTracesItNames) {
+    for (int t = 0; t < ScopeTraces; ++t)
+        for (int i = 0; i < ScopeSamples; ++i)
+            ScopeRun().ScopeData[t][i] = uint16_t(1000 * (t + 1) + i);
+    const struct {
+        int selection;
+        std::vector<int> traces;
+    } cases[] = {{1, {0}}, {2, {1}}, {3, {2}}, {0, {0, 1, 2}}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(UserSetVal(Panels().ScopePanel, SP_SIGNAL, c.selection), 0);
+        std::vector<PlotSeen> expected;
+        for (int t : c.traces)
+            expected.push_back(Trace(t));
+        EXPECT_EQ(GraphPlots(Panels().ScopePanel, SP_GRAPH), expected) << c.selection;
+    }
+}
+
+TEST_F(ScopeScreen, LanesShowTheirBitsGreyAndBit5Teal) {
+    constexpr int Grey = 0x808080, Teal = 0x008080;
+    const struct {
+        uint16_t word;
+        std::vector<double> levels; // lanes of bits 4, 3, 2, 1, 0, then 5
+    } cases[] = {
+        {0x20, {0, 2, 4, 6, 8, 11}}, {0x1F, {1, 3, 5, 7, 9, 10}}, {0x05, {0, 2, 5, 6, 9, 10}}};
+    for (const auto& c : cases) {
+        std::fill(std::begin(ScopeRun().ScopeData[3]), std::end(ScopeRun().ScopeData[3]), c.word);
+        PlotScopeDigital();
+        std::vector<PlotSeen> expected;
+        for (size_t lane = 0; lane < c.levels.size(); ++lane)
+            expected.push_back(
+                {lane == 5 ? Teal : Grey, std::vector<double>(ScopeSamples, c.levels[lane])});
+        EXPECT_EQ(GraphPlots(Panels().ScopePanel, SP_DIGITAL), expected) << c.word;
+    }
+}
 
 TEST_F(ScopeScreen, TriggerModeDimsLevelAndPreTrigger) {
     const struct {
@@ -369,6 +475,60 @@ std::vector<std::string> PdfLines(const std::string& path) {
     return lines;
 }
 
+// A page as the PDF lays it out: its texts and images from the top, with
+// their font sizes.
+struct PdfItem {
+    bool image;
+    std::string text;
+    double top;
+    int fontSize;
+};
+
+// The value of one attribute in the attributes of an XML tag.
+std::string Attribute(const std::string& tag, const std::string& name) {
+    size_t at = tag.find(" " + name + "=\"");
+    if (at == std::string::npos)
+        return "";
+    at += name.size() + 3;
+    return tag.substr(at, tag.find('"', at) - at);
+}
+
+std::vector<PdfItem> PdfLayout(const std::string& pdf, const std::string& scratch) {
+    Output("pdftohtml -q -xml -f 1 -l 1 '" + pdf + "' '" + scratch + "/layout'");
+    std::ifstream in(scratch + "/layout.xml");
+    std::stringstream xml;
+    xml << in.rdbuf();
+    const std::string text = xml.str();
+    std::map<std::string, int> fontSizes;
+    std::vector<PdfItem> items;
+    const std::regex tag(R"re(<(fontspec|text|image)\b([^>]*)>)re");
+    for (std::sregex_iterator m(text.begin(), text.end(), tag), end; m != end; ++m) {
+        const std::string kind = (*m)[1], attributes = (*m)[2];
+        if (kind == "fontspec") {
+            fontSizes[Attribute(attributes, "id")] = std::stoi(Attribute(attributes, "size"));
+            continue;
+        }
+        std::string content;
+        if (kind == "text") {
+            size_t from = size_t(m->position() + m->length());
+            std::string inner = text.substr(from, text.find("</text>", from) - from);
+            content = std::regex_replace(inner, std::regex("<[^>]*>"), "");
+        }
+        items.push_back({kind == "image", content, std::stod(Attribute(attributes, "top")),
+                         kind == "text" ? fontSizes[Attribute(attributes, "font")] : 0});
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const PdfItem& a, const PdfItem& b) { return a.top < b.top; });
+    return items;
+}
+
+const PdfItem* Find(const std::vector<PdfItem>& items, const std::string& text) {
+    for (const PdfItem& item : items)
+        if (!item.image && item.text.rfind(text, 0) == 0)
+            return &item;
+    return nullptr;
+}
+
 std::vector<std::string> DirEntries(const QTemporaryDir& dir) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
@@ -397,6 +557,7 @@ TEST_F(ScopePrint, PdfPageHoldsTheTitleBlockInOrderAndThePanelImage) {
           "COMMENT:", "line one", "line two"}},
         {"", "", {"Scope Screen Shot", "KANDELO4 QVX Scope V1.1"}},
     };
+    double linePitch = 0; // of the body text, from the case with a PANEL ID
     for (const auto& c : cases) {
         ToolSettings().PanelId = c.panelId;
         ResetTextBox(Panels().ScopePage, SCOPE_COMMENT, c.comment);
@@ -421,6 +582,28 @@ TEST_F(ScopePrint, PdfPageHoldsTheTitleBlockInOrderAndThePanelImage) {
         size_t pages = info.find("Pages:");
         ASSERT_NE(pages, std::string::npos) << info;
         EXPECT_EQ(std::stoi(info.substr(pages + 6)), 1);
+
+        QTemporaryDir scratch;
+        std::vector<PdfItem> layout = PdfLayout(pdf, scratch.path().toStdString());
+        const PdfItem* title = Find(layout, "Scope Screen Shot");
+        const PdfItem* version = Find(layout, "KANDELO4 QVX Scope V1.1");
+        auto picture = std::find_if(layout.begin(), layout.end(),
+                                    [](const PdfItem& item) { return item.image; });
+        const PdfItem* image = picture == layout.end() ? nullptr : &*picture;
+        ASSERT_TRUE(title && version && image);
+        EXPECT_GE(title->fontSize * 2, version->fontSize * 3) << "the title at twice the body size";
+        if (const PdfItem* id = Find(layout, "PANEL ID: ")) {
+            linePitch = id->top - version->top;
+            const PdfItem* comment = Find(layout, "COMMENT:");
+            ASSERT_NE(comment, nullptr);
+            EXPECT_GE(comment->top - id->top, 1.5 * linePitch) << "an empty line before COMMENT:";
+            EXPECT_GE(image->top - Find(layout, "line two")->top, 1.5 * linePitch)
+                << "an empty line after the comment";
+        } else {
+            ASSERT_GT(linePitch, 0);
+            EXPECT_GE(image->top - version->top, 1.5 * linePitch)
+                << "an empty line before the image";
+        }
     }
 }
 

@@ -2,12 +2,16 @@
 // read from the virtual sensor over TCP and a pseudo-terminal, the
 // table-attributes file and its questions, reset, the colour chooser, the
 // automatic row colour, help texts and the one-operation guard.
+// First: Qt's headers define `forever`, a parameter name of the peer.
+#include "scripted_peer.h"
+
 #include "../unit/files_param_layout.h"
 #include "core/row_colors.h"
 #include "link/com232.h"
 #include "link/operation.h"
 #include "live/live.h"
 #include "platform/ui.h"
+#include "platform/ui_internal.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "tableattr/table_set.h"
@@ -18,12 +22,16 @@
 #include "sim_process.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -249,6 +257,36 @@ TEST_F(TableAttrPage, FileRoundTripRestoresColoursAndWholeTexts) {
     EXPECT_EQ(PopupLog().size(), 2u) << "the two dialogs only";
 }
 
+// What the cell takes, typed or written, the file gives back unchanged.
+TEST_F(TableAttrPage, ARowSpecificationHolds99CharactersAndComesBackWholeFromAFile) {
+    std::string text;
+    for (int i = 0; i < 150; ++i)
+        text += char('a' + i % 26);
+    const std::string kept = text.substr(0, 99);
+    SetSpecificationText(5, text);
+    EXPECT_EQ(SpecificationText(5), kept) << "written by the program";
+    auto* table =
+        qobject_cast<QTableWidget*>(FindCtrl(Panels().TableAttributesPage, TA_SPECTABLE)->widget);
+    ASSERT_NE(table, nullptr);
+    table->item(6, 0)->setText(QString::fromStdString(text)); // an edit the user commits
+    EXPECT_EQ(SpecificationText(6), kept) << "typed";
+    std::unique_ptr<QWidget> editor(
+        table->itemDelegateForIndex(table->model()->index(6, 0))
+            ->createEditor(table->viewport(), QStyleOptionViewItem(), table->model()->index(6, 0)));
+    auto* line = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->maxLength(), 99) << "typing stops there";
+
+    PopupAnswerPath(path, FileSelectNew);
+    ASSERT_EQ(Press(TA_SAVEFILE), 0);
+    SetSpecificationText(5, "");
+    SetSpecificationText(6, "");
+    PopupAnswerPath(path, FileSelectExisting);
+    ASSERT_EQ(Press(TA_READFILE), 0);
+    EXPECT_EQ(SpecificationText(5), kept);
+    EXPECT_EQ(SpecificationText(6), kept);
+}
+
 struct Question {
     std::string type, version;
     std::vector<int> answers;
@@ -367,6 +405,33 @@ TEST_F(TableAttrPage, ChosenColourGoesToTheChosenRow) {
     ASSERT_EQ(Press(TA_SETROWCOLOR), 0);
     ExpectRowColour(37, 0x12AB34);
     ExpectRowColour(36, DefaultRowColors[36]);
+    EXPECT_EQ(GetPlotColor(Panels().Data2DPage, G2D_XY, LiveData().CircleHandles[37][3]), 0x12AB34)
+        << "the circles are drawn anew in the row colours";
+}
+
+// The request of order 184 asks for 256 words, the 512 bytes of a block.
+TEST_F(TableAttrPage, ReadFromSensorAsksFor256WordsPerBlock) {
+    ScriptedPeer peer = ScriptedPeer::Tcp();
+    std::vector<PeerReply> replies;
+    for (uint16_t block : {7168, 7424, 7680})
+        replies.push_back({ResponseFrame(184, block, std::vector<uint8_t>(512, 0))});
+    peer.Script(replies);
+    SensorLink& link = ToolLink();
+    link.ConnectionKind = ConnTCP;
+    link.ServerName = "127.0.0.1";
+    link.ServerPort = peer.port();
+    link.InitTCP_IP();
+    ASSERT_EQ(link.TcpConnected, 1);
+    link.LinkOk = 1;
+    SetButtonsDimmed(0, 0);
+    ASSERT_EQ(Press(TA_READSENSOR), 0);
+    std::vector<std::vector<uint8_t>> requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 3u) << StatusBoxText();
+    for (const auto& request : requests)
+        EXPECT_EQ(std::vector<uint8_t>(request.begin() + 8, request.end()),
+                  (std::vector<uint8_t>{0x00, 0x01}));
+    peer.Stop();
+    DisconnectTransport();
 }
 
 TEST_F(TableAttrPage, AutomaticModeColoursTheTaughtRowWithTheMeasuredColour) {

@@ -136,4 +136,25 @@ TEST_F(TeachAssist, RecordingRunsUntilStopOrAFullStore) {
     EXPECT_EQ(StatusBoxText(), "");
 }
 
+TEST_F(TeachAssist, ALinkFailureEndsTheGraphRecordingAndKeepsItsPoints) {
+    ShowChildPanelDisp(Panels().TeachRecordPanel);
+    PopupAnswerConfirm(1);
+    ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_RESET, Ev::Commit), 0);
+    During([this] {
+        if (TeachAssistants().PointCounter < 5)
+            return false;
+        sim_.Command("fault 8 hdrcrc");
+        return true;
+    });
+    ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_START, Ev::Commit), 0);
+    const int requested = LoggedFrames(sim_);
+    EXPECT_GE(requested, 6);
+    EXPECT_EQ(TeachAssistants().PointCounter, requested - 1) << "every frame but the failed one";
+    EXPECT_EQ(Shown(Panels().TeachRecordPanel, TR_COUNTER), requested - 1);
+    EXPECT_EQ(StatusBoxText(), "ATTENTION! \nRECEIVED HEADER FRAME IS INCORRECT!\n\n");
+    EXPECT_EQ(Loop().TransferActive, 0);
+    EXPECT_FALSE(SensorOperationRunning());
+    EXPECT_FALSE(GetCtrlDimmed(Panels().TeachRecordPanel, TR_START));
+}
+
 } // namespace

@@ -4,12 +4,14 @@
 #include "link/events.h"
 #include "link/operation.h"
 #include "platform/ui.h"
+#include "platform/ui_internal.h"
 #include "shell/resource.h"
 #include "shell/sensor_commands.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
 
 #include <QTimer>
+#include <qcustomplot.h>
 
 #include <cstdlib>
 #include <memory>
@@ -79,6 +81,31 @@ std::string SensorLineText() {
     std::string text;
     GetCtrlVal(Panels().DataPanel, DATA_SENSORLINE, &text);
     return text;
+}
+
+void PrintTo(const PlotSeen& plot, std::ostream* out) {
+    *out << std::hex << plot.color << std::dec << ":";
+    for (double y : plot.y)
+        *out << " " << y;
+}
+
+std::vector<PlotSeen> GraphPlots(int panel, int ctrl) {
+    std::vector<PlotSeen> plots;
+    for (const auto& [handle, entry] : FindCtrl(panel, ctrl)->graph->plots) {
+        PlotSeen seen{entry.color, {}};
+        if (auto* line = qobject_cast<QCPGraph*>(entry.plottable))
+            for (auto point = line->data()->constBegin(); point != line->data()->constEnd();
+                 ++point)
+                seen.y.push_back(point->value);
+        else if (auto* curve = qobject_cast<QCPCurve*>(entry.plottable))
+            for (auto point = curve->data()->constBegin(); point != curve->data()->constEnd();
+                 ++point)
+                seen.y.push_back(point->value);
+        else
+            continue;
+        plots.push_back(seen);
+    }
+    return plots;
 }
 
 void DisconnectTransport() {

@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
+#include <vector>
 
 class QObject;
 
@@ -31,6 +33,15 @@ std::string ShownText(int panel, int control);
 std::string StatusBoxText();
 void ClearStatusBox();
 std::string SensorLineText();
+// What one plot of a graph draws: its colour and its points' y in order.
+struct PlotSeen {
+    int color;
+    std::vector<double> y;
+    bool operator==(const PlotSeen&) const = default;
+};
+void PrintTo(const PlotSeen& plot, std::ostream* out);
+// The line plots and curves of a graph, oldest first.
+std::vector<PlotSeen> GraphPlots(int panel, int ctrl);
 // Closes the serial port and the TCP connection of the tool's link.
 void DisconnectTransport();
 // Parent for the timers a test starts: they die when the test ends.

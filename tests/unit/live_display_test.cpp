@@ -386,6 +386,37 @@ TEST_F(LiveDisplay, GraphPanelShowsTheChosenSignalAndAddsAPointPerFrameToOnePlot
     EXPECT_EQ(GetGraphPointCount(Panels().GraphPanel, GP_GRAPH6), 0) << "a fresh plot";
 }
 
+// Negative frame values (a cold sensor's temperature, say) are drawn as the
+// unsigned numbers they are on the wire.
+TEST_F(LiveDisplay, GraphPanelDrawsEverySignalInItsColourAsUnsignedValues) {
+    const struct {
+        int16_t DataFrame::*field;
+        int color;
+    } traces[] = {
+        {&DataFrame::Red, 0xFF0000},  {&DataFrame::Green, 0x00FF00}, {&DataFrame::Blue, 0x0000FF},
+        {&DataFrame::X, 0xFF0000},    {&DataFrame::Y, 0x00FF00},     {&DataFrame::Int, 0x008080},
+        {&DataFrame::Temp, 0x008080},
+    };
+    DataFrame frames[2]{};
+    for (int f = 0; f < 2; ++f)
+        for (int s = 0; s < 7; ++s)
+            frames[f].*traces[s].field = int16_t(s % 2 ? -(s * 10 + f) : 100 * s + f);
+    Take(frames[0]);
+    InitPanelGraph();
+    for (const DataFrame& frame : frames) {
+        Take(frame);
+        SetPanelGraphData();
+    }
+    for (int s = 0; s < 7; ++s) {
+        std::vector<double> values;
+        for (const DataFrame& frame : frames)
+            values.push_back(uint16_t(frame.*traces[s].field));
+        EXPECT_EQ(GraphPlots(Panels().GraphPanel, GP_GRAPH0 + s),
+                  (std::vector<PlotSeen>{{traces[s].color, values}}))
+            << "signal " << s;
+    }
+}
+
 QWidget* WindowOf(int panel) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->windowTitle().toStdString() == GetPanelTitle(panel))

@@ -98,4 +98,19 @@ TEST(RecordFile, RecordTimeSplitsIntoDaysHoursMinutesAndSeconds) {
     }
 }
 
+TEST(RecordFile, NextTurnKeepsTheScheduleButNeverComesSoonerThanAQuarterSecond) {
+    struct Case {
+        const char* name;
+        double due, interval, turnStart, now, next;
+    } cases[] = {
+        {"on time", 10, 1, 10, 10.1, 11},
+        {"a late start does not push the schedule", 10, 1, 10.3, 10.4, 11},
+        {"overran: at once", 10, 0.5, 10, 10.8, 10.8},
+        {"late start close to the next step", 10, 0.5, 10.4, 10.45, 10.65},
+        {"late start at the shortest interval", 10, 0.25, 10.2, 10.21, 10.45},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(NextRecordTurn(c.due, c.interval, c.turnStart, c.now), c.next) << c.name;
+}
+
 } // namespace

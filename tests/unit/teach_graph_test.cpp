@@ -134,11 +134,15 @@ TEST_F(TeachGraph, TeachIn3DWritesThePickedPointIntoColumnsOneToThree) {
     for (Xyi v : {Xyi{1000, 1200, 3000}, {1040, 1180, 3100}})
         Record(v);
     Pick(TR_XY, 1000, 1200);
+    LiveData().CircleExtent = {};
     ASSERT_EQ(UserEvent(Panels().TeachRecordPanel, TR_TEACH, Ev::Commit), 0);
     std::vector<int> row;
     GetTableCellRangeVals(Panels().TeachTablePage, TT_TABLE, {5, 1, 1, 6}, &row);
     EXPECT_EQ(row, (std::vector<int>{1000, 1200, 3000, 200, 0, 1}));
     EXPECT_EQ(WorkingSet().TeachTable[4].cell[2], 3000) << "the grid reaches TeachTable";
+    const Extent& circles = LiveData().CircleExtent;
+    EXPECT_GE(circles.maxX, 1000 + 200) << "the circles were drawn anew with the taught row";
+    EXPECT_GE(circles.maxInt, 3000 + 200);
 }
 
 TEST_F(TeachGraph, TheDetectedRowIsHighlightedWhileRecording) {
