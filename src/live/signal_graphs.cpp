@@ -34,9 +34,10 @@ struct Plots {
     uint32_t count;
 } SignalPlots;
 
-// Values are plotted as unsigned 16-bit numbers.
-uint16_t ValueOf(int signal) {
-    return uint16_t(LiveData().MeasurementFrame.*Signals[signal].field);
+// As the displays show them: a coordinate or temperature below zero stays
+// below zero instead of leaping to the top of the 16-bit range.
+double ValueOf(int signal) {
+    return LiveData().MeasurementFrame.*Signals[signal].field;
 }
 
 } // namespace
@@ -47,6 +48,8 @@ void InitPanelGraph() {
         int graph = GP_GRAPH0 + signal;
         DeleteGraphPlot(Panels().GraphPanel, graph, -1);
         SetAxisScaling(Panels().GraphPanel, graph, Axis::X, Scaling::Auto, 0, 0);
+        // Each signal has its own range: temperatures in tens, s up to 10000.
+        SetAxisScaling(Panels().GraphPanel, graph, Axis::Y, Scaling::Auto, 0, 0);
         SignalPlots.handle[signal] =
             NewLinePlot(Panels().GraphPanel, graph, Signals[signal].color, KeptFrames);
     }

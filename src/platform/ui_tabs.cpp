@@ -75,6 +75,10 @@ void TabControl::setCurrentIndex(int index) {
     stack_->setCurrentIndex(index);
     QSignalBlocker block(group_);
     buttons_[size_t(index)]->setChecked(true);
+    // The focus mark goes with the page, so one tab alone looks chosen.
+    for (QPushButton* b : buttons_)
+        if (b->hasFocus())
+            buttons_[size_t(index)]->setFocus();
 }
 
 void TabControl::setPageVisible(int index, bool visible) {
