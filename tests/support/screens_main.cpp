@@ -5,12 +5,14 @@
 #include "link/operation.h"
 #include "live/live.h"
 #include "params/teach_edit.h"
+#include "platform/ui_internal.h"
 #include "scope/scope.h"
 #include "screen_tour.h"
 #include "shell/shell.h"
 #include "sim_process.h"
 #include "tool_fixture.h"
 #include "ui/ids.h"
+#include "ui/panels.h"
 
 #include <QTimer>
 
@@ -30,6 +32,14 @@ void Grab(const TourStop& stop, const std::string& size, const std::string& suff
         std::fprintf(stderr, "screens: cannot write %s\n", path.c_str());
     if (stop.window != Panels().MainPanel)
         HidePanel(stop.window);
+}
+
+// A window of its own grows in the proportion of the main window.
+void FitToSize(int window, int width, int height) {
+    if (window == Panels().MainPanel)
+        return;
+    const QSize home = FindPanel(window)->home;
+    SetPanelSize(window, home.height() * height / MainHeight, home.width() * width / MainWidth);
 }
 
 void Settle(double seconds) {
@@ -52,7 +62,7 @@ void ScopeAfterScan(const std::string& size) {
 
 // Inside the GO loop: each moving stop shown, grabbed with fresh frames and
 // grabbed again a second later; then STOP.
-void WhileGoRuns(const std::string& size) {
+void WhileGoRuns(const std::string& size, int width, int height) {
     const std::vector<TourStop> stops = MovingStops();
     // Per stop: show, first picture, second picture (seconds after the show).
     constexpr double Phase[] = {0, 0.4, 1.4};
@@ -77,6 +87,7 @@ void WhileGoRuns(const std::string& size) {
         if (phase == 0) {
             *shownAt = Timer();
             stops[stop].show();
+            FitToSize(stops[stop].window, width, height);
         } else {
             Grab(stops[stop], size, phase == 1 ? "-a" : "-b");
             if (phase == 1 && stops[stop].window != Panels().MainPanel)
@@ -113,11 +124,12 @@ int main(int argc, char** argv) {
         const std::string size = argv[i];
         for (const TourStop& stop : TourStops()) {
             stop.show();
+            FitToSize(stop.window, width, height);
             Settle(0.1);
             Grab(stop, size);
         }
         ScopeAfterScan(size);
-        WhileGoRuns(size);
+        WhileGoRuns(size, width, height);
     }
     ToolLink().Close();
     return 0;

@@ -1,7 +1,9 @@
 // Every page and panel at the defined window size and at 1400 x 900: each
 // control inside its panel, no two visible controls on top of each other,
 // every label's and button's text inside its control by the font's metrics,
-// and the titles and values of table columns inside their cells.
+// and the titles and values of table columns inside their cells. The window
+// keeps its defined size as the least; the graph panel's y-axes follow their
+// data; the scope's two graphs share their x pixels.
 #include "core/data_frame.h"
 #include "link/events.h"
 #include "live/live.h"
@@ -175,9 +177,17 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
     });
 
-class GraphAxes : public ToolFixture {};
+class Screens : public ToolFixture {};
 
-TEST_F(GraphAxes, GraphPanelYAxesFollowTheirData) {
+TEST_F(Screens, TheMainWindowKeepsAtLeastItsDefinedSize) {
+    SetPanelSize(Panels().MainPanel, 480, 640);
+    int height = 0, width = 0;
+    GetPanelSize(Panels().MainPanel, &height, &width);
+    EXPECT_EQ(height, MainHeight);
+    EXPECT_EQ(width, MainWidth);
+}
+
+TEST_F(Screens, GraphPanelYAxesFollowTheirData) {
     ShowChildPanelDisp(Panels().GraphPanel);
     InitPanelGraph();
     for (int i = 0; i < 10; ++i) {
