@@ -75,9 +75,10 @@ void TabControl::setCurrentIndex(int index) {
     stack_->setCurrentIndex(index);
     QSignalBlocker block(group_);
     buttons_[size_t(index)]->setChecked(true);
-    // The focus mark goes with the page, so one tab alone looks chosen.
+    // The focus mark goes with the page, so one tab alone looks chosen,
+    // also when the window shows it again later.
     for (QPushButton* b : buttons_)
-        if (b->hasFocus())
+        if (b == window()->focusWidget())
             buttons_[size_t(index)]->setFocus();
 }
 

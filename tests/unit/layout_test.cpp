@@ -187,6 +187,23 @@ TEST_F(Screens, TheMainWindowKeepsAtLeastItsDefinedSize) {
     EXPECT_EQ(width, MainWidth);
 }
 
+QAbstractButton* TabButton(const QString& text) {
+    for (auto* b : FindPanel(Panels().MainPanel)->widget->findChildren<QAbstractButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// A page the program brings to the front (CONNECT after a failure, say)
+// takes the focus mark from the tab clicked last: one tab looks chosen.
+TEST_F(Screens, TheFocusMarkFollowsTheTabPageTheProgramChooses) {
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CALIBRATION);
+    TabButton("CALIBRATE")->setFocus();
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
+    EXPECT_EQ(FindPanel(Panels().MainPanel)->widget->focusWidget(), TabButton("CONNECT"));
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
+}
+
 TEST_F(Screens, GraphPanelYAxesFollowTheirData) {
     ShowChildPanelDisp(Panels().GraphPanel);
     InitPanelGraph();
