@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -201,6 +202,23 @@ TEST_F(Screens, TheFocusMarkFollowsTheTabPageTheProgramChooses) {
     TabButton("CALIBRATE")->setFocus();
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
     EXPECT_EQ(FindPanel(Panels().MainPanel)->widget->focusWidget(), TabButton("CONNECT"));
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
+}
+
+// GET CF dims the buttons of an operation, its own among them; the focus it
+// leaves lands on no tab but the chosen one and on no display.
+TEST_F(Screens, FocusLeftByADimmedButtonMarksNoOtherTabAndNoDisplay) {
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CALIBRATION);
+    ShowChildPanelDisp(Panels().DataPanel);
+    FindCtrl(Panels().CalibrationPage, CAL_GETCF)->widget->setFocus();
+    SetButtonsDimmed(0, 1);
+    QWidget* focus = FindPanel(Panels().MainPanel)->widget->focusWidget();
+    auto* field = qobject_cast<QLineEdit*>(focus);
+    EXPECT_FALSE(field && field->isReadOnly()) << field->accessibleName().toStdString();
+    for (const char* tab : {"CONNECT", "PARAMETER", "GROUP/HOLD", "TEACH", "RECORDER", "ATTRIBUTES",
+                            "SCOPE", "OFFSET"})
+        EXPECT_NE(focus, TabButton(tab)) << tab;
+    SetButtonsDimmed(0, 0);
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
 }
 
