@@ -11,6 +11,8 @@ constexpr int Left = 8;
 constexpr int HalfWidth = (PageWidth - 3 * Left) / 2;
 constexpr int Right = 2 * Left + HalfWidth;
 constexpr int FullWidth = PageWidth - 2 * Left;
+// A display and the label of the one below it.
+constexpr int RawStep = 42;
 
 // The raw channels as numbers and as bars, and their spread.
 std::vector<CtrlDef> RawBars() {
@@ -18,7 +20,7 @@ std::vector<CtrlDef> RawBars() {
     for (int channel = 0; channel < 3; ++channel)
         bars.push_back({.id = CAL_BARRED + channel,
                         .kind = Ctl::Bar,
-                        .top = 60 + channel * 40,
+                        .top = 60 + channel * RawStep,
                         .left = 80,
                         .width = PageWidth - 90,
                         .callback = CBF_DispBars,
@@ -75,7 +77,7 @@ CtrlDef Box(int id, const char* label, int left, CtrlCallback callback, int max,
 PanelDef CalibrationPageDef() {
     PanelDef page = NamedPanel(PAGE_CALIBRATION, "CALIBRATION", PageHeight, PageWidth);
     AddControls(&page, {Decoration()});
-    AddControls(&page, RgbDisplays(CAL_RAWRED, 60, 8, 64, 40, 0, CBF_DispBarsRAW));
+    AddControls(&page, RgbDisplays(CAL_RAWRED, 60, 8, 64, RawStep, 0, CBF_DispBarsRAW));
     AddControls(&page, RawBars());
     AddControls(&page, {NumberDisplay(CAL_RAWDELTA, "RAW DELTA", 190, 8, 64, CBF_DispRawDelta)});
     AddControls(&page, FactorBoxes());

@@ -42,6 +42,7 @@ PanelDef DoubleParaPanelDef() {
     PanelDef panel =
         NamedPanel(PANEL_DOUBLEPARA, "DOUBLE PARAMETER ASSISTANT", ChildHeight, ChildWidth);
     panel.callback = CBF_DBLPARAP;
+    panel.stretch = Fill;
     panel.controls.push_back(Grid(DP_PARATABLE, "DOUBLE PARA", 60, 2, CBF_GridDblPara, 0, 65535, 0,
                                   {"POWER", "GAIN", "INTEGRAL"}));
     panel.controls.push_back(Grid(DP_CORRTABLE, "CORRECTION VALUE", 150, 1, CBF_GridDPCV, 0,
@@ -68,5 +69,16 @@ PanelDef DoubleParaPanelDef() {
           .top = 400,
           .left = 8,
           .width = ChildWidth - 16}});
+    // A wider panel widens both columns and the buttons; the tables keep
+    // their rows, the displays their size.
+    for (CtrlDef& control : panel.controls)
+        if (control.id == DP_STATE)
+            control.stretch = {.growX = 1};
+        else if (control.left < Right && control.id != NAME_LABEL)
+            control.stretch = {.growX = 0.5};
+        else if (control.kind == Ctl::NumDisplay)
+            control.stretch = {.moveX = 0.5};
+        else if (control.id != NAME_LABEL)
+            control.stretch = {.moveX = 0.5, .growX = 0.5};
     return panel;
 }

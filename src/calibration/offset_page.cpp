@@ -34,10 +34,11 @@ PanelDef OffsetPageDef() {
                                  .max = 65535});
         ++channel;
     }
-    AddControls(&page,
-                {Button(OFF_SEND, "SEND OFFSET", 200, CBF_ButtonSendOffset),
-                 Button(OFF_GET, "GET OFFSET", 230, CBF_ButtonGetOffset),
-                 Button(OFF_CALC, "CALCULATE OFFSET", 260, CBF_ButtonCalcOffset),
-                 Button(OFF_CLOSE, "CLOSE", PageHeight - 34, CBF_ButtonCloseOffsetCompensation)});
+    AddControls(&page, {Button(OFF_SEND, "SEND OFFSET", 200, CBF_ButtonSendOffset),
+                        Button(OFF_GET, "GET OFFSET", 230, CBF_ButtonGetOffset),
+                        Button(OFF_CALC, "CALCULATE OFFSET", 260, CBF_ButtonCalcOffset),
+                        Stretching(Button(OFF_CLOSE, "CLOSE", PageHeight - 34,
+                                          CBF_ButtonCloseOffsetCompensation),
+                                   {.moveY = 1})});
     return page;
 }

@@ -86,7 +86,8 @@ PanelDef ConnectionPageDef() {
          .top = StatusTop,
          .left = 8,
          .width = FullWidth,
-         .height = 130},
+         .height = 130,
+         .stretch = {.growY = 1}},
         CommandButton(CONN_ACCEPT, "ACCEPT", LinkTop, 8, 80, CBF_ButtonAccept),
         CommandButton(CONN_CHANGEBAUD, "SET BAUD", LinkTop, 92, 80, CBF_ButtonChangeBaudrate),
         CommandButton(CONN_HWINFO, "HW FILE", LinkTop, 176, FullWidth - 168,
@@ -101,5 +102,9 @@ PanelDef ConnectionPageDef() {
          .maxLength = 99},
     };
     page.controls.insert(page.controls.end(), controls.begin(), controls.end());
+    // What lies below the status box stays below it as the box grows.
+    for (CtrlDef& control : page.controls)
+        if (control.top > StatusTop)
+            control.stretch = {.moveY = 1};
     return page;
 }

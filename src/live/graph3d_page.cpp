@@ -5,18 +5,22 @@
 
 namespace {
 
-constexpr int Width = 232;
-constexpr int Height = 123;
+// The three views side by side above the chart: square plot areas use a
+// third of the width and most of the height, at every window size.
 constexpr int Top = 28;
 constexpr int Left = 8;
-constexpr int Right = Left + Width + 8;
-constexpr int Bottom = Top + Height + 6;
+constexpr int Gap = 6;
+constexpr int ViewWidth = (DataPageWidth - 2 * Left - 2 * Gap) / 3;
+constexpr int ViewHeight = 164;
+constexpr int ChartTop = Top + ViewHeight + 4;
+constexpr int ChartHeight = DataPageHeight - ChartTop - 4;
+constexpr double ViewsShare = 0.7; // of the extra height; the chart takes the rest
 
-// Each of the four quarters takes a quarter of the room a larger page gives.
-constexpr Stretch TopLeft{.growX = 0.5, .growY = 0.5};
-constexpr Stretch TopRight{.moveX = 0.5, .growX = 0.5, .growY = 0.5};
-constexpr Stretch BottomLeft{.growX = 0.5, .moveY = 0.5, .growY = 0.5};
-constexpr Stretch BottomRight{.moveX = 0.5, .growX = 0.5, .moveY = 0.5, .growY = 0.5};
+CtrlDef View(int id, int index) {
+    return Stretching(
+        ColourView(id, Top, Left + index * (ViewWidth + Gap), ViewWidth, ViewHeight, CBF_Graph3D),
+        {.moveX = index / 3.0, .growX = 1 / 3.0, .growY = ViewsShare});
+}
 
 } // namespace
 
@@ -24,12 +28,9 @@ constexpr Stretch BottomRight{.moveX = 0.5, .growX = 0.5, .moveY = 0.5, .growY =
 PanelDef Graph3DPageDef() {
     PanelDef page = NamedPanel(PAGE_3D, "3D", DataPageHeight, DataPageWidth);
     AddControls(
-        &page,
-        {Stretching(ColourView(G3D_XY, Top, Left, Width, Height, CBF_Graph3D), TopLeft),
-         Stretching(ColourView(G3D_XINT, Top, Right, Width, Height, CBF_Graph3D), TopRight),
-         Stretching(ColourView(G3D_YINT, Bottom, Left, Width, Height, CBF_Graph3D), BottomLeft),
-         Stretching(Chart(G3D_RGB, "", Bottom, Right, Width, Height,
-                          {RedTrace, GreenTrace, BlueTrace}, 4096, CBF_Graph3D),
-                    BottomRight)});
+        &page, {View(G3D_XY, 0), View(G3D_XINT, 1), View(G3D_YINT, 2),
+                Stretching(Chart(G3D_RGB, "", ChartTop, Left, DataPageWidth - 2 * Left, ChartHeight,
+                                 {RedTrace, GreenTrace, BlueTrace}, 4096, CBF_Graph3D),
+                           {.growX = 1, .moveY = ViewsShare, .growY = 1 - ViewsShare})});
     return page;
 }

@@ -34,7 +34,8 @@ struct Plots {
     uint32_t count;
 } SignalPlots;
 
-// Values are plotted as unsigned 16-bit numbers.
+// Values are plotted as unsigned 16-bit numbers, as the sensor's own graph
+// shows them; the axes follow, so such a value stays on the scale.
 uint16_t ValueOf(int signal) {
     return uint16_t(LiveData().MeasurementFrame.*Signals[signal].field);
 }
@@ -47,6 +48,8 @@ void InitPanelGraph() {
         int graph = GP_GRAPH0 + signal;
         DeleteGraphPlot(Panels().GraphPanel, graph, -1);
         SetAxisScaling(Panels().GraphPanel, graph, Axis::X, Scaling::Auto, 0, 0);
+        // Each signal has its own range: temperatures in tens, s up to 10000.
+        SetAxisScaling(Panels().GraphPanel, graph, Axis::Y, Scaling::Auto, 0, 0);
         SignalPlots.handle[signal] =
             NewLinePlot(Panels().GraphPanel, graph, Signals[signal].color, KeptFrames);
     }

@@ -10,16 +10,18 @@ namespace {
 // The two grids side by side; column 2 of each shows the row colour. The
 // HOLD TABLE is the wider one: its first row is labelled HOLD FAIL. Below
 // the HOLD TABLE its reset value, below that the two reset buttons.
-constexpr int Gap = 6;
+constexpr int Gap = 4;
 constexpr int GridTop = 100;
-constexpr int GridHeight = PageHeight - GridTop - 70;
-constexpr int ValueTop = GridTop + GridHeight + 6;
+constexpr int GridHeight = PageHeight - GridTop - 88;
+constexpr int ValueTop = GridTop + GridHeight + 24;
 constexpr int ButtonTop = ValueTop + 30;
-constexpr int GroupWidth = 100;
+constexpr int GroupWidth = 106;
 constexpr int GroupButtonWidth = 112;
 constexpr int HoldWidth = PageWidth - GroupWidth - 3 * Gap;
 constexpr int Left = Gap;
 constexpr int Right = Left + GroupWidth + Gap;
+// What lies below the grids stays below them as they grow.
+constexpr Stretch Below{.moveY = 1};
 
 CtrlDef Grid(int id, const char* label, int left, int width, ColumnDef column, int rows,
              CtrlCallback callback, std::vector<std::string> rowLabels = {}) {
@@ -35,7 +37,8 @@ CtrlDef Grid(int id, const char* label, int left, int width, ColumnDef column, i
             .max = 65535,
             .columns = {column, {"", CellType::String, 16}},
             .rows = rows,
-            .rowLabels = std::move(rowLabels)};
+            .rowLabels = std::move(rowLabels),
+            .stretch = {.growY = 1}};
 }
 
 // Row 1 holds HOLD FAIL; teach row r follows in row r + 2, numbered as on
@@ -60,19 +63,20 @@ PanelDef GroupHoldPageDef() {
          .width = GroupWidth,
          .callback = CBF_EditColorGroups,
          .items = {{"OFF", 0}, {"ON", 1}}},
-        Grid(GH_GROUPTABLE, "GROUP TABLE", Left, GroupWidth, {"GROUP", CellType::Numeric, 46},
+        Grid(GH_GROUPTABLE, "GROUP TABLE", Left, GroupWidth, {"GROUP", CellType::Numeric, 50},
              TeachRows, CBF_EditGridGroups),
         Grid(GH_HOLDTABLE, "HOLD TABLE", Right, HoldWidth, {"HOLD", CellType::Numeric, 44},
              TeachRows + 1, CBF_EditGridHold, HoldRowLabels()),
         {.id = GH_HOLDRESETVAL,
          .kind = Ctl::Numeric,
-         .label = "",
+         .label = "HOLD RESET VALUE",
          .top = ValueTop,
          .left = Right,
          .width = HoldWidth,
          .callback = CBF_EditResetHold,
          .min = 0,
-         .max = 65535},
+         .max = 65535,
+         .stretch = Below},
         {.id = GH_GROUPRESET,
          .kind = Ctl::Command,
          .label = "RESET GROUPS",
@@ -80,7 +84,8 @@ PanelDef GroupHoldPageDef() {
          .left = Left,
          .width = GroupButtonWidth,
          .height = 26,
-         .callback = CBF_ButtonResetGroupTable},
+         .callback = CBF_ButtonResetGroupTable,
+         .stretch = Below},
         {.id = GH_HOLDRESET,
          .kind = Ctl::Command,
          .label = "RESET HOLDS",
@@ -88,7 +93,8 @@ PanelDef GroupHoldPageDef() {
          .left = Left + GroupButtonWidth + Gap,
          .width = PageWidth - GroupButtonWidth - 3 * Gap,
          .height = 26,
-         .callback = CBF_ButtonResetHoldTable},
+         .callback = CBF_ButtonResetHoldTable,
+         .stretch = Below},
     };
     page.controls.insert(page.controls.end(), controls.begin(), controls.end());
     return page;

@@ -325,6 +325,12 @@ int GetPlotColor(int panel, int ctrl, int plot);
 void SetAxisScaling(int panel, int ctrl, Axis axis, Scaling mode, double min, double max);
 void GetAxisScaling(int panel, int ctrl, Axis axis, Scaling* mode, double* min, double* max);
 void SetAxisLabel(int panel, int ctrl, Axis axis, const std::string& label);
+struct AxisTick {
+    double value = 0;
+    std::string label{};
+};
+// Names in place of an axis's numbers: one tick at each value.
+void SetAxisTicks(int panel, int ctrl, Axis axis, const std::vector<AxisTick>& ticks);
 // Cursors are numbered from 1.
 void SetGraphCursor(int panel, int ctrl, int cursor, double x, double y);
 void GetGraphCursor(int panel, int ctrl, int cursor, double* x, double* y);

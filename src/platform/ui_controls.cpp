@@ -185,6 +185,15 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
         auto* e = new QLineEdit(number ? FormatNumber(c, def.init) : Q(def.text), parent);
         e->setReadOnly(true);
         e->setAlignment(number ? Qt::AlignRight : Qt::AlignLeft);
+        // Focus passed on by a dimmed button would select its text as if
+        // for typing.
+        e->setFocusPolicy(Qt::NoFocus);
+        if (!number) {
+            // A text to read, not a field to type into.
+            QPalette pal = e->palette();
+            pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+            e->setPalette(pal);
+        }
         return e;
     }
     case Ctl::Ring:
@@ -291,11 +300,10 @@ void PlaceLabel(Control* c, QWidget* parent, const CtrlDef& def) {
     if (!HasOwnLabel(def.kind) || def.label.empty())
         return;
     c->label = new QLabel(Q(def.label), parent);
-    if (def.kind == Ctl::Led)
-        c->label->setGeometry(def.left + def.width + 4, def.top, 120, def.height);
-    else
-        c->label->setGeometry(def.left, def.top - 17,
-                              std::max(def.width, c->label->sizeHint().width()), 16);
+    // Above the control, lamps included: a row of lamps then needs no room
+    // between them for their names.
+    c->label->setGeometry(def.left, def.top - 17, std::max(def.width, c->label->sizeHint().width()),
+                          16);
 }
 
 // Screen readers and UI automation find a control by the label the
@@ -703,9 +711,11 @@ void SetCtrlLabel(int panel, int ctrl, const std::string& label) {
     Control* c = FindCtrl(panel, ctrl);
     if (!c)
         return;
-    if (c->label)
+    if (c->label) {
         c->label->setText(Q(label));
-    else if (c->kind == Ctl::Command || c->kind == Ctl::Toggle)
+        c->label->resize(std::max(c->label->width(), c->label->sizeHint().width()),
+                         c->label->height());
+    } else if (c->kind == Ctl::Command || c->kind == Ctl::Toggle)
         static_cast<QPushButton*>(c->widget)->setText(Q(label));
     else if (c->kind == Ctl::TextMsg)
         static_cast<QLabel*>(c->widget)->setText(Q(label));

@@ -6,6 +6,7 @@
 #include "platform/ui_internal.h"
 
 #include <QTimer>
+#include <QWheelEvent>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -99,16 +100,20 @@ class GraphWidget : public QCustomPlot {
     GraphWidget(bool square, std::function<void()> onShow)
         : square_(square), onShow_(std::move(onShow)) {}
 
-    // Axis labels and size decide the margins and tick counts.
+    // Axis labels, the numbers of the ranges and the size decide the margins
+    // and tick counts.
     void fitLayout() {
-        QFontMetrics ticks(xAxis->tickLabelFont()), labels(xAxis->labelFont());
-        const int number = ticks.horizontalAdvance("-00000"), line = ticks.height();
-        auto labelRoom = [&labels](QCPAxis* axis) {
-            return axis->label().isEmpty() ? 0 : labels.height() + axis->labelPadding();
-        };
-        int left = number + yAxis->tickLabelPadding() + labelRoom(yAxis) + 4;
+        QFontMetrics ticks(xAxis->tickLabelFont());
+        const int line = ticks.height(), xNumber = tickRoom(xAxis);
+        int left = leftNeed();
+        // Graphs of one width above each other share their x pixels,
+        // whatever numbers or names their y-axes show.
+        for (QObject* sibling : parent() ? parent()->children() : QObjectList())
+            if (auto* g = dynamic_cast<GraphWidget*>(sibling);
+                g && g != this && !g->isHidden() && g->x() == x() && g->width() == width())
+                left = std::max(left, g->leftNeed());
         int bottom = line + xAxis->tickLabelPadding() + labelRoom(xAxis) + 4;
-        int top = line / 2 + 2, right = number / 2 + 2;
+        int top = line / 2 + 2, right = xNumber / 2 + 2;
         int w = std::max(1, width() - left - right), h = std::max(1, height() - top - bottom);
         if (square_) {
             int side = std::min(w, h);
@@ -116,17 +121,18 @@ class GraphWidget : public QCustomPlot {
             right += w - side - (w - side) / 2;
             top += (h - side) / 2;
             bottom += h - side - (h - side) / 2;
-            axisRect()->setAutoMargins(QCP::msNone);
-            axisRect()->setMargins(QMargins(left, top, right, bottom));
             w = h = side;
         }
+        axisRect()->setAutoMargins(QCP::msNone);
+        axisRect()->setMargins(QMargins(left, top, right, bottom));
         // A tick label needs about twice its width across, one and a half lines up.
-        xAxis->ticker()->setTickCount(std::clamp(w / (2 * number), 2, MaxTicks));
-        yAxis->ticker()->setTickCount(std::clamp(h * 2 / (3 * line), 2, MaxTicks));
+        SetTickCount(xAxis, w / (2 * xNumber), 1);
+        SetTickCount(yAxis, h * 2 / (3 * line), 2);
     }
 
     void draw() {
         hiddenChange_ = false;
+        fitLayout();
         if (!qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF()))
             setBufferDevicePixelRatio(devicePixelRatioF());
         replot();
@@ -145,6 +151,41 @@ class GraphWidget : public QCustomPlot {
     }
 
   private:
+    static void SetTickCount(QCPAxis* axis, int count, int fewest) {
+        // Named ticks keep their own places.
+        if (axis->ticker().dynamicCast<QCPAxisTickerText>())
+            return;
+        axis->ticker()->setTickStepStrategy(QCPAxisTicker::tssMeetTickCount);
+        axis->ticker()->setTickCount(std::clamp(count, fewest, MaxTicks));
+    }
+
+    int labelRoom(QCPAxis* axis) const {
+        return axis->label().isEmpty()
+                   ? 0
+                   : QFontMetrics(axis->labelFont()).height() + axis->labelPadding();
+    }
+
+    // The widest tick label the axis can show now: a name or a number.
+    int tickRoom(QCPAxis* axis) const {
+        QFontMetrics ticks(axis->tickLabelFont());
+        int widest = ticks.horizontalAdvance("000");
+        if (auto named = axis->ticker().dynamicCast<QCPAxisTickerText>()) {
+            for (const QString& name : named->ticks())
+                widest = std::max(widest, ticks.horizontalAdvance(name));
+            return widest;
+        }
+        // Steps between whole numbers add a point and a digit.
+        const QString fraction = axis->range().size() < 10 ? ".0" : "";
+        for (double end : {axis->range().lower, axis->range().upper})
+            widest = std::max(
+                widest, ticks.horizontalAdvance(QString::number(std::llround(end)) + fraction));
+        return widest;
+    }
+
+    int leftNeed() const {
+        return tickRoom(yAxis) + yAxis->tickLabelPadding() + labelRoom(yAxis) + 4;
+    }
+
     bool square_;
     bool hiddenChange_ = false;
     std::function<void()> onShow_;
@@ -154,11 +195,30 @@ GraphWidget* WidgetOf(const GraphState& g) {
     return static_cast<GraphWidget*>(g.plot);
 }
 
+// The values of every plot with a little room above and below, so a flat
+// line does not lie on the frame; a graph without values keeps its range.
+void FitValues(QCPAxis* axis) {
+    bool any = false;
+    QCPRange all;
+    for (QCPAbstractPlottable* p : axis->plottables()) {
+        bool found = false;
+        QCPRange r = p->getValueRange(found);
+        if (!found)
+            continue;
+        all = any ? QCPRange(std::min(all.lower, r.lower), std::max(all.upper, r.upper)) : r;
+        any = true;
+    }
+    if (!any)
+        return;
+    const double room = std::max(all.size() * 0.05, 1.0);
+    axis->setRange(all.lower - room, all.upper + room);
+}
+
 void Draw(GraphState& g) {
     if (g.xMode == Scaling::Auto)
         g.plot->xAxis->rescale();
     if (g.yMode == Scaling::Auto)
-        g.plot->yAxis->rescale();
+        FitValues(g.plot->yAxis);
     WidgetOf(g)->draw();
     g.dirty = false;
 }
@@ -394,6 +454,21 @@ void HookZoom(Control* c) {
                      });
 }
 
+// The wheel zooms the x-axis about the mouse, one step a fifth in or out.
+void HookWheelZoom(Control* c) {
+    QCustomPlot* plot = c->graph->plot;
+    const int panel = c->panel, id = c->id;
+    QObject::connect(plot, &QCustomPlot::mouseWheel, plot, [plot, panel, id](QWheelEvent* e) {
+        Control* ctrl = LookupCtrl(panel, id);
+        const double steps = e->angleDelta().y() / 120.0;
+        if (!ctrl || steps == 0)
+            return;
+        plot->xAxis->scaleRange(std::pow(0.8, steps), plot->xAxis->pixelToCoord(e->position().x()));
+        MarkDirty(ctrl);
+        FireCtrl(ctrl, Ev::Zoom);
+    });
+}
+
 // Dragging a cursor with the left button; the release commits the position.
 void HookCursorMouse(Control* c) {
     QCustomPlot* plot = c->graph->plot;
@@ -465,8 +540,10 @@ void CreateGraph(Control* c, const CtrlDef& def) {
     g.zoomable = def.zoomable;
     AddCursors(c, def);
     HookCursorMouse(c);
-    if (def.zoomable)
+    if (def.zoomable) {
         HookZoom(c);
+        HookWheelZoom(c);
+    }
 }
 
 int PlotPoint(int panel, int ctrl, double x, double y, int color) {
@@ -648,6 +725,17 @@ void SetAxisLabel(int panel, int ctrl, Axis axis, const std::string& label) {
         WidgetOf(*c->graph)->fitLayout();
         MarkDirty(c);
     }
+}
+
+void SetAxisTicks(int panel, int ctrl, Axis axis, const std::vector<AxisTick>& ticks) {
+    Control* c = GraphCtrl(panel, ctrl);
+    if (!c)
+        return;
+    auto named = QSharedPointer<QCPAxisTickerText>::create();
+    for (const AxisTick& tick : ticks)
+        named->addTick(tick.value, Q(tick.label));
+    (axis == Axis::X ? c->graph->plot->xAxis : c->graph->plot->yAxis)->setTicker(named);
+    MarkDirty(c);
 }
 
 void SetGraphCursor(int panel, int ctrl, int cursor, double x, double y) {

@@ -187,6 +187,9 @@ int LoadPanelInto(QWidget* parentWidget, int parent, int panelNumber, bool isPag
     panel->home = QSize(def->width, def->height);
     panel->stretch = def->stretch;
     panel->widget->resize(panel->home);
+    // A window never shrinks below its definition, which everything fits.
+    if (!parentWidget)
+        panel->widget->setMinimumSize(panel->home);
     panel->widget->setWindowTitle(Q(def->title));
     if (def->backColor != DefaultColor) {
         QPalette pal = panel->widget->palette();

@@ -83,6 +83,40 @@ class LimitedTextDelegate : public QStyledItemDelegate {
     int maxLength_;
 };
 
+// A table wider than its definition shares the extra width among its
+// columns in proportion to their widths; a narrow colour cell keeps its own.
+class ColumnsFollowWidth : public QObject {
+  public:
+    ColumnsFollowWidth(QTableWidget* t, std::vector<int> widths)
+        : QObject(t), table_(t), widths_(std::move(widths)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            spread();
+        return false;
+    }
+
+  private:
+    static constexpr int ColourCell = 24;
+
+    void spread() {
+        int total = 0, wide = 0;
+        for (int w : widths_) {
+            total += w;
+            wide += w > ColourCell ? w : 0;
+        }
+        const int extra = std::max(0, table_->viewport()->width() - total);
+        for (size_t i = 0; i < widths_.size(); ++i) {
+            const int more = widths_[i] > ColourCell && wide > 0 ? extra * widths_[i] / wide : 0;
+            table_->setColumnWidth(int(i), widths_[i] + more);
+        }
+    }
+
+    QTableWidget* table_;
+    std::vector<int> widths_;
+};
+
 bool IsNumeric(QTableWidgetItem* item) {
     return item->data(TypeRole).toInt() == int(CellType::Numeric);
 }
@@ -239,6 +273,10 @@ void CreateTable(Control* c, const CtrlDef& def) {
     c->table = std::make_unique<TableState>();
     c->table->rowLabelColors.assign(size_t(def.rows) + 1, DefaultColor);
     t->verticalHeader()->setDefaultSectionSize(20);
+    // Coordinates and codes read as plain numbers: 1234, not 1,234.
+    QLocale plain = t->locale();
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    t->setLocale(plain);
     for (size_t row = 0; row < def.rowLabels.size(); ++row)
         t->setVerticalHeaderItem(int(row), new QTableWidgetItem(Q(def.rowLabels[row])));
     t->setContextMenuPolicy(Qt::NoContextMenu);
@@ -265,6 +303,10 @@ void CreateTable(Control* c, const CtrlDef& def) {
             t->setItem(row, int(i), item);
         }
     }
+    std::vector<int> widths;
+    for (const ColumnDef& column : def.columns)
+        widths.push_back(column.width);
+    t->viewport()->installEventFilter(new ColumnsFollowWidth(t, std::move(widths)));
     c->table->min = def.min;
     c->table->max = def.max;
     const int panel = c->panel, id = c->id;

@@ -52,6 +52,9 @@ TabControl::TabControl(QWidget* parent, int tabsPerRow)
 void TabControl::addPage(QWidget* page, const QString& label) {
     auto* button = new QPushButton(label, bar_);
     button->setCheckable(true);
+    // Focus passed on from a button dimmed for an operation would mark a tab
+    // that is not in front; a click still focuses it.
+    button->setFocusPolicy(Qt::ClickFocus);
     // The chosen tab turns bold; a point less keeps long names inside their tab.
     QFont font = button->font();
     font.setPointSizeF(font.pointSizeF() - 1);
@@ -75,6 +78,11 @@ void TabControl::setCurrentIndex(int index) {
     stack_->setCurrentIndex(index);
     QSignalBlocker block(group_);
     buttons_[size_t(index)]->setChecked(true);
+    // The focus mark goes with the page, so one tab alone looks chosen,
+    // also when the window shows it again later.
+    for (QPushButton* b : buttons_)
+        if (b == window()->focusWidget())
+            buttons_[size_t(index)]->setFocus();
 }
 
 void TabControl::setPageVisible(int index, bool visible) {

@@ -13,6 +13,8 @@ constexpr int LaneTeal = 0x008080;
 constexpr double AnalogTop = 4100;
 constexpr double WideAnalogTop = 10000; // s and M of the s i M modes
 constexpr int RecordedCoordinates = 1;
+// Lane names from the lowest lane up: digital word bits 4, 3, 2, 1, 0, 5.
+const char* const LaneNames[ScopeLanes] = {"OUT4", "OUT3", "OUT2", "OUT1", "OUT0", "IN0"};
 
 const char* const GraphHelp =
     "The graph shows the recorded signals: \nred, green and blue line. \n"
@@ -44,6 +46,12 @@ void initScopeGraph() {
     SetAxisScaling(Panels().ScopePanel, SP_GRAPH, Axis::X, Scaling::Manual, 0, ScopeSamples);
     SetAxisScaling(Panels().ScopePanel, SP_GRAPH, Axis::Y, Scaling::Manual, 0,
                    wide ? WideAnalogTop : AnalogTop);
+    SetAxisScaling(Panels().ScopePanel, SP_DIGITAL, Axis::X, Scaling::Manual, 0, ScopeSamples);
+    // Each lane named on the axis beside it, halfway between its low and high level.
+    std::vector<AxisTick> lanes;
+    for (int lane = 0; lane < ScopeLanes; ++lane)
+        lanes.push_back({2 * lane + 0.5, LaneNames[lane]});
+    SetAxisTicks(Panels().ScopePanel, SP_DIGITAL, Axis::Y, lanes);
     calcScopDeltaXY();
 }
 
@@ -81,8 +89,24 @@ int CBF_SCOPEP(int, int, Ev, void*, int, int) {
     return 0;
 }
 
+namespace {
+
+// The digital lanes show the time span of the zoomed analog graph.
+void FollowAnalogZoom() {
+    Scaling mode;
+    double min = 0, max = 0;
+    GetAxisScaling(Panels().ScopePanel, SP_GRAPH, Axis::X, &mode, &min, &max);
+    SetAxisScaling(Panels().ScopePanel, SP_DIGITAL, Axis::X, Scaling::Manual, min, max);
+}
+
+} // namespace
+
 int CBF_GraphScope(int, int, Ev event, void*, int, int) {
-    if (!Help(event, GraphHelp) && (event == Ev::ValueChanged || event == Ev::Zoom))
+    if (Help(event, GraphHelp))
+        return 0;
+    if (event == Ev::Zoom)
+        FollowAnalogZoom();
+    if (event == Ev::ValueChanged || event == Ev::Zoom)
         calcScopDeltaXY();
     return 0;
 }

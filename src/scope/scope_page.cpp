@@ -88,7 +88,8 @@ PanelDef ScopePageDef() {
          .width = PageWidth - 2 * Left,
          .height = PageHeight - 314,
          .callback = CBF_EditScopeComment,
-         .editable = true},
+         .editable = true,
+         .stretch = {.growY = 1}},
     };
     page.controls.insert(page.controls.end(), controls.begin(), controls.end());
     return page;

@@ -10,6 +10,7 @@ namespace {
 constexpr int LeftWidth = 114;
 constexpr int RightColumn = 12 + LeftWidth;
 constexpr int RightWidth = PageWidth - 8 - RightColumn;
+constexpr int TableBottom = 194;
 
 } // namespace
 
@@ -24,13 +25,14 @@ PanelDef TableAttributesPageDef() {
          .top = 34,
          .left = 2,
          .width = PageWidth - 4,
-         .height = 160,
+         .height = TableBottom - 34,
          .columns = {{.label = "ROW SPECIFICATION",
                       .type = CellType::String,
                       .width = 180,
                       .maxLength = RowSpecificationLength},
                      {"", CellType::String, 22}},
-         .rows = 64},
+         .rows = 64,
+         .stretch = {.growY = 1}},
         {.id = TA_MODE,
          .kind = Ctl::Binary,
          .label = "ROW COLOR MODE",
@@ -69,5 +71,9 @@ PanelDef TableAttributesPageDef() {
         NumberDisplay(TA_TEMP, "TEMPERATURE", 364, RightColumn, 70, CBF_DispTemp),
     };
     AddControls(&page, controls);
+    // What lies below the table stays below it as the table grows.
+    for (CtrlDef& control : page.controls)
+        if (control.top > TableBottom)
+            control.stretch = {.moveY = 1};
     return page;
 }

@@ -79,23 +79,40 @@ CtrlDef Button(int id, const char* label, int top, CtrlCallback callback) {
 PanelDef TeachMeanPanelDef() {
     PanelDef panel = NamedPanel(PANEL_TEACHMEAN, "TEACH BY MEAN VALUES", ChildHeight, ChildWidth);
     panel.callback = CBF_TEACHP1;
+    panel.stretch = Fill;
+    // The captured values take the room a larger window gives; the right
+    // column keeps to the right edge, the rest to the bottom.
+    constexpr Stretch Below{.moveY = 1}, ToRight{.moveX = 1};
     AddControls(&panel, RgbDisplays(TM_RED, 50, Left, 64, 0, 70, nullptr));
     CtrlDef reset = Button(TM_RESETTABLE, "RESET TABLE", 264, CBF_ButtonTP1ResetTable);
     reset.backColor = 0xE0E0E0;
     AddControls(
         &panel,
-        {ValuesTable(TM_VALUES, "CAPTURED VALUES", 94, 218, MeanRows, CBF_GridTP1Values),
-         ValuesTable(TM_MEAN, "MEAN VALUES", 334, 50, 1, CBF_GridTP1Mean),
-         Choice(TM_CTOWITH, "TEACH CTO WITH", 404, "VALUE CTO", "d (X/Y)", CBF_EditTP1TeachCtoWith),
-         ValueBox(TM_VALUECTO, "VALUE CTO", 404, CBF_EditTP1ValueCto),
-         Choice(TM_ITOWITH, "TEACH ITO WITH", 446, "VALUE ITO", "d INT", CBF_EditTP1TeachItoWith),
-         ValueBox(TM_VALUEITO, "VALUE ITO", 446, CBF_EditTP1ValueIto),
-         NumberDisplay(TM_COUNTER, "COUNTER", 50, Right, RightWidth, CBF_DispTP1Counter),
-         NumberDisplay(TM_MAXDXY, "d (X/Y)", 100, Right, RightWidth, CBF_DispTP1MaxDeltaXY),
-         NumberDisplay(TM_MAXDINT, "d INT", 150, Right, RightWidth, CBF_DispTP1MaxDeltaInt),
-         Button(TM_CAPTURE, "CAPTURE", 196, CBF_ButtonTP1Capture),
-         Button(TM_UNDO, "UNDO", 230, CBF_ButtonTP1Undo), reset,
-         Button(TM_TEACH, "TEACH", 310, CBF_ButtonTP1Teach),
-         Button(TM_CLOSE, "CLOSE", ChildHeight - 40, CBF_ButtonCloseTeachPanel)});
+        {Stretching(ValuesTable(TM_VALUES, "CAPTURED VALUES", 94, 218, MeanRows, CBF_GridTP1Values),
+                    Fill),
+         Stretching(ValuesTable(TM_MEAN, "MEAN VALUES", 334, 50, 1, CBF_GridTP1Mean),
+                    {.growX = 1, .moveY = 1}),
+         Stretching(Choice(TM_CTOWITH, "TEACH CTO WITH", 404, "VALUE CTO", "d (X/Y)",
+                           CBF_EditTP1TeachCtoWith),
+                    Below),
+         Stretching(ValueBox(TM_VALUECTO, "VALUE CTO", 404, CBF_EditTP1ValueCto), Below),
+         Stretching(Choice(TM_ITOWITH, "TEACH ITO WITH", 446, "VALUE ITO", "d INT",
+                           CBF_EditTP1TeachItoWith),
+                    Below),
+         Stretching(ValueBox(TM_VALUEITO, "VALUE ITO", 446, CBF_EditTP1ValueIto), Below),
+         Stretching(NumberDisplay(TM_COUNTER, "COUNTER", 50, Right, RightWidth, CBF_DispTP1Counter),
+                    ToRight),
+         Stretching(
+             NumberDisplay(TM_MAXDXY, "d (X/Y)", 100, Right, RightWidth, CBF_DispTP1MaxDeltaXY),
+             ToRight),
+         Stretching(
+             NumberDisplay(TM_MAXDINT, "d INT", 150, Right, RightWidth, CBF_DispTP1MaxDeltaInt),
+             ToRight),
+         Stretching(Button(TM_CAPTURE, "CAPTURE", 196, CBF_ButtonTP1Capture), ToRight),
+         Stretching(Button(TM_UNDO, "UNDO", 230, CBF_ButtonTP1Undo), ToRight),
+         Stretching(reset, ToRight),
+         Stretching(Button(TM_TEACH, "TEACH", 310, CBF_ButtonTP1Teach), ToRight),
+         Stretching(Button(TM_CLOSE, "CLOSE", ChildHeight - 40, CBF_ButtonCloseTeachPanel),
+                    {.moveX = 1, .moveY = 1})});
     return panel;
 }

@@ -42,18 +42,30 @@ PanelDef TeachRecordPanelDef() {
     PanelDef panel = NamedPanel(PANEL_TEACHRECORD, "TEACH BY GRAPH", ChildHeight, ChildWidth);
     panel.callback = CBF_TEACHP2;
     const int displayLeft = Right + 8, displayWidth = 90;
-    AddControls(&panel,
-                {View(TR_XY, "X/Y", Top, Left, CBF_GraphXYTP2),
-                 View(TR_XINT, "X/INT", Top, Right, CBF_GraphXIntTP2),
-                 View(TR_YINT, "Y/INT", Bottom, Left, CBF_GraphYIntTP2),
-                 NumberDisplay(TR_X, "X", Bottom + 8, displayLeft, displayWidth, nullptr),
-                 NumberDisplay(TR_Y, "Y", Bottom + 52, displayLeft, displayWidth, nullptr),
-                 NumberDisplay(TR_INT, "INT", Bottom + 96, displayLeft, displayWidth, nullptr),
-                 NumberDisplay(TR_COUNTER, "COUNTER", Bottom + 140, displayLeft, displayWidth,
-                               CBF_DispTP2Counter),
-                 Button(TR_START, "START", Bottom, CBF_ButtonTP2Start),
-                 Button(TR_RESET, "RESET", Bottom + 36, CBF_ButtonTP2Reset),
-                 Button(TR_TEACH, "TEACH", Bottom + 72, CBF_ButtonTP2Teach),
-                 Button(TR_CLOSE, "CLOSE", ChildHeight - 40, CBF_ButtonCloseTeachPanel)});
+    panel.stretch = Fill;
+    // The three views share the room a larger window gives, as quarters.
+    constexpr Stretch TopRight{.moveX = 0.5, .growX = 0.5, .growY = 0.5};
+    constexpr Stretch BottomLeft{.growX = 0.5, .moveY = 0.5, .growY = 0.5};
+    constexpr Stretch Quarter{.moveX = 0.5, .moveY = 0.5};
+    constexpr Stretch Buttons{.moveX = 1, .moveY = 0.5};
+    AddControls(
+        &panel,
+        {Stretching(View(TR_XY, "X/Y", Top, Left, CBF_GraphXYTP2), {.growX = 0.5, .growY = 0.5}),
+         Stretching(View(TR_XINT, "X/INT", Top, Right, CBF_GraphXIntTP2), TopRight),
+         Stretching(View(TR_YINT, "Y/INT", Bottom, Left, CBF_GraphYIntTP2), BottomLeft),
+         Stretching(NumberDisplay(TR_X, "X", Bottom + 8, displayLeft, displayWidth, nullptr),
+                    Quarter),
+         Stretching(NumberDisplay(TR_Y, "Y", Bottom + 52, displayLeft, displayWidth, nullptr),
+                    Quarter),
+         Stretching(NumberDisplay(TR_INT, "INT", Bottom + 96, displayLeft, displayWidth, nullptr),
+                    Quarter),
+         Stretching(NumberDisplay(TR_COUNTER, "COUNTER", Bottom + 140, displayLeft, displayWidth,
+                                  CBF_DispTP2Counter),
+                    Quarter),
+         Stretching(Button(TR_START, "START", Bottom, CBF_ButtonTP2Start), Buttons),
+         Stretching(Button(TR_RESET, "RESET", Bottom + 36, CBF_ButtonTP2Reset), Buttons),
+         Stretching(Button(TR_TEACH, "TEACH", Bottom + 72, CBF_ButtonTP2Teach), Buttons),
+         Stretching(Button(TR_CLOSE, "CLOSE", ChildHeight - 40, CBF_ButtonCloseTeachPanel),
+                    {.moveX = 1, .moveY = 1})});
     return panel;
 }

@@ -17,11 +17,12 @@ constexpr int GridTop = 112;
 // titles of columns 1 to 6 follow CALCULATION MODE.
 PanelDef TeachTablePageDef() {
     PanelDef page = NamedPanel(PAGE_TEACHTABLE, "TEACH TABLE", PageHeight, PageWidth);
-    // Narrow enough that all seven show: four digits for the coordinates, three
-    // for the tolerances, one for DP.
+    // Narrow enough that all seven show: four digits in the first four columns
+    // (the 3D modes put INT into the third), three for the last tolerance, one
+    // for DP.
     std::vector<ColumnDef> columns;
     for (auto [title, width] :
-         {std::pair{"X", 38}, {"Y", 38}, {"CTO", 36}, {"INT", 38}, {"ITO", 36}, {"DP", 24}})
+         {std::pair{"X", 38}, {"Y", 38}, {"CTO", 38}, {"INT", 38}, {"ITO", 34}, {"DP", 24}})
         columns.push_back({title, CellType::Numeric, width});
     columns.push_back({"", CellType::String, 16});
     page.controls.push_back({.id = TT_TABLE,
@@ -35,7 +36,8 @@ PanelDef TeachTablePageDef() {
                              .min = 0,
                              .max = 65535,
                              .columns = columns,
-                             .rows = 64});
+                             .rows = 64,
+                             .stretch = {.growY = 1}});
     std::vector<CtrlDef> controls = {
         {.id = TT_NO,
          .kind = Ctl::Numeric,

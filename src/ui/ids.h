@@ -380,5 +380,4 @@ enum : int {
     SP_SCANNING,
     SP_ZOOM,
     SP_CLOSE,
-    SP_LANE0, // lane names from the bottom lane up, six in all
 };

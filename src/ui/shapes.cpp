@@ -120,7 +120,8 @@ PanelDef BigDisplayPanel(int number, const char* title, const char* valueLabel) 
                           .top = 28,
                           .left = 8,
                           .width = Width - 16,
-                          .height = 26},
+                          .height = 26,
+                          .stretch = {.growX = 1}},
                          {.id = BIG_VALUE,
                           .kind = Ctl::NumDisplay,
                           .label = valueLabel,
@@ -129,7 +130,8 @@ PanelDef BigDisplayPanel(int number, const char* title, const char* valueLabel) 
                           .width = Width - 16,
                           .height = Height - 90,
                           .pointSize = 96,
-                          .bold = true}}};
+                          .bold = true,
+                          .stretch = Fill}}};
 }
 
 PanelDef NamedPanel(int number, const std::string& name, int height, int width) {

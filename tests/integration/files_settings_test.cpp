@@ -95,7 +95,7 @@ std::string TestSpec(int row) {
     return row == 3 ? "Blue \"B\" \\ 3" : "colour " + std::to_string(row);
 }
 
-const Place Stored{60, 30, 500, 800};
+const Place Stored{60, 30, 560, 800};
 const std::vector<std::string> Servers = {"sensor-a.example", "127.0.0.1", "sensor-b.example"};
 
 class Settings : public ToolFixture {
@@ -139,7 +139,7 @@ class Settings : public ToolFixture {
     // Everything LoadPanelSettings and GetConnectionSettingsFromFile set, to
     // other values.
     void Scramble() {
-        PlaceWindow({80, 90, 400, 600});
+        PlaceWindow({80, 90, 560, 796});
         ToolSettings().ParameterFilePath = ToolSettings().RecordFilePath =
             ToolSettings().HardwareFilePath = ToolSettings().TableAttributesFilePath = "x";
         ToolSettings().PanelId = "x";
@@ -184,7 +184,7 @@ std::string KnownFile() {
                        Quoted("PANEL ID:", "Line 3 \\\"top\\\"") + Line("");
     text += Line("[PANEL POSITION]") + Number("MAINPANEL FULLSCREEN", 0) +
             Number("MAINPANEL LEFT", 30) + Number("MAINPANEL TOP", 60) +
-            Number("MAINPANEL WIDTH", 800) + Number("MAINPANEL HEIGHT", 500) + Line("");
+            Number("MAINPANEL WIDTH", 800) + Number("MAINPANEL HEIGHT", 560) + Line("");
     text += Line("[DIRECTORIES]") + Quoted("PARAMETER FILE", "/data/k4/Parameter.ini") +
             Quoted("RECORDER FILE", "/data/k4/records/Run.dat") +
             Quoted("HARDWARE INI FILE", "/data/k4/hw") +
@@ -301,7 +301,7 @@ void ExpectDefaults() {
     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_BAUD), 4);
     EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_SERVER), "");
     EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_PORTNUMBER), "5000");
-    EXPECT_EQ(WindowPlace(), (Place{80, 90, 400, 600})) << "the window stays where it was";
+    EXPECT_EQ(WindowPlace(), (Place{80, 90, 560, 796})) << "the window stays where it was";
     for (int r : {0, 5, 15, 63})
         EXPECT_EQ(ColorCells(r), std::vector<int>(4, int(DefaultRowColors[size_t(r)])));
 }
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"LeftMissing",
                  [](std::string file) { return Remove(file, Number("MAINPANEL LEFT", 30)); },
                  [] {
-                     EXPECT_EQ(WindowPlace(), (Place{60, 10, 500, 800}));
+                     EXPECT_EQ(WindowPlace(), (Place{60, 10, 560, 800}));
                  }},
         LoadCase{"PlaceMissingButZoomGiven",
                  [](std::string file) {
@@ -365,23 +365,24 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [] {
                      QRect a = QGuiApplication::primaryScreen()->availableGeometry();
-                     EXPECT_EQ(WindowPlace(), (Place{a.top(), a.right() + 1 - 800, 500, 800}));
+                     EXPECT_EQ(WindowPlace(), (Place{a.top(), a.right() + 1 - 800, 560, 800}));
                  }},
         LoadCase{"SizeBeyondTheScreenAndBelowZero",
                  [](std::string file) {
                      file = Replace(file, Number("MAINPANEL WIDTH", 800),
                                     Number("MAINPANEL WIDTH", 100000));
-                     return Replace(file, Number("MAINPANEL HEIGHT", 500),
+                     return Replace(file, Number("MAINPANEL HEIGHT", 560),
                                     Number("MAINPANEL HEIGHT", -5));
                  },
                  [] {
                      QRect a = QGuiApplication::primaryScreen()->availableGeometry();
-                     EXPECT_EQ(WindowPlace(), (Place{60, 30, 150, a.width()}));
+                     // The window's least height, that of its definition.
+                     EXPECT_EQ(WindowPlace(), (Place{60, 30, 548, a.width()}));
                  }},
         LoadCase{"FullscreenMissing",
                  [](std::string file) { return Remove(file, Number("MAINPANEL FULLSCREEN", 0)); },
                  [] {
-                     EXPECT_EQ(WindowPlace(), (Place{80, 90, 400, 600}));
+                     EXPECT_EQ(WindowPlace(), (Place{80, 90, 560, 796}));
                  }},
         LoadCase{"TwelveListItems", Servers12,
                  [] {

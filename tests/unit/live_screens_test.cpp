@@ -86,10 +86,11 @@ class LiveScreens : public ToolFixture {
     }
 };
 
-// One taught row, seen by the X/Y view of the 3D page (its top-left quarter).
+// One taught row, seen by the X/Y view of the 3D page.
 Box CircleOnThe3DPage() {
-    QImage image = PanelWidgetTitled("3D")->grab().toImage();
-    return MagentaIn(image, QRect(0, 0, image.width() / 2, image.height() / 2));
+    QWidget* page = PanelWidgetTitled("3D");
+    QImage image = page->grab().toImage();
+    return MagentaIn(image, page->childAt(page->width() / 6, page->height() / 3)->geometry());
 }
 
 TEST_F(LiveScreens, CirclesAreRoundAndGrowWithTheWindow) {
