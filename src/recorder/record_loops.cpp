@@ -131,17 +131,26 @@ void Record() {
     ShowRecording(false);
 }
 
+// After a gap the schedule starts afresh with a line at once.
 void RecordFrame() {
+    SensorLink& link = ToolLink();
+    LossResumable resumable(link);
     Loop().TransferActive = 1;
     Recorder().RecordedCount = 0;
     CalcRecTime();
     StartCountingUnwritten();
+    StartCountingGaps();
     double frames = 0;
     SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, frames);
     double recordStart = Timer();
     while (Loop().TransferActive == 1) {
-        if (RequestDataFrame() == 1)
+        if (RequestDataFrame() == 1) {
             ShowRecordedFrame();
+        } else if (link.Recover() == 1) {
+            NoteRecordGap(link.GapFrom, link.GapTo);
+            recordStart = Timer();
+            continue;
+        }
         CountTurn(&frames);
         SlowDown(&recordStart);
     }
