@@ -107,8 +107,10 @@ void ShowLinkFailure(const SensorLink& link) {
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
 }
 
+// While a loop reconnects its page stays in front: the connection page would end it.
 void ShowLinkNotice(const SensorLink& link) {
-    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
+    if (link.Reconnecting == 0)
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
     Append(link.StatusText);
 }
 
@@ -122,6 +124,7 @@ void ShowReconnecting(const SensorLink&, int attempt, double secondsLeft) {
     static int shownAttempt = 0;
     std::string left = std::to_string(std::lround(std::max(secondsLeft, 0.0))) + " s";
     ShowOnSensorLine("RECONNECTING… " + std::to_string(attempt) + ", " + left);
+    SetCtrlVal(Panels().DataPanel, DATA_FRAMERATE, 0);
     if (attempt != shownAttempt || attempt == 1)
         Append("RECONNECTING… ATTEMPT " + std::to_string(attempt) + ", " + left + " LEFT\n");
     shownAttempt = attempt;

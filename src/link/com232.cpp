@@ -284,7 +284,7 @@ bool SensorLink::Reopen() {
     int port = device.empty() ? 0 : ComPortNumber(device);
     if (port > 0 && port != ComPort) {
         ComPort = uint16_t(port);
-        StatusText = "THE ADAPTER IS BACK AS COM" + std::to_string(port) + " (" + device + ")";
+        StatusText = "THE ADAPTER IS BACK AS COM" + std::to_string(port) + " (" + device + ")\n";
         ShowNotice();
     }
     OpenRS232();
