@@ -7,6 +7,7 @@
 #include "link/events.h"
 #include "link/ini_general.h"
 #include "live/live.h"
+#include "params/params.h"
 #include "platform/popup.h"
 #include "platform/ui.h"
 #include "recorder/recorder.h"
@@ -194,6 +195,29 @@ TEST_P(ReconnectTcp, AnotherSensorIsIdentifiedAndAskedNothingMore) {
         << status;
     EXPECT_EQ(FrontPage(), TAB_CONNECTION);
     EXPECT_EQ(Loop().TransferActive, 0);
+}
+
+// SEND served inside GO writes: the connection closed at its first block ends GO as a
+// failure, and nothing is reopened or repeated.
+TEST_P(ReconnectTcp, AWriteCutByALossIsAFailureAndNotResumed) {
+    ASSERT_EQ(AsOperation(GetPara), 1) << "panels hold a set the sensor accepts";
+    sensor_.Command("fault 1 close");
+    sensor_.Command("log clear");
+    uint32_t start = LiveData().FrameCount;
+    During([start] {
+        if (LiveData().FrameCount < start + 3)
+            return false;
+        UserEvent(Panels().MainPanel, MAIN_SEND, Ev::Commit);
+        return true;
+    });
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
+    EXPECT_EQ(Loop().TransferActive, 0);
+    EXPECT_FALSE(Has(StatusBoxText(), "RECONNECTING")) << StatusBoxText();
+    EXPECT_EQ(SensorLineText(), "TIMEOUT!");
+    EXPECT_EQ(FrontPage(), TAB_CONNECTION);
+    std::vector<LoggedRequest> asked = LoggedRequests(sensor_);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), (LoggedRequest{1, 0, 52})) << "the cut write was the last request";
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ReconnectTcp, ::testing::Values(Link::Tcp), LinkName);
