@@ -58,7 +58,19 @@ class Reconnect : public ToolFixture, public ::testing::WithParamInterface<Link>
     }
     void TearDown() override {
         sensor_.Command("drop 0");
+        fs::remove_all(dir_);
         ToolFixture::TearDown();
+    }
+
+    // A new record file chosen on the recorder page, in the given mode.
+    std::string RecordFile(int mode) {
+        fs::create_directories(dir_);
+        std::string path = (dir_ / "Gap.dat").string();
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_RECORDER);
+        PopupAnswerPath(path, FileSelectNew);
+        EXPECT_EQ(UserEvent(Panels().RecorderPage, REC_SELFILE, Ev::Commit), 0);
+        EXPECT_EQ(UserSetVal(Panels().RecorderPage, REC_MODE, mode), 0);
+        return path;
     }
 
     // GO; `drop` once three frames came; `whileReconnecting` at the first RECONNECTING…
@@ -77,6 +89,7 @@ class Reconnect : public ToolFixture, public ::testing::WithParamInterface<Link>
     }
 
     SimProcess sensor_;
+    fs::path dir_ = fs::path(testing::TempDir()) / ("reconnect_" + std::to_string(getpid()));
 };
 
 TEST_P(Reconnect, GoGetsTheSensorBackAfterADropWithNoUserAction) {
@@ -141,13 +154,7 @@ size_t DataLines(const std::string& path) {
 }
 
 TEST_P(Reconnect, ATimedRecordingGoesOnAppendingAndNamesTheGap) {
-    fs::path dir = fs::path(testing::TempDir()) / ("reconnect_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    std::string path = (dir / "Gap.dat").string();
-    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_RECORDER);
-    PopupAnswerPath(path, FileSelectNew);
-    ASSERT_EQ(UserEvent(Panels().RecorderPage, REC_SELFILE, Ev::Commit), 0);
-    ASSERT_EQ(UserSetVal(Panels().RecorderPage, REC_MODE, 0), 0);
+    std::string path = RecordFile(0);
     SetCtrlVal(Panels().RecorderPage, REC_INTERVAL, 0.25);
     SetCtrlVal(Panels().RecorderPage, REC_FRAMES, 16);
     bool dropped = false;
@@ -170,7 +177,37 @@ TEST_P(Reconnect, ATimedRecordingGoesOnAppendingAndNamesTheGap) {
                                                      "\\(\\d+ s\\)")))
         << closing;
     EXPECT_TRUE(Has(StatusBoxText(), "RECORDING GAP ")) << StatusBoxText();
-    fs::remove_all(dir);
+}
+
+TEST_P(Reconnect, ATriggeredRecordingSwitchesSendingOnAgainAfterTheGap) {
+    std::string path = RecordFile(3);
+    int stage = 0;
+    During([this, &stage] {
+        int frames = Shown(Panels().RecorderPage, REC_FRAMECOUNTER);
+        if (stage == 0 && Loop().TransferActive == 1) {
+            sensor_.Command("in0 on");
+            sensor_.Command("in0 off");
+            stage = 1;
+        } else if (stage == 1 && frames >= 1) {
+            sensor_.Command("drop 3");
+            stage = 2;
+        } else if (stage == 2 && Has(StatusBoxText(), "RECORDING GAP ")) {
+            sensor_.Command("in0 on");
+            stage = 3;
+        } else if (stage == 3 && frames >= 2) {
+            UserEvent(Panels().RecorderPage, REC_STOP, Ev::Commit);
+            return true;
+        }
+        return false;
+    });
+    PopupLogClear();
+    PopupAnswerConfirm(1);
+    ASSERT_EQ(UserEvent(Panels().RecorderPage, REC_STARTTRIG, Ev::Commit), 0);
+    EXPECT_EQ(stage, 3) << StatusBoxText();
+    EXPECT_EQ(DataLines(path), 2u) << "the frames before and after the gap";
+    ASSERT_FALSE(PopupLog().empty());
+    EXPECT_TRUE(Has(PopupLog().back().text, "No lines while the sensor was away:\n"))
+        << PopupLog().back().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, Reconnect, ::testing::Values(Link::Tcp, Link::Pty), LinkName);
