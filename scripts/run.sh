@@ -14,7 +14,8 @@ if [ ! -f "$settings" ]; then
         'IP ADRESS = "127.0.0.1"' 'PORT NUMBER = "5000"' '' > "$settings"
 fi
 
-build/bin/kandelo4-qvx-sim --port 5000 --no-stdin --eeprom build/bin/VirtualSensorEeprom.dat &
+# Control commands (drop 5, target red, ...): e.g. `nc 127.0.0.1 5001`.
+build/bin/kandelo4-qvx-sim --port 5000 --control-port 5001 --no-stdin --eeprom build/bin/VirtualSensorEeprom.dat &
 sim=$!
 trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null' EXIT
 sleep 0.3

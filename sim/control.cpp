@@ -73,6 +73,16 @@ std::string FaultCommand(Sim& s, const std::vector<std::string>& w) {
     return Error("unknown fault " + w[2]);
 }
 
+// pause N: requests go unanswered; drop N: the server closes its links and refuses new
+// ones. Both end after N seconds; 0 ends them at once.
+std::string SilenceCommand(const std::vector<std::string>& w, double now, double& until) {
+    double seconds = 0;
+    if (w.size() != 2 || !ToNumber(w[1], seconds) || seconds < 0 || seconds > MaxFaultValue)
+        return Error("usage: " + w[0] + " SECONDS (0.." + std::to_string(int(MaxFaultValue)) + ")");
+    until = now + seconds;
+    return "ok\n";
+}
+
 std::string LogCommand(Sim& s, const std::vector<std::string>& w) {
     if (w.size() == 2 && w[1] == "clear") {
         s.log.clear();
@@ -137,6 +147,9 @@ std::string SimHelpText() {
            "                       truncate [BYTES=4], short [BYTES=4], garbage [BYTES=5],\n"
            "                       close\n"
            "  fault clear          drop all faults\n"
+           "  pause SECONDS        answer no request for SECONDS\n"
+           "  drop SECONDS         close the links (TCP closed, the pty hung up) and refuse\n"
+           "                       new ones for SECONDS\n"
            "  log | log clear      received requests: time, order, argument, length, CRC\n"
            "  noise FACTOR         scale the measurement noise (0 = none, up to 100)\n"
            "  plausibility on|off  check written values against their ranges (default on)\n"
@@ -163,6 +176,14 @@ std::string SimControl(Sim& s, const std::string& line, double now) {
         return FaultCommand(s, w);
     if (cmd == "log")
         return LogCommand(s, w);
+    if (cmd == "pause") {
+        std::string answer = SilenceCommand(w, now, s.pausedUntil);
+        if (now < s.pausedUntil)
+            s.out.clear();
+        return answer;
+    }
+    if (cmd == "drop")
+        return SilenceCommand(w, now, s.droppedUntil);
     if (cmd == "plausibility")
         return OnOff(w, s.plausibility);
     if (cmd == "in0")

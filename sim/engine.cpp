@@ -441,6 +441,8 @@ void QueueBytes(Sim& s, std::string bytes, double base, int requestLength, doubl
 
 void SimReceive(Sim& s, const uint8_t* data, size_t count, double now) {
     SimAdvance(s, now);
+    if (now < s.pausedUntil)
+        return;
     s.rx.append(reinterpret_cast<const char*>(data), count);
     if (s.rx.size() > MaxRx)
         s.rx.erase(0, s.rx.size() - MaxRx);

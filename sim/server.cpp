@@ -21,6 +21,8 @@ namespace {
 
 constexpr size_t MaxPendingOut = 1 << 16;
 constexpr double StopCheck = 0.05;
+// While the pty waits for its old name to come free after a drop.
+constexpr double PtyRetry = 0.1;
 
 volatile std::sig_atomic_t signalSeen = 0;
 
@@ -59,6 +61,9 @@ struct Server {
     std::vector<Channel> controls;
     bool stdinOpen = false;
     bool quit = false;
+    ServerInfo where;
+    bool dropped = false;    // links closed by the control command drop
+    bool ptyMissing = false; // the pty is to come back under its old name
 };
 
 void SetNonBlocking(int fd) {
@@ -257,11 +262,75 @@ timespec Timeout(double seconds) {
     return ts;
 }
 
+// A hung-up pty keeps its number while its old slave is open (ours until now, the
+// tool's until it closes the port); the new one is taken only under the old name, so
+// the printed COM number stays right. Names are handed out lowest free first: lower
+// free ones are held until the old one comes.
+void ReopenPty(Server& sv) {
+    CloseFd(sv.ptySlave);
+    std::vector<int> held;
+    std::string path;
+    while (OpenPty(sv, path) && path != sv.where.ptyPath &&
+           ComNumberForPty(path) < sv.where.comNumber) {
+        held.push_back(sv.ptyMaster);
+        CloseFd(sv.ptySlave);
+        sv.ptyMaster = -1;
+    }
+    for (int& fd : held)
+        CloseFd(fd);
+    if (path == sv.where.ptyPath && sv.ptySlave >= 0) {
+        sv.ptyMissing = false;
+        return;
+    }
+    CloseFd(sv.ptySlave);
+    CloseFd(sv.ptyMaster);
+}
+
+// drop: the TCP client and the listener close (connections are refused), the pty
+// hangs up; all come back when the time is over.
+void FollowDrop(Server& sv, double now) {
+    bool dropping = now < sv.sim.droppedUntil;
+    if (dropping && !sv.dropped) {
+        // The listener first: a client that sees its connection end finds no new one.
+        CloseFd(sv.listenFd);
+        DropClient(sv);
+        if (sv.ptyMaster >= 0) {
+            if (sv.activeFd == sv.ptyMaster) {
+                sv.activeFd = -1;
+                sv.pendingOut.clear();
+                SimLinkReset(sv.sim);
+            }
+            // Our slave keeps the number taken, so no other pty gets it meanwhile.
+            CloseFd(sv.ptyMaster);
+            sv.ptyMissing = true;
+        }
+        sv.dropped = true;
+    } else if (!dropping) {
+        sv.dropped = false;
+    }
+    if (sv.dropped)
+        return;
+    if (sv.where.port != 0 && sv.listenFd < 0)
+        sv.listenFd = Listen(sv.where.port, sv.where.port);
+    if (sv.ptyMissing)
+        ReopenPty(sv);
+}
+
+// Something of a drop still to undo once its time is over.
+bool Restoring(const Server& sv) {
+    return sv.ptyMissing || (sv.where.port != 0 && sv.listenFd < 0);
+}
+
 void ServeOnce(Server& sv, Channel& stdinChannel, bool bounded) {
     double now = MonotonicSeconds();
     SimAdvance(sv.sim, now);
+    FollowDrop(sv, now);
     FlushOutput(sv, now);
     double wait = SimNextEvent(sv.sim, now) - now;
+    if (sv.dropped)
+        wait = std::min(wait, sv.sim.droppedUntil - now);
+    else if (Restoring(sv))
+        wait = std::min(wait, PtyRetry);
     if (bounded)
         wait = std::min(wait, StopCheck);
     std::vector<pollfd> fds;
@@ -357,7 +426,7 @@ int RunServer(Sim& s, const ServerConfig& cfg, const std::atomic<bool>* stop, st
     // Paced replies are due to the microsecond; the kernel's default 50 us of timer
     // slack would stretch every exchange of a fast line.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    ServerInfo where;
+    ServerInfo& where = sv.where;
     if (!OpenTransports(sv, where)) {
         std::fprintf(stderr, "kandelo4-qvx-sim: cannot open a transport: %s\n",
                      std::strerror(errno));

@@ -113,6 +113,10 @@ struct Sim {
     Scope scope;
     std::vector<Fault> faults;
     std::deque<LogEntry> log;
+    // Control commands pause and drop: requests are ignored until pausedUntil; the
+    // server closes its links and refuses new ones until droppedUntil.
+    double pausedUntil = 0;
+    double droppedUntil = 0;
 };
 
 void SimInit(Sim& s, const Config& cfg, double now);

@@ -16,9 +16,12 @@ const char* const CliUsage =
     "                           parameter file of this version\n"
     "  diff FILE [SET] [MEMORY] the file against the sensor's set: one line per differing\n"
     "                           value as [SECTION] KEY: file -> sensor\n"
-    "  record FILE --frames N [--interval SECONDS]\n"
+    "  record FILE --frames N [--interval SECONDS] [--reconnect SECONDS]\n"
     "                           N data frames (0: until Ctrl-C) into a record file; Ctrl-C\n"
-    "                           keeps every line written\n"
+    "                           keeps every line written. A lost sensor is sought again for\n"
+    "                           up to --reconnect seconds (default 0: the recording ends);\n"
+    "                           the same sensor only (firmware and serial number), and the\n"
+    "                           file goes on; the gaps are listed at the end\n"
     "  hwinfo FILE              the hardware information file\n"
     "\n"
     "  SET:    --set 0|1 (default 0)      MEMORY: --memory ram|eeprom (default ram)\n"
@@ -31,6 +34,7 @@ const char* const CliUsage =
     "Exit codes: 0 success; 2 bad arguments; 3 no answer or link failure; 4 firmware not\n"
     "accepted; 5 file missing, unreadable, refused or not written; 6 the sensor reset\n"
     "values to defaults. diff: 0 equal, 1 different, 2 any trouble.\n"
+    "  --reconnect SECONDS is accepted by every command; only record uses it.\n"
     "  --help, --version\n";
 
 namespace {
@@ -95,6 +99,8 @@ bool Option(const std::string& name, const std::string& value, CliOptions* o, st
     else if (name == "--frames" && recording && Integer(value, 0, 100000000, &n))
         o->frames = n;
     else if (name == "--interval" && recording && Seconds(value, &o->interval))
+        ;
+    else if (name == "--reconnect" && Seconds(value, &o->reconnect))
         ;
     else
         return Fail(reason, "bad option or value: " + name + " " + value);

@@ -29,6 +29,8 @@ struct CliOptions {
     int baudIndex = -1; // -1: the sensor's default rate
     long frames = -1;
     double interval = 0;
+    // How long a recording tries to get a lost sensor back (0: it ends at once).
+    double reconnect = 0;
 };
 
 // Fills options from the arguments; false with a one-line reason otherwise.

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -184,9 +185,33 @@ std::tm LocalNow() {
     return when;
 }
 
-int RecordFrame(SensorLink& link, const std::string& path) {
-    if (link.ExchangeWithoutPayload(proto::OrderDataFrame, 0) != 1)
-        return Failure(ExitLink, link.StatusText);
+void PrintLost(const SensorLink& link) {
+    std::fprintf(stderr, "\nkandelo4-qvx-cli: %s\n", OneLine(link.StatusText).c_str());
+}
+
+// Ctrl-C ends the attempts too: they are shown at least once a second.
+void PrintReconnecting(const SensorLink&, int attempt, double secondsLeft) {
+    if (Interrupted())
+        Loop().TransferActive = 0;
+    std::fprintf(stderr, "\rreconnecting... attempt %d, %.0f s left ", attempt, secondsLeft);
+}
+
+void PrintRestored(const SensorLink& link) {
+    std::fprintf(stderr, "\nsensor back: %s, serial number %u\n", link.SensorName.c_str(),
+                 unsigned(link.SerialNumber));
+}
+
+struct Gap {
+    double from, to;
+};
+
+// A lost sensor is sought again (Recover); the turn it cost is requested anew.
+int RecordFrame(SensorLink& link, const std::string& path, std::vector<Gap>& gaps) {
+    while (link.ExchangeWithoutPayload(proto::OrderDataFrame, 0) != 1) {
+        if (link.Recover() != 1)
+            return Failure(ExitLink, link.StatusText);
+        gaps.push_back({link.GapFrom, link.GapTo});
+    }
     DataFrame frame{};
     DecodeDataFrame(link.ReceiveBuffer + proto::HeaderSize, &frame);
     if (std::string trouble = AppendToFile(path, RecordFileLine(frame, LocalNow()));
@@ -200,25 +225,40 @@ int RecordFrame(SensorLink& link, const std::string& path) {
 int Record(SensorLink& link, const CliOptions& o) {
     if (int code = ConnectAccepted(link, o); code != ExitOk)
         return code;
+    if (link.ReadNameSerial() != 1)
+        return Failure(ExitLink, LinkName(link) + ": " + link.StatusText);
     if (std::string trouble = ReplaceFile(o.file, RecordFileHeader("")); !trouble.empty())
         return Failure(ExitFile, o.file + ": " + trouble);
     CatchInterrupt();
-    const double start = Timer();
+    link.Report = {nullptr, PrintNotice, nullptr, PrintLost, PrintReconnecting, PrintRestored};
+    link.ReconnectSeconds = o.reconnect;
+    LossResumable resumable(link);
+    Loop().TransferActive = 1;
+    std::vector<Gap> gaps;
+    double start = Timer();
     long recorded = 0;
+    long scheduled = 0;
     while ((o.frames == 0 || recorded < o.frames) && !Interrupted()) {
-        double due = start + double(recorded) * o.interval;
+        double due = start + double(scheduled) * o.interval;
         while (Timer() < due && !Interrupted())
             WaitForEvents(due);
         if (Interrupted())
             break;
-        if (int code = RecordFrame(link, o.file); code != ExitOk)
+        size_t gapsBefore = gaps.size();
+        if (int code = RecordFrame(link, o.file, gaps); code != ExitOk)
             return code;
+        // After a gap the schedule starts afresh from the line just written.
+        if (gaps.size() != gapsBefore)
+            start = Timer(), scheduled = 0;
         ++recorded;
+        ++scheduled;
         std::fprintf(stderr, "\rrecorded %ld%s", recorded,
                      o.frames != 0 ? (" of " + std::to_string(o.frames)).c_str() : "");
     }
     std::fprintf(stderr, "\n");
     std::printf("%ld frames -> %s\n", recorded, o.file.c_str());
+    for (const Gap& g : gaps)
+        std::printf("gap %s\n", RecordGapText(g.from, g.to).c_str());
     return ExitOk;
 }
 

@@ -6,12 +6,14 @@
 #include "core/protocol.h"
 #include "link/com232.h"
 #include "link/events.h"
+#include "link/ini_general.h"
 #include "link/operation.h"
 #include "link/serial.h"
 #include "params/params.h"
 #include "ui/ids.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -49,6 +51,12 @@ void CloseOrOffline(const std::string& text) {
         Disconnect();
 }
 
+void ReadReconnectTime(SensorLink& link) {
+    int seconds = 0;
+    GetCtrlVal(Panels().ConnectionPage, CONN_RECONNECT, &seconds);
+    link.ReconnectSeconds = seconds;
+}
+
 void ReadConnectionPage(SensorLink& link) {
     int value = 0;
     GetCtrlVal(Panels().ConnectionPage, CONN_KIND, &value);
@@ -59,6 +67,7 @@ void ReadConnectionPage(SensorLink& link) {
     link.BaudIndex = uint16_t(value);
     GetCtrlVal(Panels().ConnectionPage, CONN_SERVER, &link.ServerName);
     GetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, &PortNumberText);
+    ReadReconnectTime(link);
 }
 
 std::vector<std::string> ServerListOnPage() {
@@ -98,9 +107,36 @@ void ShowLinkFailure(const SensorLink& link) {
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
 }
 
+// While a loop reconnects its page stays in front: the connection page would end it.
 void ShowLinkNotice(const SensorLink& link) {
-    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
+    if (link.Reconnecting == 0)
+        SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
     Append(link.StatusText);
+}
+
+// A loss the running loop tries to repair: the loop's page stays in front.
+void ShowLinkLost(const SensorLink& link) {
+    ShowOnSensorLine("TIMEOUT!");
+    Append(link.StatusText + "\n\n");
+}
+
+void ShowReconnecting(const SensorLink&, int attempt, double secondsLeft) {
+    static int shownAttempt = 0;
+    std::string left = std::to_string(std::lround(std::max(secondsLeft, 0.0))) + " s";
+    ShowOnSensorLine("RECONNECTING… " + std::to_string(attempt) + ", " + left);
+    SetCtrlVal(Panels().DataPanel, DATA_FRAMERATE, 0);
+    if (attempt != shownAttempt || attempt == 1)
+        Append("RECONNECTING… ATTEMPT " + std::to_string(attempt) + ", " + left + " LEFT\n");
+    shownAttempt = attempt;
+}
+
+// The SENSOR field names the sensor again after the good exchange that follows a failure.
+void ShowLinkRestored(const SensorLink& link) {
+    if (link.FirmwareId.empty())
+        return;
+    ShowOnSensorLine(CheckFirmwareId(link.FirmwareId).display);
+    Append("SENSOR IS BACK: " + link.SensorName + ", SERIAL NUMBER " +
+           std::to_string(link.SerialNumber) + "\n\n");
 }
 
 // A connection setting changed while an operation runs goes back to the
@@ -115,7 +151,8 @@ template <typename T> bool RefusedWhileRunning(int control, const T& valueInForc
 } // namespace
 
 void InstallLinkReport() {
-    ToolLink().Report = {ShowLinkFailure, ShowLinkNotice, SetWaitCursor};
+    ToolLink().Report = {ShowLinkFailure, ShowLinkNotice,   SetWaitCursor,
+                         ShowLinkLost,    ShowReconnecting, ShowLinkRestored};
 }
 
 void InitConnectPanel() {
@@ -320,6 +357,14 @@ int CBF_ButtonChangeBaudrate(int, int, Ev event, void*, int, int) {
         return 0;
     DimAllLinkButtons();
     ChangeBaudrate();
+    return 0;
+}
+
+int CBF_EditReconnectTime(int, int, Ev event, void*, int, int) {
+    if (!Help(event, "How long a running GO or recording tries to get a lost sensor back, \n"
+                     "in seconds. 0: the loop ends at the first failure.") &&
+        event == Ev::Commit)
+        ReadReconnectTime(ToolLink());
     return 0;
 }
 

@@ -39,5 +39,7 @@ int CBF_ButtonAccept(int panel, int control, Ev event, void* callbackData, int e
                      int eventData2);
 int CBF_ButtonChangeBaudrate(int panel, int control, Ev event, void* callbackData, int eventData1,
                              int eventData2);
+int CBF_EditReconnectTime(int panel, int control, Ev event, void* callbackData, int eventData1,
+                          int eventData2);
 int CBF_EditID(int panel, int control, Ev event, void* callbackData, int eventData1,
                int eventData2);

@@ -1,5 +1,6 @@
 #include "connection/connect.h"
 #include "connection/hwinfo.h"
+#include "link/ini_general.h"
 #include "ui/ids.h"
 #include "ui/panels.h"
 #include "ui/shapes.h"
@@ -11,6 +12,8 @@ namespace {
 constexpr int SettingsTop = 96;
 constexpr int ConnectTop = 130;
 constexpr int StatusTop = 184;
+constexpr int StatusHeight = 84;
+constexpr int ReconnectTop = 292;
 constexpr int LinkTop = 322;
 constexpr int IdTop = 370;
 constexpr int FullWidth = PageWidth - 16;
@@ -86,8 +89,18 @@ PanelDef ConnectionPageDef() {
          .top = StatusTop,
          .left = 8,
          .width = FullWidth,
-         .height = 130,
+         .height = StatusHeight,
          .stretch = {.growY = 1}},
+        {.id = CONN_RECONNECT,
+         .kind = Ctl::Numeric,
+         .label = "RECONNECT TIME (s)",
+         .top = ReconnectTop,
+         .left = 8,
+         .width = 90,
+         .callback = CBF_EditReconnectTime,
+         .min = 0,
+         .max = MaxReconnectSeconds,
+         .init = DefaultReconnectSeconds},
         CommandButton(CONN_ACCEPT, "ACCEPT", LinkTop, 8, 80, CBF_ButtonAccept),
         CommandButton(CONN_CHANGEBAUD, "SET BAUD", LinkTop, 92, 80, CBF_ButtonChangeBaudrate),
         CommandButton(CONN_HWINFO, "HW FILE", LinkTop, 176, FullWidth - 168,

@@ -39,6 +39,24 @@ std::string RecordFileHeader(const std::string& panelId) {
     return header;
 }
 
+namespace {
+
+std::string TimeOfDay(double seconds) {
+    std::time_t t = std::time_t(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
+}
+
+} // namespace
+
+std::string RecordGapText(double from, double to) {
+    return TimeOfDay(from) + " - " + TimeOfDay(to) + " (" + std::to_string(std::lround(to - from)) +
+           " s)";
+}
+
 std::string RecordFileLine(const DataFrame& frame, const std::tm& when) {
     std::string line = Formatted("%m-%d-%Y", when) + "\t" + Formatted("%H:%M:%S", when);
     for (int16_t value : {frame.Red, frame.Green, frame.Blue, frame.X, frame.Y, frame.Int,

@@ -7,6 +7,8 @@
 #include "link/serial.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -21,6 +23,12 @@ const char* const TimeoutText = "TIMEOUT! \nNO DATA RECEIVED! \nCOMMUNICATION ER
                                 "POWER SUPPLY AND COM SETTINGS. \nTRY TO CONNECT AGAIN!";
 const char* const BadHeaderText = "ATTENTION! \nRECEIVED HEADER FRAME IS INCORRECT!";
 const char* const BadDataText = "ATTENTION! \nRECEIVED DATA FRAME IS INCORRECT!";
+
+// Pauses between reconnection attempts grow from the first to the last.
+constexpr double FirstPause = 0.5;
+constexpr double LastPause = 5.0;
+// How often the time left is shown while a pause sleeps.
+constexpr double ShowEvery = 1.0;
 
 // Status codes 1 and 2 end the exchange; every other code is a normal answer.
 const char* StatusCodeText(uint16_t code) {
@@ -56,6 +64,11 @@ int SensorLink::Fail(const char* text) {
     StatusText = text;
     SetTimeout();
     return -1;
+}
+
+int SensorLink::Lose(const char* text) {
+    lostNow_ = true;
+    return Fail(text);
 }
 
 int SensorLink::CountReceived() {
@@ -115,7 +128,11 @@ int SensorLink::CheckHeaderCRC() {
 
 bool SensorLink::WaitForResponseBytes(int needed, double timeoutSeconds) {
     double deadline = Timer() + timeoutSeconds;
-    while (CountReceived() < needed && Timer() <= deadline)
+    auto stopped = [this] {
+        return (Reconnecting == 1 && Loop().TransferActive == 0) ||
+               (ConnectionKind == ConnTCP && TcpConnected == 0);
+    };
+    while (CountReceived() < needed && Timer() <= deadline && !stopped())
         WaitForEvents(deadline + 0.001);
     return CountReceived() >= needed;
 }
@@ -128,7 +145,7 @@ int SensorLink::GetHeaderFrame() {
             ComRd(ComPort, ReceiveBuffer, proto::HeaderSize);
     }
     if (!arrived || ComErrorStatus > 0)
-        return Fail(TimeoutText);
+        return Lose(TimeoutText);
     int r = CheckHeaderCRC();
     if (r == 1 && RespKind == proto::KindStatus)
         if (const char* text = StatusCodeText(RespArg))
@@ -146,7 +163,7 @@ int SensorLink::GetDataFrame() {
             ComRd(ComPort, ReceiveBuffer + proto::HeaderSize, n);
     }
     if (!arrived || ComErrorStatus > 0)
-        return Fail(TimeoutText);
+        return Lose(TimeoutText);
     if (crc8Update(ReceiveBuffer, proto::HeaderSize, n, Crc8Table) != RespDataCrc)
         return Fail(BadDataText);
     return 1;
@@ -172,13 +189,32 @@ int SensorLink::DataExchange(int count) {
     }
     int r = GetHeaderFrame();
     if (r == 1 && RespLength != 0)
-        return GetDataFrame();
+        r = GetDataFrame();
+    if (r == 1 && FailureShown == 1 && Reconnecting == 0)
+        ShowRestored();
     return r;
 }
 
+void SensorLink::ShowRestored() {
+    FailureShown = 0;
+    if (Report.restored != nullptr)
+        Report.restored(*this);
+}
+
 void SensorLink::SetTimeout() {
-    Loop().TransferActive = 0;
+    bool lost = lostNow_;
+    lostNow_ = false;
     LinkOk = 0;
+    if (Reconnecting == 1)
+        return;
+    FailureShown = 1;
+    if (lost && Resumable == 1 && ReconnectSeconds > 0) {
+        if (LossPending == 0 && Report.lost != nullptr)
+            Report.lost(*this);
+        LossPending = 1;
+        return;
+    }
+    Loop().TransferActive = 0;
     if (Report.failure != nullptr)
         Report.failure(*this);
 }
@@ -195,14 +231,20 @@ void SensorLink::ShowBusy(int on) {
 
 void SensorLink::InitRS232() {
     Loop().TransferActive = 0;
+    OpenRS232();
+}
+
+void SensorLink::OpenRS232() {
     CloseCom(ComPort);
     OpenStatus =
         OpenComConfig(ComPort, "", proto::BaudRateForIndex(BaudIndex), 0, 8, 1, 1024, 1024);
     if (OpenStatus < 0) {
         StatusText = RS232ErrorText(OpenStatus);
+        lostNow_ = true;
         SetTimeout();
         return;
     }
+    Adapter = ComPortIdentity(ComPort);
     SetComTime(ComPort, 2.0);
     FlushInQ(ComPort);
     FlushOutQ(ComPort);
@@ -221,8 +263,95 @@ void SensorLink::InitTCP_IP() {
         return;
     }
     StatusText = TcpErrorText(OpenStatus);
+    lostNow_ = true;
     SetTimeout();
     TcpConnected = 0;
+}
+
+double WallClock() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+// The adapter gone from its device name may be back under another one.
+bool SensorLink::Reopen() {
+    if (ConnectionKind == ConnTCP) {
+        InitTCP_IP();
+        return OpenStatus >= 0;
+    }
+    CloseCom(ComPort);
+    std::string device = FindSameAdapter(Adapter, PresentPortIdentities());
+    int port = device.empty() ? 0 : ComPortNumber(device);
+    if (port > 0 && port != ComPort) {
+        ComPort = uint16_t(port);
+        StatusText = "THE ADAPTER IS BACK AS COM" + std::to_string(port) + " (" + device + ")\n";
+        ShowNotice();
+    }
+    OpenRS232();
+    return OpenStatus >= 0;
+}
+
+void SensorLink::ReportPendingLoss() {
+    if (LossPending == 0)
+        return;
+    LossPending = 0;
+    SetTimeout();
+}
+
+int SensorLink::Recover() {
+    if (LossPending == 0)
+        return -1;
+    LossPending = 0;
+    const std::string firmware = FirmwareId;
+    const uint16_t serial = SerialNumber;
+    const std::string lossText = StatusText;
+    const double end = Timer() + ReconnectSeconds;
+    GapFrom = WallClock();
+    Reconnecting = 1;
+    double pause = FirstPause;
+    int attempt = 0;
+    bool identified = false;
+    while (Loop().TransferActive == 1 && Timer() < end && !identified) {
+        ++attempt;
+        if (Report.reconnecting != nullptr)
+            Report.reconnecting(*this, attempt, end - Timer());
+        identified = Reopen() && ReadFirmwareId() == 1 && ReadNameSerial() == 1;
+        double wake = std::min(Timer() + pause, end);
+        for (double show = Timer() + ShowEvery;
+             !identified && Loop().TransferActive == 1 && Timer() < wake;) {
+            WaitForEvents(std::min(wake, show));
+            if (Timer() >= show && Timer() < wake && Report.reconnecting != nullptr) {
+                Report.reconnecting(*this, attempt, end - Timer());
+                show = Timer() + ShowEvery;
+            }
+        }
+        pause = std::min(pause * 2, LastPause);
+    }
+    Reconnecting = 0;
+    if (identified && FirmwareId == firmware && SerialNumber == serial &&
+        Loop().TransferActive == 1) {
+        GapTo = WallClock();
+        LinkOk = 1;
+        ShowRestored();
+        return 1;
+    }
+    if (identified && (FirmwareId != firmware || SerialNumber != serial)) {
+        Close();
+        StatusText = "ANOTHER SENSOR ANSWERS: " + FirmwareId + ", SERIAL NUMBER " +
+                     std::to_string(SerialNumber) + " (BEFORE: " + firmware + ", SERIAL NUMBER " +
+                     std::to_string(serial) + ").\nNOTHING MORE IS SENT OR RECORDED.";
+    } else if (Loop().TransferActive == 0) {
+        StatusText = lossText + "\nRECONNECTING STOPPED.";
+    } else {
+        StatusText = lossText + "\nNO SENSOR WITHIN " +
+                     std::to_string(int(std::lround(ReconnectSeconds))) + " S, " +
+                     std::to_string(attempt) + " ATTEMPTS.";
+    }
+    int16_t resumable = Resumable;
+    Resumable = 0;
+    SetTimeout();
+    Resumable = resumable;
+    return -1;
 }
 
 int SensorLink::ClientTCPCB(unsigned /*handle*/, TcpEvent event, int /*error*/,
@@ -239,6 +368,7 @@ int SensorLink::ClientTCPCB(unsigned /*handle*/, TcpEvent event, int /*error*/,
     }
     case TcpEvent::Disconnect:
         link.StatusText = "SERVER HAS CLOSED CONNECTION!";
+        link.lostNow_ = true;
         link.SetTimeout();
         link.TcpHandle = 0;
         link.TcpConnected = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/port_identity.h"
 #include "core/protocol.h"
 #include "link/operation.h"
 #include "link/tcp.h"
@@ -16,6 +17,11 @@ struct LinkReporter {
     void (*failure)(const SensorLink& link); // after SetTimeout, the text in StatusText
     void (*notice)(const SensorLink& link);  // a sensor notice in StatusText; it goes on
     void (*busy)(int on);                    // around a connection attempt that may take seconds
+    // A loss a running loop will try to repair (StatusText says what happened), then each
+    // attempt with the seconds left, and the first good exchange after any failure.
+    void (*lost)(const SensorLink& link);
+    void (*reconnecting)(const SensorLink& link, int attempt, double secondsLeft);
+    void (*restored)(const SensorLink& link);
 };
 
 enum { ConnRS232 = 0, ConnTCP = 1 };
@@ -54,6 +60,22 @@ struct LinkState {
     std::string FirmwareId;
     std::string SensorName;
     uint16_t SerialNumber = 0;
+
+    // How long a running loop tries to get a lost link back (0: it ends at once).
+    double ReconnectSeconds = 0;
+    // Set while a loop's own reads run (LossResumable); a write is never resumed.
+    int16_t Resumable = 0;
+    // A loss seen during a resumable read, not reported as a failure yet: Recover decides.
+    int16_t LossPending = 0;
+    // While Recover runs: failures stay quiet and STOP ends every wait.
+    int16_t Reconnecting = 0;
+    // A failure or loss was shown; the next good exchange shows the sensor again.
+    int16_t FailureShown = 0;
+    // The last gap Recover closed, seconds since the epoch.
+    double GapFrom = 0;
+    double GapTo = 0;
+    // The serial adapter last opened, to find it again under another device name.
+    PortIdentity Adapter;
 };
 
 // One conversation with one sensor. Several may be open at once; each owns
@@ -101,16 +123,53 @@ class SensorLink : public LinkState {
 
     // StatusText = text, then SetTimeout; returns -1.
     int Fail(const char* text);
+    // Fail for a link that went away or stopped answering: a loop may get it back.
+    int Lose(const char* text);
+    // After a failed read of a loop: 1 when the same sensor answers again within
+    // ReconnectSeconds (the loop goes on; GapFrom/GapTo hold the gap), else -1 with
+    // the failure reported as always (also after STOP or when another sensor answers).
+    int Recover();
+    // Opens ComPort without ending any loop.
+    void OpenRS232();
+    // A loss a loop did not get to repair (it ended first) is reported as a failure.
+    void ReportPendingLoss();
     // Closes the serial port ComPort and the TCP conversation.
     void Close();
     // Closed and as fresh; keeps Report, which belongs to the owner.
     void Reset();
 
   private:
+    bool lostNow_ = false;
     int CountReceived();
+    bool Reopen();
+    void ShowRestored();
     void DiscardTcpInput();
     void ShowBusy(int on);
 };
+
+// Marks the reads of a loop as resumable after a loss (on = false: a write
+// served inside the loop, never resumed).
+class LossResumable {
+  public:
+    explicit LossResumable(SensorLink& link, bool on = true)
+        : link_(link), before_(link.Resumable) {
+        link_.Resumable = on ? 1 : 0;
+    }
+    ~LossResumable() {
+        link_.Resumable = before_;
+        if (before_ == 0)
+            link_.ReportPendingLoss();
+    }
+    LossResumable(const LossResumable&) = delete;
+    LossResumable& operator=(const LossResumable&) = delete;
+
+  private:
+    SensorLink& link_;
+    int16_t before_;
+};
+
+// Seconds since the epoch, for gaps a user reads as times of day.
+double WallClock();
 
 // The tool's one link. Only the tool's features use it: the link layer
 // serves whichever link it is given, and the companion owns its own.

@@ -2,6 +2,7 @@
 // begins with.
 #include "link/ini_general.h"
 
+#include <algorithm>
 #include <filesystem>
 
 IniDoc IniHandle;
@@ -67,6 +68,8 @@ ConnectionSettings ReadConnectionSettings(const std::string& path) {
         GetIniInt(IniCommunicationSection, "BAUDRATE", &s.baudIndex);
         GetIniText(IniCommunicationSection, "IP ADRESS", ServerNameLimit, &s.server);
         GetIniText(IniCommunicationSection, "PORT NUMBER", PortNumberLimit, &s.portNumber);
+        if (GetIniInt(IniReconnectSection, IniReconnectTimeKey, &s.reconnectSeconds))
+            s.reconnectSeconds = std::clamp(s.reconnectSeconds, 0, MaxReconnectSeconds);
         DisposeIniHandle();
     }
     return s;

@@ -16,6 +16,11 @@ constexpr const char* IniScopeVersionKey = "SCOPE VERSION:";
 constexpr const char* ScopeVersionText = "KANDELO4 QVX Scope V1.1";
 constexpr const char* PanelSettingsType = "Panel Settings";
 constexpr const char* IniCommunicationSection = "COMMUNICATION SETTINGS";
+// A section of its own, so that older programs reading the file skip it.
+constexpr const char* IniReconnectSection = "RECONNECT";
+constexpr const char* IniReconnectTimeKey = "RECONNECT TIME";
+constexpr int DefaultReconnectSeconds = 60;
+constexpr int MaxReconnectSeconds = 86400;
 // Puts FILE TYPE: and SCOPE VERSION: into IniHandle.
 void PutGeneralInfo(const char* fileType);
 // A GENERAL INFO text of IniHandle as the file checks compare it; empty when missing.
@@ -38,6 +43,7 @@ struct ConnectionSettings {
     int baudIndex = 4;
     std::string server;
     std::string portNumber = "5000";
+    int reconnectSeconds = DefaultReconnectSeconds; // 0: a lost link ends the loop
 };
 // The connection settings of a panel settings file; defaults for what is missing.
 ConnectionSettings ReadConnectionSettings(const std::string& path);

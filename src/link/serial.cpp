@@ -190,3 +190,33 @@ int LocateCom(const std::string& /*reserved*/, int* ports, int capacity) {
     std::sort(ports, ports + n);
     return n;
 }
+
+namespace {
+
+PortIdentity IdentityOf(const QSerialPortInfo& info) {
+    PortIdentity id;
+    id.device = info.systemLocation().toStdString();
+    id.serialNumber = info.serialNumber().toStdString();
+    id.hasIds = info.hasVendorIdentifier() && info.hasProductIdentifier();
+    id.vendor = info.vendorIdentifier();
+    id.product = info.productIdentifier();
+    return id;
+}
+
+} // namespace
+
+std::vector<PortIdentity> PresentPortIdentities() {
+    std::vector<PortIdentity> ports;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        ports.push_back(IdentityOf(info));
+    return ports;
+}
+
+PortIdentity ComPortIdentity(int port) {
+    PortIdentity id;
+    id.device = ComPortDevice(port);
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        if (info.systemLocation().toStdString() == id.device)
+            return IdentityOf(info);
+    return id;
+}

@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "core/port_identity.h"
 
 enum ComError {
     ComErrUnknownSystem = -1,
@@ -38,3 +41,8 @@ int GetComStat(int port);
 // Lists the serial ports present, as port numbers under the rule above (ports
 // outside it are left out). Returns how many were written, at most capacity.
 int LocateCom(const std::string& reserved, int* ports, int capacity);
+
+// The ports present as the system describes them, and the one behind a port
+// number (only its device when the system does not list it).
+std::vector<PortIdentity> PresentPortIdentities();
+PortIdentity ComPortIdentity(int port);

@@ -136,19 +136,24 @@ int RequestDataFrame() {
 }
 
 // SEND and GET pressed meanwhile run here, between two exchanges; any
-// failure has cleared TransferActive through SetTimeout.
+// failure of theirs has cleared TransferActive through SetTimeout. A lost
+// link of the loop's own requests may come back (Recover).
 void GetData() {
+    SensorLink& link = ToolLink();
+    LossResumable resumable(link);
     Loop().TransferActive = 1;
     StartFrameRate();
     while (Loop().TransferActive == 1) {
         if (Loop().SendPending == 1) {
             SettingsLock lock;
+            LossResumable write(link, false);
             SendPara();
             if (Loop().TransferActive == 0)
                 break;
         }
         if (Loop().GetPending == 1) {
             SettingsLock lock;
+            LossResumable transfer(link, false);
             GetPara();
         }
         if (Loop().TransferActive == 0)
@@ -158,6 +163,8 @@ void GetData() {
             SetPanelData();
             ShowGraph();
             CountFrameRate();
+        } else if (link.Recover() == 1) {
+            StartFrameRate();
         }
     }
     SetCtrlVal(Panels().DataPanel, DATA_FRAMERATE, 0);

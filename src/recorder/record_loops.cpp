@@ -72,20 +72,20 @@ bool LineError() {
     link.ComErrorStatus = GetComStat(link.ComPort);
     if (link.ComErrorStatus <= 0)
         return false;
-    link.Fail(LineErrorText);
+    link.Lose(LineErrorText);
     return true;
 }
 
 // The sensor sends only when it is triggered, so the wait has no time limit;
 // it sleeps in the event loop and STOP ends it. 1 with the header in
-// ReceiveBuffer, -1 after STOP or a line error.
+// ReceiveBuffer, -1 after STOP, a line error or a lost link.
 int WaitForTriggeredHeader() {
     SensorLink& link = ToolLink();
     bool serial = link.ConnectionKind == ConnRS232;
     for (;;) {
         if (serial && LineError())
             return -1;
-        if (Loop().TransferActive == 0)
+        if (Loop().TransferActive == 0 || link.LossPending == 1)
             return -1;
         if (serial)
             link.ReceivedCount = GetInQLen(link.ComPort);
@@ -130,36 +130,59 @@ void Record() {
     ShowRecording(false);
 }
 
+// After a gap the schedule starts afresh with a line at once.
 void RecordFrame() {
+    SensorLink& link = ToolLink();
+    LossResumable resumable(link);
     Loop().TransferActive = 1;
     Recorder().RecordedCount = 0;
     CalcRecTime();
     StartCountingUnwritten();
+    StartCountingGaps();
     double frames = 0;
     SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, frames);
     double due = Timer();
     while (Loop().TransferActive == 1) {
         double turnStart = Timer();
-        if (RequestDataFrame() == 1)
+        if (RequestDataFrame() == 1) {
             ShowRecordedFrame();
+        } else if (link.Recover() == 1) {
+            NoteRecordGap(link.GapFrom, link.GapTo);
+            due = Timer();
+            continue;
+        }
         CountTurn(&frames);
         SlowDown(&due, turnStart);
     }
 }
 
-void TriggeredRecord() {
+// Automatic sending on: 1, or -1 after a reported failure.
+int StartAutoSend() {
     SensorLink& link = ToolLink();
     link.FillTxBuf(proto::OrderAutoSend, 1, 0);
     if (link.DataExchange(proto::HeaderSize) != 1)
-        return;
+        return -1;
     KeepUnreadBytes(proto::HeaderSize + link.RespLength);
     link.ComErrorStatus = 0;
+    return 1;
+}
+
+// A sensor that is back sends on its own only when told again.
+void TriggeredRecord() {
+    SensorLink& link = ToolLink();
+    if (StartAutoSend() != 1)
+        return;
+    LossResumable resumable(link);
     Loop().TransferActive = 1;
     StartCountingUnwritten();
+    StartCountingGaps();
     double frames = 0;
     SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, frames);
-    while (Loop().TransferActive == 1)
+    while (Loop().TransferActive == 1) {
         ReceiveTriggeredFrame(&frames);
+        if (link.LossPending == 1 && link.Recover() == 1 && StartAutoSend() == 1)
+            NoteRecordGap(link.GapFrom, link.GapTo);
+    }
 }
 
 void StopAutoSend() {

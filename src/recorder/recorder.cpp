@@ -11,6 +11,7 @@
 #include "ui/ids.h"
 
 #include <filesystem>
+#include <vector>
 
 RecorderState& Recorder() {
     static RecorderState state;
@@ -41,6 +42,21 @@ struct WriteFailures {
     unsigned lines = 0;
     std::string reason;
 } Unwritten;
+
+// Times of day, seconds since the epoch.
+struct RecordGap {
+    double from, to;
+};
+std::vector<RecordGap> Gaps;
+
+std::string GapsText() {
+    if (Gaps.empty())
+        return {};
+    std::string text = "\n\nNo lines while the sensor was away:";
+    for (const RecordGap& g : Gaps)
+        text += "\n" + RecordGapText(g.from, g.to);
+    return text;
+}
 
 std::tm LocalNow() {
     std::time_t now = std::time(nullptr);
@@ -77,11 +93,21 @@ void ReportUnwritten(const std::string& what) {
 // A recording whose every line was written closes as it always did.
 void ReportRecordEnd() {
     if (Unwritten.lines == 0) {
-        MessagePopup("INFO!", "File has been saved!");
+        MessagePopup("INFO!", "File has been saved!" + GapsText());
         return;
     }
     ReportUnwritten(std::to_string(Unwritten.lines) + (Unwritten.lines == 1 ? " line" : " lines") +
-                    " could not be written!");
+                    " could not be written!" + GapsText());
+}
+
+void StartCountingGaps() {
+    Gaps.clear();
+}
+
+void NoteRecordGap(double from, double to) {
+    Gaps.push_back({from, to});
+    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX,
+               "RECORDING GAP " + RecordGapText(from, to) + "\n\n");
 }
 
 void ShowRecordedFrame() {

@@ -12,7 +12,12 @@ void ReadRecordMode();
 void StartCountingUnwritten();
 // Says what could not be written, with the path and the reason.
 void ReportUnwritten(const std::string& what);
-// "File has been saved!" when every line was written, else how many were not.
+// "File has been saved!" when every line was written, else how many were not;
+// then the gaps the sensor was away, if any.
 void ReportRecordEnd();
+// Gaps of the recording in progress: forgotten at its start, each noted (and shown
+// in the status box) when the sensor is back.
+void StartCountingGaps();
+void NoteRecordGap(double from, double to);
 // A recorded frame is shown like a live one, drawn on GraphPanel and written.
 void ShowRecordedFrame();

@@ -154,6 +154,8 @@ void PutConnectionSettings() {
     PutText(IniCommunicationSection, "IP ADRESS", CtrlText(Panels().ConnectionPage, CONN_SERVER));
     PutText(IniCommunicationSection, "PORT NUMBER",
             CtrlText(Panels().ConnectionPage, CONN_PORTNUMBER));
+    Ini_PutInt(IniHandle, IniReconnectSection, IniReconnectTimeKey,
+               CtrlInt(Panels().ConnectionPage, CONN_RECONNECT));
 }
 
 } // namespace
@@ -179,6 +181,8 @@ void GetConnectionSettingsFromFile() {
     SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, s.baudIndex);
     SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, s.server);
     SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, s.portNumber);
+    SetCtrlVal(Panels().ConnectionPage, CONN_RECONNECT, s.reconnectSeconds);
+    ToolLink().ReconnectSeconds = s.reconnectSeconds;
 }
 
 // Connection fields go in as they stand, used for a connection or not.

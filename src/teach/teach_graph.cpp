@@ -152,11 +152,16 @@ RecordedPoint* RecordedPoints() {
     return store.data();
 }
 
+// A lost link may come back (Recover); any other failure has ended the loop.
 void GetDataTP2() {
+    SensorLink& link = ToolLink();
+    LossResumable resumable(link);
     Loop().TransferActive = 1;
     while (Loop().TransferActive == 1)
         if (RequestDataFrame() == 1)
             SetTP2Data();
+        else
+            link.Recover();
 }
 
 void SetTP2Data() {

@@ -86,6 +86,7 @@ enum : int {
     CONN_CHANGEBAUD,
     CONN_HWINFO,
     CONN_PANELID,
+    CONN_RECONNECT,
 };
 
 // DataPanel

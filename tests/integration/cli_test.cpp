@@ -252,6 +252,60 @@ TEST_P(CliTest, RecordWritesTheFramesAndCtrlCKeepsEveryLine) {
     EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n");
 }
 
+// A recording that runs while the test acts on the sensor; stderr is read as it comes.
+struct RunningRecord {
+    RunningRecord(const std::vector<std::string>& args) {
+        QStringList list;
+        for (const std::string& a : args)
+            list << QString::fromStdString(a);
+        process.setReadChannel(QProcess::StandardError);
+        process.start(K4_CLI_PATH, list);
+    }
+    void WaitFor(const std::string& text) {
+        while (err.find(text) == std::string::npos && process.waitForReadyRead(20000))
+            err += process.readAllStandardError().toStdString();
+    }
+    int Finish() {
+        if (!process.waitForFinished(60000))
+            return -1;
+        err += process.readAllStandardError().toStdString();
+        return process.exitCode();
+    }
+    QProcess process;
+    std::string err;
+};
+
+TEST_P(CliTest, RecordGetsTheSameSensorBackAfterADropAndNamesTheGap) {
+    std::vector<std::string> args = {"record",     In("gap.dat"), "--frames",    "12",
+                                     "--interval", "0.25",        "--reconnect", "30"};
+    for (const std::string& a : LinkArgs())
+        args.push_back(a);
+    RunningRecord r(args);
+    r.WaitFor("recorded 3");
+    EXPECT_EQ(sensor.Command("drop 3"), "ok\n");
+    ASSERT_EQ(r.Finish(), 0) << r.err;
+    EXPECT_NE(r.err.find("reconnecting... attempt"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("sensor back: QVX VIRTUAL SENSOR, serial number 4711"), std::string::npos);
+    EXPECT_EQ(DataLines(Bytes(In("gap.dat"))), 12u) << "every line before and after the gap";
+    std::string out = r.process.readAllStandardOutput().toStdString();
+    EXPECT_NE(out.find("12 frames -> "), std::string::npos) << out;
+    EXPECT_NE(out.find("\ngap "), std::string::npos) << out;
+}
+
+TEST_P(CliTest, RecordGivesUpWithTheLinkCodeWhenTheDropOutlastsTheReconnectTime) {
+    std::vector<std::string> args = {"record",     In("lost.dat"), "--frames",    "0",
+                                     "--interval", "0.05",         "--reconnect", "2"};
+    for (const std::string& a : LinkArgs())
+        args.push_back(a);
+    RunningRecord r(args);
+    r.WaitFor("recorded 3");
+    EXPECT_EQ(sensor.Command("drop 30"), "ok\n");
+    EXPECT_EQ(r.Finish(), 3) << "the link code: " << r.err;
+    EXPECT_NE(r.err.find("NO SENSOR WITHIN 2 S"), std::string::npos) << r.err;
+    EXPECT_GE(DataLines(Bytes(In("lost.dat"))), 3u);
+    EXPECT_EQ(sensor.Command("drop 0"), "ok\n");
+}
+
 TEST_P(CliTest, HwinfoWritesTheSnapshotOfTheSensor) {
     WriteBytes(In("in.ini"), files::ParameterFile(PlausibleSet()));
     ASSERT_EQ(Do({"send", In("in.ini")}).code, 0);

@@ -5,6 +5,7 @@
 #include "connection/connect.h"
 #include "core/row_colors.h"
 #include "link/events.h"
+#include "link/ini_general.h"
 #include "platform/ui.h"
 #include "scripted_peer.h"
 #include "shell/settings.h"
@@ -129,6 +130,7 @@ class Settings : public ToolFixture {
         SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, 6);
         SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("sensor-c.example"));
         SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::string("5001"));
+        SetCtrlVal(Panels().ConnectionPage, CONN_RECONNECT, 45);
         for (int r = 0; r < 64; ++r) {
             SetTableCellRangeBackColor(Panels().TableAttributesPage, TA_SPECTABLE, {r + 1, 2, 1, 1},
                                        TestColor(r));
@@ -151,6 +153,7 @@ class Settings : public ToolFixture {
         SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, 1);
         SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("x"));
         SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::string("1"));
+        SetCtrlVal(Panels().ConnectionPage, CONN_RECONNECT, 1);
         for (int r = 0; r < 64; ++r) {
             PaintRowColor(r, 0x123456);
             SetTableCellVal(Panels().TableAttributesPage, TA_SPECTABLE, r + 1, 1, std::string("x"));
@@ -196,6 +199,7 @@ std::string KnownFile() {
     text += Line("[COMMUNICATION SETTINGS]") + Number("COMPROTOCOL", 1) + Number("COMPORT", 7) +
             Number("BAUDRATE", 6) + Quoted("IP ADRESS", "sensor-c.example") +
             Quoted("PORT NUMBER", "5001") + Line("");
+    text += Line("[RECONNECT]") + Number("RECONNECT TIME", 45) + Line("");
     for (int r = 0; r < 64; ++r)
         text += Line("[TABLE ATTR OF TEACH VECTOR " + std::to_string(r) + "]") +
                 Number("Row color", TestColor(r)) +
@@ -235,6 +239,7 @@ TEST_F(Settings, RestartBringsEverythingBack) {
     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_BAUD), 6);
     EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_SERVER), "sensor-c.example");
     EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_PORTNUMBER), "5001");
+    EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_RECONNECT), 45);
     for (int r = 0; r < 64; ++r) {
         EXPECT_EQ(ColorCells(r), std::vector<int>(4, TestColor(r))) << "row " << r;
         EXPECT_EQ(SpecText(r), TestSpec(r)) << "row " << r;
@@ -301,6 +306,7 @@ void ExpectDefaults() {
     EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_BAUD), 4);
     EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_SERVER), "");
     EXPECT_EQ(ShownText(Panels().ConnectionPage, CONN_PORTNUMBER), "5000");
+    EXPECT_EQ(Shown(Panels().ConnectionPage, CONN_RECONNECT), DefaultReconnectSeconds);
     EXPECT_EQ(WindowPlace(), (Place{80, 90, 560, 796})) << "the window stays where it was";
     for (int r : {0, 5, 15, 63})
         EXPECT_EQ(ColorCells(r), std::vector<int>(4, int(DefaultRowColors[size_t(r)])));

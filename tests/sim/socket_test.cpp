@@ -105,6 +105,66 @@ TEST_F(Program, PseudoTerminalSurvivesReopening) {
     }
 }
 
+bool Refused(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    bool refused = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
+    close(fd);
+    return refused;
+}
+
+void Sleep(double seconds) {
+    timespec ts{time_t(seconds), long((seconds - double(time_t(seconds))) * 1e9)};
+    nanosleep(&ts, nullptr);
+}
+
+// Tries what comes back after a drop for up to WaitMs.
+template <class Ready> bool Eventually(Ready ready) {
+    for (double end = Now() + WaitMs / 1000.0; Now() < end; Sleep(0.05))
+        if (ready())
+            return true;
+    return false;
+}
+
+TEST_F(Program, DropClosesTheLinksAndRefusesNewOnesForItsTime) {
+    int tcp = Connect(port);
+    int pty = OpenRaw(ptyPath);
+    ASSERT_GE(pty, 0);
+    EXPECT_EQ(Exchange(pty, 7).payload.size(), 72u);
+    EXPECT_EQ(Control("drop 1"), "ok\n");
+    for (int fd : {tcp, pty}) {
+        bool eof = false;
+        ReadUntil(
+            fd, [](const std::string&) { return false; }, &eof);
+        EXPECT_TRUE(eof) << "fd " << fd;
+        close(fd);
+    }
+    EXPECT_TRUE(Refused(port));
+    EXPECT_TRUE(Eventually([&] { return !Refused(port); }));
+    tcp = Connect(port);
+    EXPECT_EQ(Exchange(tcp, 15).argument, 4711);
+    close(tcp);
+    EXPECT_TRUE(Eventually([&] { return (pty = OpenRaw(ptyPath)) >= 0; }));
+    EXPECT_EQ(Exchange(pty, 15).argument, 4711);
+    close(pty);
+}
+
+TEST_F(Program, PauseLeavesRequestsUnanswered) {
+    int fd = Connect(port);
+    EXPECT_EQ(Control("pause 1"), "ok\n");
+    WriteAll(fd, Request(7));
+    Sleep(1.5);
+    WriteAll(fd, Request(15));
+    std::vector<Response> r = ReadFrames(fd, 1);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].kind, 15);
+    EXPECT_EQ(Control("pause x").substr(0, 5), "error");
+    close(fd);
+}
+
 TEST_F(Program, QuitEndsTheProgram) {
     EXPECT_EQ(Control("quit"), "ok\n");
     int status = -1;
