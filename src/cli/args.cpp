@@ -14,8 +14,20 @@ const char* const CliUsage =
     "  get FILE [SET] [MEMORY]  the sensor's parameter set into a parameter file\n"
     "  send FILE [SET] [MEMORY] a parameter file into the sensor; the file must be a complete\n"
     "                           parameter file of this version\n"
-    "  diff FILE [SET] [MEMORY] the file against the sensor's set: one line per differing\n"
+    "  diff FILE [SET] [MEMORY] [--json]\n"
+    "                           the file against the sensor's set: one line per differing\n"
     "                           value as [SECTION] KEY: file -> sensor\n"
+    "  diff --against eeprom [SET] [--json]\n"
+    "                           the set in RAM against the same set in EEPROM:\n"
+    "                           [SECTION] KEY: ram -> eeprom\n"
+    "                           The sensor reads its EEPROM only by loading it into RAM,\n"
+    "                           so a diff that reads it reads both sets of RAM first and\n"
+    "                           writes them back; if that fails, it says that the\n"
+    "                           sensor's RAM now holds the EEPROM sets.\n"
+    "                           --json: one JSON object: set, first and second (FILE, RAM\n"
+    "                           or EEPROM), differences: section, key, first, second, and\n"
+    "                           for the teach table row and column (0..5 CELL, 6 GROUP,\n"
+    "                           7 HOLD)\n"
     "  record FILE --frames N [--interval SECONDS] [--reconnect SECONDS]\n"
     "                           N data frames (0: until Ctrl-C) into a record file; Ctrl-C\n"
     "                           keeps every line written. A lost sensor is sought again for\n"
@@ -89,7 +101,9 @@ bool Option(const std::string& name, const std::string& value, CliOptions* o, st
     if (name == "--set" && withSet && Integer(value, 0, 1, &n))
         o->set = uint16_t(n);
     else if (name == "--memory" && withSet && (value == "ram" || value == "eeprom"))
-        o->memory = value == "ram" ? MemoryRam : MemoryEeprom;
+        o->memory = value == "ram" ? MemoryRam : MemoryEeprom, o->memoryGiven = true;
+    else if (name == "--against" && o->command == "diff" && value == "eeprom")
+        o->againstEeprom = true;
     else if (name == "--tcp" && TcpAddress(value, o))
         o->tcp = true;
     else if (name == "--com" && Integer(value, 1, 65535, &n))
@@ -117,7 +131,9 @@ bool ParseCliArgs(int argc, char** argv, CliOptions* o, std::string* reason) {
         return Fail(reason, "unknown command: " + o->command);
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
-        if (a.rfind("--", 0) == 0) {
+        if (a == "--json" && o->command == "diff") {
+            o->json = true;
+        } else if (a.rfind("--", 0) == 0) {
             if (i + 1 >= argc)
                 return Fail(reason, a + " needs a value");
             if (!Option(a, argv[++i], o, reason))
@@ -128,7 +144,11 @@ bool ParseCliArgs(int argc, char** argv, CliOptions* o, std::string* reason) {
             return Fail(reason, "unexpected argument: " + a);
         }
     }
-    if (o->command != "identify" && o->file.empty())
+    if (o->againstEeprom && !o->file.empty())
+        return Fail(reason, "diff --against eeprom takes no FILE");
+    if (o->againstEeprom && o->memoryGiven)
+        return Fail(reason, "--memory does not go with --against eeprom");
+    if (o->command != "identify" && o->file.empty() && !o->againstEeprom)
         return Fail(reason, o->command + " needs a FILE");
     if (o->tcp && o->com)
         return Fail(reason, "give either --tcp or --com");

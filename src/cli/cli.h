@@ -20,6 +20,10 @@ struct CliOptions {
     std::string file;
     uint16_t set = 0;
     uint16_t memory = 1; // RAM
+    bool memoryGiven = false;
+    // diff: the set's RAM against its EEPROM instead of a file against the set.
+    bool againstEeprom = false;
+    bool json = false;
     // The link: --tcp or --com, else the tool's settings file.
     bool tcp = false;
     bool com = false;

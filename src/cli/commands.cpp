@@ -8,9 +8,14 @@
 #include "link/hwinfo_doc.h"
 #include "link/ini_general.h"
 #include "link/operation.h"
+#include "link/para_compare.h"
 #include "link/para_link.h"
 #include "link/param_doc.h"
 #include "link/paths.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <cstdio>
@@ -159,23 +164,60 @@ int Send(SensorLink& link, const CliOptions& o) {
     return ExitOk;
 }
 
-int Diff(SensorLink& link, const CliOptions& o) {
-    if (LoadParameterFile(o.file) != ExitOk)
-        return ExitUsage;
-    const ParaBlock filePara = WorkingSet().ParameterRecord;
-    TeachRow fileTeach[TeachRows];
-    std::copy(std::begin(WorkingSet().TeachTable), std::end(WorkingSet().TeachTable), fileTeach);
+// Text lines, or one JSON object; 0 when the sets agree, else 1.
+int PrintDifferences(const CliOptions& o, const char* first, const char* second,
+                     const std::vector<ParaDifference>& differences) {
+    if (!o.json) {
+        for (const ParaDifference& d : differences)
+            std::printf("%s\n", DifferenceLine(d).c_str());
+        return differences.empty() ? ExitOk : ExitDifferent;
+    }
+    QJsonArray list;
+    for (const ParaDifference& d : differences) {
+        QJsonObject item{{"section", QString::fromStdString(d.section)},
+                         {"key", QString::fromStdString(d.key)},
+                         {"first", d.first},
+                         {"second", d.second}};
+        if (d.teachRow >= 0)
+            item.insert("row", d.teachRow), item.insert("column", d.teachColumn);
+        list.append(item);
+    }
+    QJsonObject all{{"set", o.set}, {"first", first}, {"second", second}, {"differences", list}};
+    std::printf("%s", QJsonDocument(all).toJson().constData());
+    return differences.empty() ? ExitOk : ExitDifferent;
+}
+
+// A diff changes nothing in the sensor: an EEPROM read leaves RAM as it was.
+int ReadSensorSet(SensorLink& link, const CliOptions& o, ParaSetImage* ram, ParaSetImage* eeprom) {
     if (ConnectAccepted(link, o) != ExitOk)
         return ExitUsage;
-    if (ReadParaSet(link, o.set, o.memory) != 1) {
-        Failure(ExitLink, link.StatusText);
-        return ExitUsage;
+    bool ramHoldsEeprom = false;
+    int read = o.againstEeprom || o.memory == MemoryEeprom
+                   ? ReadEepromKeepingRam(link, o.set, ram, eeprom, &ramHoldsEeprom)
+                   : ReadParaSetImage(link, o.set, ram);
+    if (read == 1)
+        return ExitOk;
+    Failure(ExitLink, link.StatusText);
+    if (ramHoldsEeprom)
+        Failure(ExitLink, RamHoldsEepromText);
+    return ExitUsage;
+}
+
+int Diff(SensorLink& link, const CliOptions& o) {
+    ParaSetImage file, ram, eeprom;
+    if (!o.againstEeprom) {
+        if (LoadParameterFile(o.file) != ExitOk)
+            return ExitUsage;
+        file.para = WorkingSet().ParameterRecord;
+        std::copy(std::begin(WorkingSet().TeachTable), std::end(WorkingSet().TeachTable),
+                  file.teach);
     }
-    std::vector<std::string> lines = ParaSetDifferences(
-        filePara, fileTeach, WorkingSet().ParameterRecord, WorkingSet().TeachTable);
-    for (const std::string& line : lines)
-        std::printf("%s\n", line.c_str());
-    return lines.empty() ? ExitOk : ExitDifferent;
+    if (int code = ReadSensorSet(link, o, &ram, &eeprom); code != ExitOk)
+        return code;
+    const ParaSetImage& sensor = o.memory == MemoryEeprom ? eeprom : ram;
+    if (o.againstEeprom)
+        return PrintDifferences(o, "RAM", "EEPROM", CompareParaSets(ram, eeprom));
+    return PrintDifferences(o, "FILE", MemoryName(o.memory), CompareParaSets(file, sensor));
 }
 
 std::tm LocalNow() {

@@ -143,24 +143,29 @@ int WriteParameterFile(const std::string& path) {
     return written;
 }
 
-std::vector<std::string> ParaSetDifferences(const ParaBlock& para, const TeachRow* teach,
+std::vector<ParaDifference> CompareParaSets(const ParaBlock& para, const TeachRow* teach,
                                             const ParaBlock& otherPara,
                                             const TeachRow* otherTeach) {
-    std::vector<std::string> lines;
-    auto compare = [&](const std::string& section, const std::string& key, uint16_t a, uint16_t b) {
+    std::vector<ParaDifference> differences;
+    auto compare = [&](const std::string& section, const std::string& key, int row, int column,
+                       uint16_t a, uint16_t b) {
         if (a != b)
-            lines.push_back("[" + section + "] " + key + ": " + std::to_string(a) + " -> " +
-                            std::to_string(b));
+            differences.push_back({section, key, row, column, a, b});
     };
     for (int i = 0; i < ParaCount; ++i)
-        compare(SectionParameter, ParaKeys[i].key, para.*ParaBlockOrder[i],
+        compare(SectionParameter, ParaKeys[i].key, -1, -1, para.*ParaBlockOrder[i],
                 otherPara.*ParaBlockOrder[i]);
     for (int r = 0; r < TeachRows; ++r) {
         std::string section = TeachSection(r);
         for (int c = 0; c < TeachCells; ++c)
-            compare(section, CellKey(c), teach[r].cell[c], otherTeach[r].cell[c]);
-        compare(section, "GROUP", teach[r].group, otherTeach[r].group);
-        compare(section, "HOLD", teach[r].hold, otherTeach[r].hold);
+            compare(section, CellKey(c), r, c, teach[r].cell[c], otherTeach[r].cell[c]);
+        compare(section, "GROUP", r, TeachCells, teach[r].group, otherTeach[r].group);
+        compare(section, "HOLD", r, TeachCells + 1, teach[r].hold, otherTeach[r].hold);
     }
-    return lines;
+    return differences;
+}
+
+std::string DifferenceLine(const ParaDifference& d) {
+    return "[" + d.section + "] " + d.key + ": " + std::to_string(d.first) + " -> " +
+           std::to_string(d.second);
 }

@@ -20,7 +20,20 @@ std::string AcquireTechVecRecord();
 // Writes the working copy as a parameter file (through a temporary file);
 // IniOk or the INI error.
 int WriteParameterFile(const std::string& path);
-// One line per value that differs between two sets, named by its file
-// section and key: "[SECTION] KEY: first -> second".
-std::vector<std::string> ParaSetDifferences(const ParaBlock& para, const TeachRow* teach,
+// A value that differs between two sets, named as the parameter file names it:
+// a parameter by its key, which is also its panel label (section PARAMETER,
+// teachRow -1), a teach-table value by its row's section and CELL 0..5, GROUP
+// or HOLD (teachColumn 0..5, 6, 7).
+struct ParaDifference {
+    std::string section;
+    std::string key;
+    int teachRow = -1;
+    int teachColumn = -1;
+    uint16_t first = 0;
+    uint16_t second = 0;
+};
+// Parameters in record order, then the teach table row by row.
+std::vector<ParaDifference> CompareParaSets(const ParaBlock& para, const TeachRow* teach,
                                             const ParaBlock& otherPara, const TeachRow* otherTeach);
+// "[SECTION] KEY: first -> second"
+std::string DifferenceLine(const ParaDifference& difference);
