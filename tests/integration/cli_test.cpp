@@ -13,6 +13,9 @@
 #include "scripted_peer.h"
 #include "sim_process.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -144,6 +147,98 @@ TEST_P(CliTest, DiffNamesExactlyTheChangedKeys) {
     CliRun differ = Do({"diff", In("changed.ini")});
     EXPECT_EQ(differ.code, 1) << differ.err;
     EXPECT_EQ(differ.out, "[PARAMETER] POWER: 650 -> 640\n[TEACH VECTOR 7] HOLD: 99 -> 17\n");
+}
+
+// Both sets hold `stored` in EEPROM and `working` in RAM, which differs from it
+// in two parameters and one teach cell.
+class CliEepromTest : public CliTest {
+  protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        stored = files::ParameterFile(PlausibleSet());
+        working = files::WithLine(stored, "PARAMETER", "POWER", "POWER = 650");
+        working = files::WithLine(working, "PARAMETER", "GAIN", "GAIN = 3");
+        working = files::WithLine(working, "TEACH VECTOR 7", "CELL 2", "CELL 2 = 777");
+        WriteBytes(In("stored.ini"), stored);
+        WriteBytes(In("working.ini"), working);
+        ASSERT_EQ(Do({"send", In("stored.ini")}).code, 0);
+        ASSERT_EQ(Do({"send", In("stored.ini"), "--set", "1", "--memory", "eeprom"}).code, 0);
+        for (const char* set : {"0", "1"})
+            ASSERT_EQ(Do({"send", In("working.ini"), "--set", set}).code, 0);
+    }
+    std::string RamOf(const char* set) {
+        CliRun got = Do({"get", In("ram.ini"), "--set", set});
+        EXPECT_EQ(got.code, 0) << got.err;
+        return Bytes(In("ram.ini"));
+    }
+    std::string stored, working;
+};
+
+TEST_P(CliEepromTest, DiffAgainstEepromListsTheThreeDifferencesAndLeavesRamAsItWas) {
+    CliRun text = Do({"diff", "--against", "eeprom"});
+    EXPECT_EQ(text.code, 1) << text.err;
+    EXPECT_EQ(text.out, "[PARAMETER] POWER: 650 -> 640\n[PARAMETER] GAIN: 3 -> 4\n"
+                        "[TEACH VECTOR 7] CELL 2: 777 -> 702\n");
+
+    CliRun json = Do({"diff", "--against", "eeprom", "--set", "1", "--json"});
+    EXPECT_EQ(json.code, 1) << json.err;
+    QJsonParseError error{};
+    QJsonObject all = QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out;
+    EXPECT_EQ(
+        all,
+        (QJsonObject{
+            {"set", 1},
+            {"first", "RAM"},
+            {"second", "EEPROM"},
+            {"differences",
+             QJsonArray{
+                 QJsonObject{
+                     {"section", "PARAMETER"}, {"key", "POWER"}, {"first", 650}, {"second", 640}},
+                 QJsonObject{
+                     {"section", "PARAMETER"}, {"key", "GAIN"}, {"first", 3}, {"second", 4}},
+                 QJsonObject{{"section", "TEACH VECTOR 7"},
+                             {"key", "CELL 2"},
+                             {"row", 7},
+                             {"column", 2},
+                             {"first", 777},
+                             {"second", 702}}}}}))
+        << json.out;
+    // Order 4 loads both sets; both are back in RAM.
+    EXPECT_EQ(RamOf("0"), working);
+    EXPECT_EQ(RamOf("1"), working);
+
+    ASSERT_EQ(Do({"send", In("working.ini"), "--memory", "eeprom"}).code, 0);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"diff", "--against", "eeprom"}, {"diff", "--against", "eeprom", "--json"}}) {
+        CliRun none = Do(args);
+        EXPECT_EQ(none.code, 0) << none.err;
+        if (args.size() == 3)
+            EXPECT_EQ(none.out, "");
+        else
+            EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(none.out))["differences"],
+                      QJsonArray{})
+                << none.out;
+    }
+}
+
+TEST_P(CliEepromTest, AFileAgainstEepromLeavesRamAsItWas) {
+    CliRun diff = Do({"diff", In("working.ini"), "--memory", "eeprom"});
+    EXPECT_EQ(diff.code, 1) << diff.err;
+    EXPECT_EQ(diff.out, "[PARAMETER] POWER: 650 -> 640\n[PARAMETER] GAIN: 3 -> 4\n"
+                        "[TEACH VECTOR 7] CELL 2: 777 -> 702\n");
+    EXPECT_EQ(RamOf("0"), working);
+}
+
+TEST_P(CliEepromTest, AFailedWriteBackSaysThatRamHoldsTheEepromSet) {
+    ASSERT_EQ(sensor.Command("fault 1 status 1 0"), "ok\n");
+    CliRun diff = Do({"diff", "--against", "eeprom"});
+    EXPECT_EQ(diff.code, 2) << diff.err;
+    EXPECT_EQ(diff.out, "");
+    EXPECT_NE(diff.err.find("THE SENSOR'S RAM NOW HOLDS THE EEPROM SET"), std::string::npos)
+        << diff.err;
+    ASSERT_EQ(sensor.Command("fault clear"), "ok\n");
+    EXPECT_EQ(RamOf("1"), stored);
 }
 
 TEST_P(CliTest, IdentifyShowsFirmwareNameAndSerial) {
@@ -320,6 +415,8 @@ TEST_P(CliTest, HwinfoWritesTheSnapshotOfTheSensor) {
 
 INSTANTIATE_TEST_SUITE_P(Links, CliTest, ::testing::Values(Link::Tcp, Link::Pty),
                          [](const auto& test) { return test.param == Link::Tcp ? "Tcp" : "Pty"; });
+INSTANTIATE_TEST_SUITE_P(Links, CliEepromTest, ::testing::Values(Link::Tcp, Link::Pty),
+                         [](const auto& test) { return test.param == Link::Tcp ? "Tcp" : "Pty"; });
 
 TEST(CliFailures, NoSensorWrongFirmwareAndBadArguments) {
     int unused = ClosedPort();
@@ -349,7 +446,11 @@ TEST(CliFailures, NoSensorWrongFirmwareAndBadArguments) {
                                                {"send", "f.ini", "--memory", "flash"},
                                                {"identify", "--com", "1", "--tcp", "h:1"},
                                                {"record", "f.dat"},
-                                               {"identify", "--baud", "115200"}}) {
+                                               {"identify", "--baud", "115200"},
+                                               {"diff", "f.ini", "--against", "eeprom"},
+                                               {"diff", "--against", "eeprom", "--memory", "ram"},
+                                               {"diff", "--against", "file"},
+                                               {"get", "f.ini", "--json"}}) {
         CliRun bad = Cli(args);
         EXPECT_EQ(bad.code, 2) << (args.empty() ? "" : args[0]);
         EXPECT_NE(bad.err.find("see --help"), std::string::npos) << bad.err;
