@@ -1,7 +1,9 @@
 // SEND and GET of the parameter set against the virtual sensor, over TCP and a
 // pseudo-terminal: the requests each target sends, a failure in the middle,
-// the plausibility reports and an unchanged teach table after a round trip.
+// the plausibility reports, an unchanged teach table after a round trip and
+// the EEPROM read that gives RAM back.
 #include "link/com232.h"
+#include "link/para_compare.h"
 #include "params/params.h"
 #include "platform/ui.h"
 #include "shell/shell.h"
@@ -243,6 +245,65 @@ TEST_P(ParaTransfer, TeachTableComesBackUnchangedTopBitsIncluded) {
     Bytes expected = WireImage(t.row), received = WireImage(WorkingSet().TeachTable);
     ASSERT_EQ(received.size(), 1024u);
     EXPECT_EQ(received, expected);
+}
+
+// RAM apart from EEPROM in POWER and one teach cell; the working copy holds a
+// third set and is not touched.
+TEST_P(ParaTransfer, EepromReadGivesRamBackAndLeavesTheWorkingCopy) {
+    ParaPanels().ParaSetIndex = 1;
+    ASSERT_EQ(AsOperation(SendPara), 1);
+    ParaPanels().ParaSetIndex = 0;
+    ParaPanels().ParaMemory = 2;
+    ASSERT_EQ(AsOperation(SendPara), 1);
+    ParaSetImage changed;
+    changed.para = PlausibleSet();
+    std::memcpy(changed.teach, PlausibleRows().row, sizeof changed.teach);
+    changed.para.Power = 650;
+    changed.teach[7].cell[2] = 777;
+    int resets = 0;
+    ASSERT_EQ(AsOperation([&] { return WriteParaSetImage(ToolLink(), 0, changed, &resets); }), 1);
+    WorkingSet().ParameterRecord.Power = 5;
+    const WorkingSetState before = WorkingSet();
+    sensor_->Command("log clear");
+
+    ParaSetImage ram, eeprom;
+    bool ramHoldsEeprom = true;
+    ASSERT_EQ(AsOperation([&] {
+                  return ReadEepromKeepingRam(ToolLink(), 0, &ram, &eeprom, &ramHoldsEeprom);
+              }),
+              1);
+    EXPECT_FALSE(ramHoldsEeprom);
+    EXPECT_EQ(LoggedRequests(*sensor_), (std::vector<Logged>{{2, 0, 0},
+                                                             {2, 2, 0},
+                                                             {2, 3, 0},
+                                                             {2, 1, 0},
+                                                             {2, 4, 0},
+                                                             {2, 5, 0},
+                                                             {4, 0, 0},
+                                                             {2, 0, 0},
+                                                             {2, 2, 0},
+                                                             {2, 3, 0},
+                                                             {1, 0, 52},
+                                                             {1, 2, 512},
+                                                             {1, 3, 512},
+                                                             {1, 1, 52},
+                                                             {1, 4, 512},
+                                                             {1, 5, 512}}));
+    std::vector<ParaDifference> differences = CompareParaSets(ram, eeprom);
+    ASSERT_EQ(differences.size(), 2u);
+    EXPECT_EQ(DifferenceLine(differences[0]), "[PARAMETER] POWER: 650 -> 640");
+    EXPECT_EQ(differences[0].teachRow, -1);
+    EXPECT_EQ(DifferenceLine(differences[1]), "[TEACH VECTOR 7] CELL 2: 777 -> 702");
+    EXPECT_EQ(differences[1].teachRow, 7);
+    EXPECT_EQ(differences[1].teachColumn, 2);
+
+    ParaSetImage after;
+    ASSERT_EQ(AsOperation([&] { return ReadParaSetImage(ToolLink(), 0, &after); }), 1);
+    EXPECT_TRUE(CompareParaSets(after, changed).empty());
+    EXPECT_TRUE(CompareParaSets(WorkingSet().ParameterRecord, WorkingSet().TeachTable,
+                                before.ParameterRecord, before.TeachTable)
+                    .empty());
+    EXPECT_EQ(StatusBoxText(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ParaTransfer, ::testing::Values(Link::Tcp, Link::Pty),
