@@ -2,6 +2,7 @@
 // what is read, where runs start, which lines are reported; statistics
 // against values worked out by hand.
 #include "core/record_reader.h"
+#include "record_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,7 @@ std::string Line(int hh, int mm, int ss, int16_t v) {
     for (int16_t DataFrame::*field : recfmt::SignalFields)
         f.*field = v;
     f.Temp = int16_t(-v);
-    std::tm when{};
-    when.tm_year = 2014 - 1900;
-    when.tm_mon = 2;
-    when.tm_mday = 14;
-    when.tm_hour = hh;
-    when.tm_min = mm;
-    when.tm_sec = ss;
-    return RecordFileLine(f, when);
+    return RecordLineAt(f, hh, mm, ss);
 }
 
 // n fields of 1 ending a line.
