@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "core/protocol.h"
+#include "core/record_reader.h"
 #include "link/para_link.h"
 
 #include <cstdlib>
@@ -35,6 +36,12 @@ const char* const CliUsage =
     "                           the same sensor only (firmware and serial number), and the\n"
     "                           file goes on; the gaps are listed at the end\n"
     "  hwinfo FILE              the hardware information file\n"
+    "  stats FILE [--from TIME] [--to TIME]\n"
+    "                           mean, minimum, maximum and standard deviation (n - 1) of\n"
+    "                           each column of a record file, over the lines from TIME to\n"
+    "                           TIME (both included; default: all), TIME as the file writes\n"
+    "                           it: \"MM-DD-YYYY HH:MM:SS\". Lines that cannot be read are\n"
+    "                           named on stderr and left out. No sensor needed\n"
     "\n"
     "  SET:    --set 0|1 (default 0)      MEMORY: --memory ram|eeprom (default ram)\n"
     "  LINK:   --tcp HOST:PORT, or --com N [--baud RATE] (COM1..32 = /dev/ttyS0..31,\n"
@@ -44,14 +51,15 @@ const char* const CliUsage =
     "          outside /usr and /opt, else ~/.config/kandelo4-qvx-scope/).\n"
     "\n"
     "Exit codes: 0 success; 2 bad arguments; 3 no answer or link failure; 4 firmware not\n"
-    "accepted; 5 file missing, unreadable, refused or not written; 6 the sensor reset\n"
-    "values to defaults. diff: 0 equal, 1 different, 2 any trouble.\n"
+    "accepted; 5 file missing, unreadable, refused, not written or not a record file;\n"
+    "6 the sensor reset values to defaults. diff: 0 equal, 1 different, 2 any trouble.\n"
     "  --reconnect SECONDS is accepted by every command; only record uses it.\n"
     "  --help, --version\n";
 
 namespace {
 
-const std::set<std::string> Commands = {"identify", "get", "send", "diff", "record", "hwinfo"};
+const std::set<std::string> Commands = {"identify", "get",    "send", "diff",
+                                        "record",   "hwinfo", "stats"};
 const std::set<std::string> WithSet = {"get", "send", "diff"};
 
 bool Fail(std::string* reason, const std::string& text) {
@@ -69,6 +77,17 @@ bool Seconds(const std::string& text, double* value) {
     char* end = nullptr;
     *value = std::strtod(text.c_str(), &end);
     return !text.empty() && *end == '\0' && *value >= 0 && *value <= 86400;
+}
+
+// "MM-DD-YYYY HH:MM:SS".
+bool Clock(const std::string& text, int64_t* clock) {
+    RecordClock c = 0;
+    if (text.size() != 19 || text[10] != ' ' ||
+        !ParseRecordClock(std::string_view(text).substr(0, 10), std::string_view(text).substr(11),
+                          &c))
+        return false;
+    *clock = c;
+    return true;
 }
 
 bool TcpAddress(const std::string& text, CliOptions* o) {
@@ -116,6 +135,10 @@ bool Option(const std::string& name, const std::string& value, CliOptions* o, st
         ;
     else if (name == "--reconnect" && Seconds(value, &o->reconnect))
         ;
+    else if (name == "--from" && o->command == "stats" && Clock(value, &o->from))
+        ;
+    else if (name == "--to" && o->command == "stats" && Clock(value, &o->to))
+        ;
     else
         return Fail(reason, "bad option or value: " + name + " " + value);
     return true;
@@ -154,6 +177,8 @@ bool ParseCliArgs(int argc, char** argv, CliOptions* o, std::string* reason) {
         return Fail(reason, "give either --tcp or --com");
     if (o->baudIndex >= 0 && !o->com)
         return Fail(reason, "--baud goes with --com");
+    if (o->from > o->to)
+        return Fail(reason, "--from is later than --to");
     if (o->command == "record" && o->frames < 0)
         return Fail(reason, "record needs --frames N");
     return true;

@@ -35,6 +35,9 @@ struct CliOptions {
     double interval = 0;
     // How long a recording tries to get a lost sensor back (0: it ends at once).
     double reconnect = 0;
+    // The span of stats, clocks as the record file writes them (open ends by default).
+    int64_t from = INT64_MIN;
+    int64_t to = INT64_MAX;
 };
 
 // Fills options from the arguments; false with a one-line reason otherwise.

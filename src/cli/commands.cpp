@@ -2,6 +2,7 @@
 #include "core/identify.h"
 #include "core/protocol.h"
 #include "core/record_file.h"
+#include "core/record_reader.h"
 #include "link/calib_link.h"
 #include "link/com232.h"
 #include "link/events.h"
@@ -318,10 +319,54 @@ int HardwareInfo(SensorLink& link, const CliOptions& o) {
     return ExitOk;
 }
 
+// Lines left out are named, up to a screenful; the rest are counted.
+void PrintProblems(const std::string& path, const std::vector<RecordProblem>& problems) {
+    constexpr size_t Shown = 20;
+    for (size_t i = 0; i < problems.size() && i < Shown; ++i)
+        std::fprintf(stderr, "kandelo4-qvx-cli: %s line %zu: %s\n", path.c_str(), problems[i].line,
+                     problems[i].reason.c_str());
+    if (problems.size() > Shown)
+        std::fprintf(stderr, "kandelo4-qvx-cli: %s: %zu more lines not read\n", path.c_str(),
+                     problems.size() - Shown);
+}
+
+int Stats(const CliOptions& o) {
+    RecordData data = ReadRecordFile(o.file);
+    if (data.verdict == RecordVerdict::Unopened)
+        return Failure(ExitFile, o.file + ": " + data.openError);
+    if (data.verdict == RecordVerdict::Empty)
+        return Failure(ExitFile, o.file + " is empty");
+    if (data.verdict != RecordVerdict::Read)
+        return Failure(ExitFile, o.file + " is not a record file");
+    PrintProblems(o.file, data.problems);
+    std::printf("%s: %zu lines in %zu runs\n", o.file.c_str(), data.Lines(), data.runs.size());
+    RecordSpanStats stats = StatsOverSpan(data, o.from, o.to);
+    if (stats.lines == 0) {
+        std::printf("no line in the span\n");
+        return ExitOk;
+    }
+    RecordClock first = INT64_MAX, last = INT64_MIN;
+    for (RecordClock c : data.clock)
+        if (c >= o.from && c <= o.to)
+            first = std::min(first, c), last = std::max(last, c);
+    std::printf("%s - %s: %zu lines\n", RecordClockText(first).c_str(),
+                RecordClockText(last).c_str(), stats.lines);
+    std::printf("%-8s %10s %7s %7s %10s\n", "", "MEAN", "MIN", "MAX", "STD DEV");
+    for (int s = 0; s < recfmt::Signals; ++s) {
+        const SignalStats& v = stats.signal[s];
+        std::printf("%-8s %10.2f %7.0f %7.0f %10.2f\n", recfmt::ColumnTitles[2 + s], v.mean, v.min,
+                    v.max, v.stdDev);
+    }
+    return ExitOk;
+}
+
 } // namespace
 
-// One command per run, nothing beside it: the run is one operation.
+// One command per run, nothing beside it: a run that talks to the sensor is
+// one operation.
 int RunCliCommand(const CliOptions& o) {
+    if (o.command == "stats")
+        return Stats(o);
     SensorOperation operation("COMPANION");
     SensorLink link({nullptr, PrintNotice, nullptr});
     if (o.command == "identify")

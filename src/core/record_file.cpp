@@ -7,10 +7,16 @@
 #include <cstring>
 #include <filesystem>
 
-namespace {
+const char* const recfmt::ColumnTitles[Columns] = {"DATE",  "TIME",    "RED",   "GREEN",   "BLUE",
+                                                   "X s",   "Y i",     "INT M", "delta C", "COLOR",
+                                                   "GROUP", "TRIGGER", "TEMP"};
 
-const char* const ColumnTitles[] = {"DATE",  "TIME",    "RED",   "GREEN", "BLUE",    "X s", "Y i",
-                                    "INT M", "delta C", "COLOR", "GROUP", "TRIGGER", "TEMP"};
+int16_t DataFrame::*const recfmt::SignalFields[Signals] = {
+    &DataFrame::Red,   &DataFrame::Green,   &DataFrame::Blue,   &DataFrame::X,
+    &DataFrame::Y,     &DataFrame::Int,     &DataFrame::DeltaC, &DataFrame::Color,
+    &DataFrame::Group, &DataFrame::Trigger, &DataFrame::Temp};
+
+namespace {
 
 std::string Formatted(const char* format, const std::tm& when) {
     char text[16];
@@ -30,12 +36,15 @@ std::string WriteAndClose(std::FILE* file, const std::string& bytes) {
 } // namespace
 
 std::string RecordFileHeader(const std::string& panelId) {
-    std::string header = "\nRECORD RESULTS OF: KANDELO4 QVX Scope V1.1\r\n";
+    using namespace recfmt;
+    std::string header = "\n" + std::string(Title) + Program + LineEnd;
     if (!panelId.empty())
-        header += "PANEL ID: " + panelId + "\r\n";
-    header += "\r\n";
-    for (const char* title : ColumnTitles)
-        header += std::string(title) + (title == ColumnTitles[12] ? "\r\n" : "\t");
+        header += PanelId + panelId + LineEnd;
+    header += LineEnd;
+    for (int c = 0; c < Columns; ++c) {
+        header += ColumnTitles[c];
+        header += c + 1 < Columns ? std::string(1, Separator) : LineEnd;
+    }
     return header;
 }
 
@@ -58,11 +67,11 @@ std::string RecordGapText(double from, double to) {
 }
 
 std::string RecordFileLine(const DataFrame& frame, const std::tm& when) {
-    std::string line = Formatted("%m-%d-%Y", when) + "\t" + Formatted("%H:%M:%S", when);
-    for (int16_t value : {frame.Red, frame.Green, frame.Blue, frame.X, frame.Y, frame.Int,
-                          frame.DeltaC, frame.Color, frame.Group, frame.Trigger, frame.Temp})
-        line += "\t" + std::to_string(value);
-    return line + "\r\n";
+    using namespace recfmt;
+    std::string line = Formatted(DateFormat, when) + Separator + Formatted(TimeFormat, when);
+    for (int16_t DataFrame::*field : SignalFields)
+        line += Separator + std::to_string(frame.*field);
+    return line + LineEnd;
 }
 
 std::string AppendToFile(const std::string& path, const std::string& bytes) {

@@ -9,6 +9,23 @@
 
 constexpr double MinRecordInterval = 0.25;
 
+// The record file's format, shared by the writer and the reader.
+namespace recfmt {
+constexpr const char* Title = "RECORD RESULTS OF: ";
+constexpr const char* Program = "KANDELO4 QVX Scope V1.1";
+constexpr const char* PanelId = "PANEL ID: ";
+constexpr const char* LineEnd = "\r\n";
+constexpr char Separator = '\t';
+constexpr const char* DateFormat = "%m-%d-%Y";
+constexpr const char* TimeFormat = "%H:%M:%S";
+constexpr int Signals = 11;
+constexpr int Columns = 2 + Signals;
+// DATE, TIME, then one column per signal.
+extern const char* const ColumnTitles[Columns];
+// The frame field of each signal column, in column order.
+extern int16_t DataFrame::*const SignalFields[Signals];
+} // namespace recfmt
+
 // A lone LF, the title line, "PANEL ID: " only when panelId is set, an
 // empty line and the 13 column titles; CR LF after each line.
 std::string RecordFileHeader(const std::string& panelId);

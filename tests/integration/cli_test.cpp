@@ -2,6 +2,7 @@
 // and a pseudo-terminal: round trips through files, diff, the exit codes and
 // reasons of every failure, and files shared with the tool.
 #include "../unit/files_param_layout.h"
+#include "../unit/record_lines.h"
 #include "params/params.h"
 #include "platform/popup.h"
 #include "platform/ui.h"
@@ -457,10 +458,77 @@ TEST(CliFailures, NoSensorWrongFirmwareAndBadArguments) {
     }
     CliRun help = Cli({"--help"});
     EXPECT_EQ(help.code, 0);
-    for (const char* command :
-         {"identify", "get FILE", "send FILE", "diff FILE", "record FILE", "hwinfo FILE"})
+    for (const char* command : {"identify", "get FILE", "send FILE", "diff FILE", "record FILE",
+                                "hwinfo FILE", "stats FILE"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
     EXPECT_EQ(Cli({"--version"}).out.rfind("kandelo4-qvx-cli 1.1", 0), 0u);
+}
+
+// RED 10, 20, 30, 60 a second apart, a line of another kind, RED 100 an hour
+// later; GREEN twice RED, TEMP 41.
+TEST(CliStats, PrintsTheStatisticsOfTheSpanAndNamesTheLinesLeftOut) {
+    std::string path =
+        (fs::temp_directory_path() / ("k4stats_" + std::to_string(getpid()))).string();
+    std::string bytes = RecordFileHeader("L3");
+    auto line = [](int hour, int second, int16_t red) {
+        DataFrame f{};
+        f.Red = red;
+        f.Green = int16_t(2 * red);
+        f.Temp = 41;
+        return RecordLineAt(f, hour, 0, second);
+    };
+    bytes += line(9, 0, 10) + line(9, 1, 20) + line(9, 2, 30) + line(9, 3, 60) + "garbage\r\n" +
+             line(10, 3, 100);
+    WriteBytes(path, bytes);
+
+    CliRun span =
+        Cli({"stats", path, "--from", "03-14-2014 09:00:01", "--to", "03-14-2014 09:00:03"});
+    EXPECT_EQ(span.code, 0) << span.err;
+    EXPECT_EQ(span.err, "kandelo4-qvx-cli: " + path + " line 10: 13 fields expected, 1 found\n");
+    EXPECT_EQ(span.out, path + ": 5 lines in 2 runs\n"
+                               "03-14-2014 09:00:01 - 03-14-2014 09:00:03: 3 lines\n"
+                               "               MEAN     MIN     MAX    STD DEV\n"
+                               "RED           36.67      20      60      20.82\n"
+                               "GREEN         73.33      40     120      41.63\n"
+                               "BLUE           0.00       0       0       0.00\n"
+                               "X s            0.00       0       0       0.00\n"
+                               "Y i            0.00       0       0       0.00\n"
+                               "INT M          0.00       0       0       0.00\n"
+                               "delta C        0.00       0       0       0.00\n"
+                               "COLOR          0.00       0       0       0.00\n"
+                               "GROUP          0.00       0       0       0.00\n"
+                               "TRIGGER        0.00       0       0       0.00\n"
+                               "TEMP          41.00      41      41       0.00\n");
+
+    CliRun all = Cli({"stats", path});
+    EXPECT_EQ(all.code, 0) << all.err;
+    EXPECT_NE(all.out.find("03-14-2014 09:00:00 - 03-14-2014 10:00:03: 5 lines\n"),
+              std::string::npos)
+        << all.out;
+    EXPECT_NE(all.out.find("RED           44.00      10     100      36.47\n"), std::string::npos)
+        << all.out;
+
+    CliRun none = Cli({"stats", path, "--from", "03-15-2014 00:00:00"});
+    EXPECT_EQ(none.code, 0) << none.err;
+    EXPECT_NE(none.out.find("no line in the span"), std::string::npos) << none.out;
+
+    WriteBytes(path, "name;red\r\nx;1\r\n");
+    CliRun other = Cli({"stats", path});
+    EXPECT_EQ(other.code, 5);
+    EXPECT_NE(other.err.find(path + " is not a record file"), std::string::npos) << other.err;
+    fs::remove(path);
+    CliRun missing = Cli({"stats", path});
+    EXPECT_EQ(missing.code, 5);
+    EXPECT_NE(missing.err.find("No such file"), std::string::npos) << missing.err;
+
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"stats", path, "--from", "09:00:00"},
+             {"stats", path, "--from", "03-14-2014 09:00:02", "--to", "03-14-2014 09:00:01"},
+             {"get", "f.ini", "--from", "03-14-2014 09:00:00"}}) {
+        CliRun bad = Cli(args);
+        EXPECT_EQ(bad.code, 2) << args[2] << " " << args[3];
+        EXPECT_NE(bad.err.find("see --help"), std::string::npos) << bad.err;
+    }
 }
 
 } // namespace
