@@ -21,10 +21,9 @@ void ShowChildPanelDisp(int panel) {
     CurrentChild = panel;
     const PanelHandles& p = Handles;
     bool known = false;
-    for (int child : {p.DataPanel, p.GraphPanel, p.TeachMeanPanel, p.TeachRecordPanel, p.ScopePanel,
-                      p.DoubleParaPanel}) {
-        HidePanel(child);
-        known = known || child == panel;
+    for (auto child : ChildPanels) {
+        HidePanel(p.*child);
+        known = known || p.*child == panel;
     }
     DisplayPanel(known ? panel : p.DataPanel);
 }

@@ -12,6 +12,11 @@ struct PanelHandles {
     int DataRgbPage = 0, DataXyIntPage = 0, Data2DPage = 0, Data3DPage = 0;
 };
 
+// The child panels that share the main window's right side, one at a time.
+inline constexpr int PanelHandles::*ChildPanels[] = {
+    &PanelHandles::DataPanel,        &PanelHandles::GraphPanel, &PanelHandles::TeachMeanPanel,
+    &PanelHandles::TeachRecordPanel, &PanelHandles::ScopePanel, &PanelHandles::DoubleParaPanel};
+
 // The loaded panels; all zero before loading and after discarding.
 const PanelHandles& Panels();
 // Write access for the one that loads and discards them: the shell (and a

@@ -28,10 +28,6 @@ const char* const GridHelp =
     "tolerance off: TEACH DATA TO leaves the tolerances alone. \nTeach tolerance on: TEACH DATA "
     "TO writes the default tolerances.";
 
-void SetCell(int row, int col, int value) {
-    SetTableCellVal(Panels().TeachTablePage, TT_TABLE, row, col, value);
-}
-
 int TolOffItem = 0;
 int TolOnItem = 0;
 
@@ -71,7 +67,7 @@ void FillSelection(int value) {
     CellRect s = Selection();
     if (Empty(s))
         return;
-    ForSelectedCells(s, [value](int row, int col) { SetCell(row, col, value); });
+    ForSelectedCells(s, [value](int row, int col) { SetTeachCell(row, col, value); });
     AfterGridChange();
 }
 
@@ -101,7 +97,7 @@ void CBF_GridCttIncrementSelectionWith(int, int, int, void*) {
         return;
     uint16_t v = uint16_t(first);
     ForSelectedCells(s, [&v, step](int row, int col) {
-        SetCell(row, col, v);
+        SetTeachCell(row, col, v);
         v = uint16_t(v + step);
     });
     AfterGridChange();
@@ -120,6 +116,10 @@ void CBF_GridCttTeachTolOn(int, int, int, void*) {
 }
 
 } // namespace
+
+void SetTeachCell(int row, int col, int value) {
+    SetTableCellVal(Panels().TeachTablePage, TT_TABLE, row, col, value);
+}
 
 void ReadTeachRowIndex() {
     int row = 0;

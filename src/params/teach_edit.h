@@ -5,6 +5,8 @@
 
 #include "platform/ui.h"
 
+// One cell of the TEACH TABLE grid.
+void SetTeachCell(int row, int col, int value);
 // No.: into TeachRowIndex.
 void ReadTeachRowIndex();
 // With auto increment on, No.: moves to the row after TeachRowIndex (63 at most).

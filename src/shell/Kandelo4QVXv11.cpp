@@ -67,10 +67,6 @@ const PanelLoad LoadOrder[] = {
     {&PanelHandles::PasswordPanel, PANEL_PASSWORD, false},
 };
 
-int PanelHandles::*const ChildPanels[] = {
-    &PanelHandles::DataPanel,        &PanelHandles::GraphPanel, &PanelHandles::TeachMeanPanel,
-    &PanelHandles::TeachRecordPanel, &PanelHandles::ScopePanel, &PanelHandles::DoubleParaPanel};
-
 int PanelHandles::*const MainPages[] = {
     &PanelHandles::ConnectionPage,      &PanelHandles::ParameterPage,
     &PanelHandles::GroupHoldPage,       &PanelHandles::TeachTablePage,

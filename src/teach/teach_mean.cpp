@@ -107,10 +107,6 @@ int TeachCell(int gridRow, int col) {
     return value;
 }
 
-void SetTeachCell(int gridRow, int col, int value) {
-    SetTableCellVal(Panels().TeachTablePage, TT_TABLE, gridRow, col, value);
-}
-
 // "VALUE CTO", "d (X/Y)", "d (X/Y)+VALUE CTO" and the like; the choice stays.
 void NameChoices(int ring, const std::string& value, const std::string& delta) {
     const std::string labels[3] = {value, delta, delta + "+" + value};

@@ -35,15 +35,11 @@ Tolerances DefaultTolerances(uint16_t evalMode, uint16_t calcMode, uint16_t powe
     return {color, firstHit ? (dyn ? 50 : 100) : (dyn ? 100 : 200)};
 }
 
-void SetCell(int row, int col, int value) {
-    SetTableCellVal(Panels().TeachTablePage, TT_TABLE, row, col, value);
-}
-
 void TeachThresholds() {
     const DataFrame& f = LiveData().MeasurementFrame;
     const int16_t values[ThdRows] = {f.Red, f.Green, f.Blue};
     for (int row = 0; row < ThdRows; ++row)
-        SetCell(row + 1, 1, values[row]);
+        SetTeachCell(row + 1, 1, values[row]);
 }
 
 void TeachLiveRow() {
@@ -51,14 +47,14 @@ void TeachLiveRow() {
     const DataFrame& f = LiveData().MeasurementFrame;
     bool view3D = Is3D(p.CalculationMode);
     int row = ParaPanels().TeachRowIndex + 1;
-    SetCell(row, 1, f.X);
-    SetCell(row, 2, f.Y);
-    SetCell(row, view3D ? 3 : 4, f.Int);
-    SetCell(row, 6, f.DoubleParaSet);
+    SetTeachCell(row, 1, f.X);
+    SetTeachCell(row, 2, f.Y);
+    SetTeachCell(row, view3D ? 3 : 4, f.Int);
+    SetTeachCell(row, 6, f.DoubleParaSet);
     if (ParaPanels().TeachToleranceOff != 1) {
         Tolerances t = DefaultTolerances(p.EvaluationMode, p.CalculationMode, p.PowerMode);
-        SetCell(row, view3D ? 4 : 3, t.color);
-        SetCell(row, 5, t.column5);
+        SetTeachCell(row, view3D ? 4 : 3, t.color);
+        SetTeachCell(row, 5, t.column5);
     }
     AdvanceTeachRow();
 }
