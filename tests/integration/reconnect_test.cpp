@@ -17,11 +17,11 @@
 #include "tool_fixture.h"
 #include "ui/ids.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <unistd.h>
 
@@ -171,11 +171,11 @@ TEST_P(Reconnect, ATimedRecordingGoesOnAppendingAndNamesTheGap) {
     EXPECT_EQ(DataLines(path), 16u) << "every line before and after the gap";
     ASSERT_FALSE(PopupLog().empty());
     const std::string closing = PopupLog().back().text;
-    EXPECT_TRUE(std::regex_match(closing, std::regex("File has been saved!\n\nNo lines while the "
-                                                     "sensor was away:\n"
-                                                     "\\d\\d:\\d\\d:\\d\\d - \\d\\d:\\d\\d:\\d\\d "
-                                                     "\\(\\d+ s\\)")))
-        << closing;
+    const QRegularExpression expected(
+        QRegularExpression::anchoredPattern("File has been saved!\n\nNo lines while the sensor was "
+                                            "away:\n\\d\\d:\\d\\d:\\d\\d - "
+                                            "\\d\\d:\\d\\d:\\d\\d \\(\\d+ s\\)"));
+    EXPECT_TRUE(expected.match(QString::fromStdString(closing)).hasMatch()) << closing;
     EXPECT_TRUE(Has(StatusBoxText(), "RECORDING GAP ")) << StatusBoxText();
 }
 
@@ -297,8 +297,9 @@ TEST_F(SensorField, TheReconnectTimeIsKeptInASectionOfItsOwn) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_TRUE(Has(text.str(), "[RECONNECT]")) << text.str();
-    std::string older = std::regex_replace(text.str(), std::regex("\\[RECONNECT\\][^\\[]*"), "");
-    std::ofstream(file) << older;
+    const QString older =
+        QString::fromStdString(text.str()).remove(QRegularExpression("\\[RECONNECT\\][^\\[]*"));
+    std::ofstream(file) << older.toStdString();
     EXPECT_EQ(ReadConnectionSettings(file.string()).reconnectSeconds, DefaultReconnectSeconds);
     SetCtrlVal(Panels().ConnectionPage, CONN_RECONNECT, 17);
     GetConnectionSettingsFromFile();

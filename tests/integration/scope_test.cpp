@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -36,7 +37,6 @@
 #include <fstream>
 #include <map>
 #include <pty.h>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <termios.h>
@@ -501,18 +501,21 @@ std::vector<PdfItem> PdfLayout(const std::string& pdf, const std::string& scratc
     const std::string text = xml.str();
     std::map<std::string, int> fontSizes;
     std::vector<PdfItem> items;
-    const std::regex tag(R"re(<(fontspec|text|image)\b([^>]*)>)re");
-    for (std::sregex_iterator m(text.begin(), text.end(), tag), end; m != end; ++m) {
-        const std::string kind = (*m)[1], attributes = (*m)[2];
+    const QString all = QString::fromStdString(text);
+    const QRegularExpression tag(R"re(<(fontspec|text|image)\b([^>]*)>)re");
+    for (QRegularExpressionMatchIterator it = tag.globalMatch(all); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const std::string kind = m.captured(1).toStdString();
+        const std::string attributes = m.captured(2).toStdString();
         if (kind == "fontspec") {
             fontSizes[Attribute(attributes, "id")] = std::stoi(Attribute(attributes, "size"));
             continue;
         }
         std::string content;
         if (kind == "text") {
-            size_t from = size_t(m->position() + m->length());
-            std::string inner = text.substr(from, text.find("</text>", from) - from);
-            content = std::regex_replace(inner, std::regex("<[^>]*>"), "");
+            const qsizetype from = m.capturedEnd();
+            QString inner = all.mid(from, all.indexOf("</text>", from) - from);
+            content = inner.remove(QRegularExpression("<[^>]*>")).toStdString();
         }
         items.push_back({kind == "image", content, std::stod(Attribute(attributes, "top")),
                          kind == "text" ? fontSizes[Attribute(attributes, "font")] : 0});
