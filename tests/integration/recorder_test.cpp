@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -295,14 +296,15 @@ TEST_P(RecordFromSensor, ALinkFailureEndsTheRecordingWithItsReportAndTheClosingM
         PopupLogClear();
         Recorder().RecordedCount = 0;
         if (c.mode == 3) {
-            int edges = 0;
-            During([this, &edges] {
+            // The step outlives this case when the failure comes first.
+            auto edges = std::make_shared<int>(0);
+            During([this, edges] {
                 if (Loop().TransferActive != 1 ||
-                    Shown(Panels().RecorderPage, REC_FRAMECOUNTER) != edges)
+                    Shown(Panels().RecorderPage, REC_FRAMECOUNTER) != *edges)
                     return false;
                 sim_.Command("in0 on");
                 sim_.Command("in0 off");
-                return ++edges == 2;
+                return ++*edges == 2;
             });
         }
         Start(c.button);
