@@ -97,7 +97,8 @@ int SelectOne(int panel, int control, std::span<const int> group) {
 
 // The connection settings the waits read; none may change while an
 // operation runs.
-const int TransportControls[] = {CONN_KIND, CONN_COMPORT, CONN_BAUD, CONN_SERVER, CONN_PORTNUMBER};
+const int TransportControls[] = {CONN_KIND,   CONN_COMPORT,    CONN_BAUD,
+                                 CONN_SERVER, CONN_PORTNUMBER, CONN_RECONNECT};
 
 // SEND and GET: a file transfer at once; a sensor transfer as an operation
 // of its own when no loop runs, else a request the GO loop serves at its

@@ -118,8 +118,9 @@ class Guard : public SimSuite {
                 << c.name << " while " << running;
         }
         EXPECT_STREQ(RunningSensorOperation(), running);
-        EXPECT_TRUE(GetCtrlDimmed(Panels().ConnectionPage, CONN_KIND))
-            << "dimmed while " << running;
+        for (int setting : {CONN_KIND, CONN_RECONNECT})
+            EXPECT_TRUE(GetCtrlDimmed(Panels().ConnectionPage, setting))
+                << setting << " dimmed while " << running;
         EXPECT_EQ(LoggedRequests(*sensor_).size(), before) << "a request in between";
 
         int kind = link.ConnectionKind;
