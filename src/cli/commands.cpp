@@ -244,12 +244,8 @@ void PrintRestored(const SensorLink& link) {
                  unsigned(link.SerialNumber));
 }
 
-struct Gap {
-    double from, to;
-};
-
 // A lost sensor is sought again (Recover); the turn it cost is requested anew.
-int RecordFrame(SensorLink& link, const std::string& path, std::vector<Gap>& gaps) {
+int RecordFrame(SensorLink& link, const std::string& path, std::vector<RecordGap>& gaps) {
     while (link.ExchangeWithoutPayload(proto::OrderDataFrame, 0) != 1) {
         if (link.Recover() != 1)
             return Failure(ExitLink, link.StatusText);
@@ -277,7 +273,7 @@ int Record(SensorLink& link, const CliOptions& o) {
     link.ReconnectSeconds = o.reconnect;
     LossResumable resumable(link);
     Loop().TransferActive = 1;
-    std::vector<Gap> gaps;
+    std::vector<RecordGap> gaps;
     double start = Timer();
     long recorded = 0;
     long scheduled = 0;
@@ -300,7 +296,7 @@ int Record(SensorLink& link, const CliOptions& o) {
     }
     std::fprintf(stderr, "\n");
     std::printf("%ld frames -> %s\n", recorded, o.file.c_str());
-    for (const Gap& g : gaps)
+    for (const RecordGap& g : gaps)
         std::printf("gap %s\n", RecordGapText(g.from, g.to).c_str());
     return ExitOk;
 }

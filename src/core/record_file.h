@@ -32,8 +32,12 @@ std::string RecordFileHeader(const std::string& panelId);
 // DATE, TIME and the 11 frame values, TAB-separated, ended by CR LF.
 std::string RecordFileLine(const DataFrame& frame, const std::tm& when);
 
-// A gap in a recording, times of day from seconds since the epoch:
-// "HH:MM:SS - HH:MM:SS (N s)".
+// A gap in a recording: when the sensor went away and when it was back,
+// seconds since the epoch.
+struct RecordGap {
+    double from, to;
+};
+// Times of day: "HH:MM:SS - HH:MM:SS (N s)".
 std::string RecordGapText(double from, double to);
 
 // Appends bytes to the file, creating it when missing; the file is closed

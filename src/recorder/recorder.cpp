@@ -43,10 +43,6 @@ struct WriteFailures {
     std::string reason;
 } Unwritten;
 
-// Times of day, seconds since the epoch.
-struct RecordGap {
-    double from, to;
-};
 std::vector<RecordGap> Gaps;
 
 std::string GapsText() {
