@@ -31,7 +31,8 @@ const char* const SetHelp = "Select the parameter set the column reads from the 
 const char* const ReadHelp =
     "Reads every chosen source. The panels keep their values. \nThe sensor reads its EEPROM only "
     "into its RAM: the RAM is read before \nand written back afterwards.";
-const char* const OnlyHelp = "Shows only the lines whose sources differ.";
+const char* const OnlyHelp = "Shows only the lines whose sources differ. \nValues apart from the "
+                             "first source's are red.";
 const char* const FileToRamHelp =
     "Writes the FILE column's parameter file into the set of the SENSOR RAM column.";
 const char* const RamToEepromHelp = "Stores both sets of the sensor's RAM in its EEPROM.";
@@ -42,6 +43,9 @@ const char* const ChooseFirst = "Choose %s as sources first.";
 const char* const WrittenBack = "THE SENSOR'S RAM WAS READ BEFORE ITS EEPROM AND WRITTEN BACK AS "
                                 "IT WAS.";
 constexpr int Plain = 0xFFFFFF;
+constexpr int PlainText = 0x000000;
+// A value apart from the first column's, which the others are read against.
+constexpr int DeviatingText = 0xC00000;
 constexpr int LinesPerRow = TeachCells + 2;
 
 struct Column {
@@ -213,7 +217,9 @@ void ShowRead() {
         SetTableColumnLabel(Panel(), CMP_TABLE, column + 2,
                             name.empty() ? "SOURCE " + std::to_string(column + 1) : name);
     }
-    SetTableCellRangeBackColor(Panel(), CMP_TABLE, {1, 1, CompareLines, 1 + CompareColumns}, Plain);
+    const CellRect all = {1, 1, CompareLines, 1 + CompareColumns};
+    SetTableCellRangeBackColor(Panel(), CMP_TABLE, all, Plain);
+    SetTableCellRangeTextColor(Panel(), CMP_TABLE, all, PlainText);
     s.differences = 0;
     for (int line = 0; line < CompareLines; ++line) {
         SetTableCellVal(Panel(), CMP_TABLE, line + 1, 1, LineLabel(line));
@@ -225,7 +231,11 @@ void ShowRead() {
                             c.read ? ValueText(line, c.image) : std::string());
             if (!c.read)
                 continue;
-            differs = differs || (first && LineValue(line, *first) != LineValue(line, c.image));
+            if (first && LineValue(line, *first) != LineValue(line, c.image)) {
+                differs = true;
+                SetTableCellRangeTextColor(Panel(), CMP_TABLE, {line + 1, column + 2, 1, 1},
+                                           DeviatingText);
+            }
             first = first ? first : &c.image;
         }
         s.differs[line] = differs;
@@ -322,6 +332,8 @@ void ShowChoice(int column) {
     SetCtrlVal(Panel(), CMP_SOURCE1 + 3 * column, c.source);
     SetCtrlVal(Panel(), CMP_SET1 + 3 * column, int(c.set));
     ResetTextBox(Panel(), CMP_FILE1 + 3 * column, c.source == SourceFile ? c.path : "");
+    SetCtrlDimmed(Panel(), CMP_SET1 + 3 * column,
+                  c.source != SourceRam && c.source != SourceEeprom);
 }
 
 // The file dialog starts where the tool's parameter files were last chosen.
@@ -466,8 +478,8 @@ int CBF_ButtonFileToRam(int, int, Ev event, void*, int, int) {
     if (WriteParaSetImage(ToolLink(), set, image, &resets) != 1)
         Reported("FILE -> RAM FAILED: " + OneLine(ToolLink().StatusText));
     else
-        Reported(FileName(from.path) + " WAS WRITTEN INTO " + target + ": " + SetContents +
-                 ".\n" + ResetsText(resets));
+        Reported(FileName(from.path) + " WAS WRITTEN INTO " + target + ": " + SetContents + ".\n" +
+                 ResetsText(resets));
     return 0;
 }
 

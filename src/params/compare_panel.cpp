@@ -15,7 +15,7 @@ constexpr int TableTop = 220;
 constexpr double Third = 1.0 / 3;
 
 // Per column: its source, its set and the file it reads; the room beyond
-// the defined width is shared by the three columns.
+// the defined width is shared by the three columns' sources and files.
 std::vector<CtrlDef> SourceControls(int column) {
     const std::string number = std::to_string(column + 1);
     const int left = 8 + column * ColumnStep;
@@ -26,22 +26,22 @@ std::vector<CtrlDef> SourceControls(int column) {
              .label = "SOURCE " + number,
              .top = SourceTop,
              .left = left,
-             .width = 150,
+             .width = 140,
              .callback = CBF_RingCompareSource,
              .items = {{"NONE", SourceNone},
                        {"SENSOR RAM", SourceRam},
                        {"SENSOR EEPROM", SourceEeprom},
                        {"FILE", SourceFile}},
-             .stretch = {.moveX = move, .growX = Third / 2}},
+             .stretch = {.moveX = move, .growX = Third}},
             {.id = first + 1,
              .kind = Ctl::Ring,
              .label = "SOURCE " + number + " SET",
              .top = SourceTop,
-             .left = left + 156,
+             .left = left + 146,
              .width = 84,
              .callback = CBF_RingCompareSet,
              .items = {{"SET 0", 0}, {"SET 1", 1}},
-             .stretch = {.moveX = move + Third / 2, .growX = Third / 2}},
+             .stretch = {.moveX = move + Third}},
             {.id = first + 2,
              .kind = Ctl::TextDisplay,
              .label = "SOURCE " + number + " FILE",

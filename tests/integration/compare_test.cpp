@@ -68,9 +68,11 @@ int VisibleLines() {
     return visible;
 }
 
-void Choose(int column, int source, int set = 0) {
-    ASSERT_GE(UserSetVal(Panel(), CMP_SET1 + 3 * column, set), 0);
+// A sensor source with set 0; the set of the others is dimmed.
+void Choose(int column, int source) {
     ASSERT_GE(UserSetVal(Panel(), CMP_SOURCE1 + 3 * column, source), 0);
+    const bool sensor = source == SourceRam || source == SourceEeprom;
+    EXPECT_EQ(UserSetVal(Panel(), CMP_SET1 + 3 * column, 0) >= 0, sensor);
 }
 
 void Fire(int control) {
