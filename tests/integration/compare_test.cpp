@@ -214,12 +214,26 @@ TEST_P(Compare, SensorToFileThenFileAgainstRamShowsNone) {
     std::filesystem::remove(path);
 }
 
-// READ and the filter through their widgets, as a mouse reaches them.
+// A file that cannot be written is said, never taken for saved.
+TEST_P(Compare, SensorToAFileThatCannotBeWrittenSaysSo) {
+    const std::string path = "/nonexistent-k4-folder/line3.ini";
+    PopupAnswerPath(path, FileSelectNew);
+    Choose(2, SourceFile);
+    PopupAnswerConfirm(1);
+    Fire(CMP_SENSORTOFILE);
+    EXPECT_EQ(PopupLog().back().text, "line3.ini COULD NOT BE WRITTEN: NOTHING WAS SAVED.");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// READ and the filter through their widgets, as a mouse or an assistive tool
+// reaches them.
 TEST_P(Compare, ClicksOnReadAndTheFilterShowTheDifferencesOnly) {
     QTest::mouseClick(static_cast<QAbstractButton*>(FindCtrl(Panel(), CMP_READ)->widget),
                       Qt::LeftButton);
     EXPECT_EQ(CompareDifferences(), 3);
     auto* only = static_cast<QAbstractButton*>(FindCtrl(Panel(), CMP_ONLYDIFF)->widget);
+    EXPECT_EQ(only->accessibleName(), "DIFFERENCES ONLY");
+    EXPECT_EQ(FindCtrl(Panel(), CMP_SOURCE1)->widget->accessibleName(), "SOURCE 1");
     QTest::mouseClick(only, Qt::LeftButton);
     EXPECT_TRUE(only->isChecked());
     EXPECT_EQ(VisibleLines(), 3);
