@@ -83,10 +83,6 @@ void GetOrDefault(const std::string& section, const std::string& key, uint16_t f
     }
 }
 
-} // namespace
-
-namespace {
-
 void AppendPara(const ParaBlock& para) {
     for (int i = 0; i < ParaCount; ++i)
         PutNumber(SectionParameter, ParaKeys[i].key, para.*ParaBlockOrder[i]);
