@@ -10,6 +10,7 @@ struct PanelHandles {
         RecorderPage = 0, CalibrationPage = 0, TableAttributesPage = 0, ScopePage = 0,
         OffsetPage = 0;
     int DataRgbPage = 0, DataXyIntPage = 0, Data2DPage = 0, Data3DPage = 0;
+    int ComparePanel = 0;
 };
 
 // The child panels that share the main window's right side, one at a time.

@@ -130,21 +130,11 @@ int Get(SensorLink& link, const CliOptions& o) {
 // The file into the working copy, with the tool's checks; a file that would
 // send defaults for missing values is refused.
 int LoadParameterFile(const std::string& path) {
-    IniHandle = Ini_New();
-    int read = Ini_ReadFromFile(IniHandle, path.c_str());
-    std::string refusal;
-    if (read == IniErrTooLarge)
-        refusal = "is too large to read";
-    else if (read != IniOk)
-        refusal = "cannot be read";
-    else if (GetGeneralInfoText(IniFileTypeKey) != ParameterFileType)
-        refusal = "is not a parameter file";
-    else if (GetGeneralInfoText(IniScopeVersionKey) != ScopeVersionText)
-        refusal = "is not of scope version " + std::string(ScopeVersionText);
-    else if (std::string missing = AcquireParaRecord() + AcquireTechVecRecord(); !missing.empty())
+    WorkingSetState& w = WorkingSet();
+    std::string missing;
+    std::string refusal = ReadParameterFile(path, &w.ParameterRecord, w.TeachTable, &missing);
+    if (refusal.empty() && !missing.empty())
         refusal = "lacks valid values for: " + missing;
-    Ini_Dispose(IniHandle);
-    IniHandle = nullptr;
     if (!refusal.empty())
         return Failure(ExitFile, path + " " + refusal);
     return ExitOk;

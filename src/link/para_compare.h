@@ -26,6 +26,9 @@ inline std::vector<ParaDifference> CompareParaSets(const ParaSetImage& first,
 int ReadParaSetImage(SensorLink& link, uint16_t set, ParaSetImage* image);
 int WriteParaSetImage(SensorLink& link, uint16_t set, const ParaSetImage& image, int* resets);
 
+// Order 3: the sensor stores both sets of its RAM in its EEPROM. 1 or -1.
+int StoreRamInEeprom(SensorLink& link);
+
 // Order 4; a sensor that reset EEPROM values to defaults is a notice only.
 int LoadEepromIntoRam(SensorLink& link);
 

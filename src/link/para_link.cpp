@@ -83,8 +83,12 @@ int WriteParaSet(SensorLink& link, uint16_t set, uint16_t memory) {
     if (WriteBlocks(link, set, w.ParameterRecord, w.TeachTable, &w.PlausibilityResets) != 1)
         return -1;
     if (memory == MemoryEeprom)
-        return link.SendRequest(proto::OrderStoreEeprom, 0, 0);
+        return StoreRamInEeprom(link);
     return 1;
+}
+
+int StoreRamInEeprom(SensorLink& link) {
+    return link.SendRequest(proto::OrderStoreEeprom, 0, 0);
 }
 
 int ReadParaSet(SensorLink& link, uint16_t set, uint16_t memory) {

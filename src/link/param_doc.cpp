@@ -83,18 +83,15 @@ void GetOrDefault(const std::string& section, const std::string& key, uint16_t f
     }
 }
 
-} // namespace
-
-void AppendParaToIniHandle() {
+void AppendPara(const ParaBlock& para) {
     for (int i = 0; i < ParaCount; ++i)
-        PutNumber(SectionParameter, ParaKeys[i].key,
-                  WorkingSet().ParameterRecord.*ParaBlockOrder[i]);
+        PutNumber(SectionParameter, ParaKeys[i].key, para.*ParaBlockOrder[i]);
 }
 
-void AppendTechVecToIniHandle() {
+void AppendTeach(const TeachRow* teach) {
     for (int r = 0; r < TeachRows; ++r) {
         std::string section = TeachSection(r);
-        const TeachRow& row = WorkingSet().TeachTable[r];
+        const TeachRow& row = teach[r];
         for (int c = 0; c < TeachCells; ++c)
             PutNumber(section, CellKey(c), row.cell[c]);
         PutNumber(section, "GROUP", row.group);
@@ -102,12 +99,12 @@ void AppendTechVecToIniHandle() {
     }
 }
 
-std::string AcquireParaRecord() {
+std::string AcquirePara(ParaBlock* para) {
     std::string lines;
     for (int i = 0; i < ParaCount; ++i) {
         bool missed = false;
         GetOrDefault(SectionParameter, ParaKeys[i].key, ParaKeys[i].fileDefault,
-                     &(WorkingSet().ParameterRecord.*ParaBlockOrder[i]), &missed);
+                     &(para->*ParaBlockOrder[i]), &missed);
         if (missed)
             lines +=
                 std::string(ParaKeys[i].reportName ? ParaKeys[i].reportName : ParaKeys[i].key) +
@@ -116,11 +113,11 @@ std::string AcquireParaRecord() {
     return lines;
 }
 
-std::string AcquireTechVecRecord() {
+std::string AcquireTeach(TeachRow* teach) {
     std::string lines;
     for (int r = 0; r < TeachRows; ++r) {
         std::string section = TeachSection(r);
-        TeachRow& row = WorkingSet().TeachTable[r];
+        TeachRow& row = teach[r];
         bool missed = false;
         for (int c = 0; c < TeachCells; ++c)
             GetOrDefault(section, CellKey(c), CellDefault, &row.cell[c], &missed);
@@ -132,15 +129,60 @@ std::string AcquireTechVecRecord() {
     return lines;
 }
 
+// IniHandle ends disposed whatever came of the read.
+std::string DisposeIniHandleWith(std::string refusal) {
+    Ini_Dispose(IniHandle);
+    IniHandle = nullptr;
+    return refusal;
+}
+
+} // namespace
+
+void AppendParaToIniHandle() {
+    AppendPara(WorkingSet().ParameterRecord);
+}
+
+void AppendTechVecToIniHandle() {
+    AppendTeach(WorkingSet().TeachTable);
+}
+
+std::string AcquireParaRecord() {
+    return AcquirePara(&WorkingSet().ParameterRecord);
+}
+
+std::string AcquireTechVecRecord() {
+    return AcquireTeach(WorkingSet().TeachTable);
+}
+
 int WriteParameterFile(const std::string& path) {
+    return WriteParameterFile(path, WorkingSet().ParameterRecord, WorkingSet().TeachTable);
+}
+
+int WriteParameterFile(const std::string& path, const ParaBlock& para, const TeachRow* teach) {
     IniHandle = Ini_New();
     PutGeneralInfo(ParameterFileType);
-    AppendParaToIniHandle();
-    AppendTechVecToIniHandle();
+    AppendPara(para);
+    AppendTeach(teach);
     int written = Ini_WriteToFile(IniHandle, path.c_str());
     Ini_Dispose(IniHandle);
     IniHandle = nullptr;
     return written;
+}
+
+std::string ReadParameterFile(const std::string& path, ParaBlock* para, TeachRow* teach,
+                              std::string* missing) {
+    IniHandle = Ini_New();
+    int read = Ini_ReadFromFile(IniHandle, path.c_str());
+    if (read == IniErrTooLarge)
+        return DisposeIniHandleWith("is too large to read");
+    if (read != IniOk)
+        return DisposeIniHandleWith("cannot be read");
+    if (GetGeneralInfoText(IniFileTypeKey) != ParameterFileType)
+        return DisposeIniHandleWith("is not a parameter file");
+    if (GetGeneralInfoText(IniScopeVersionKey) != ScopeVersionText)
+        return DisposeIniHandleWith("is not of scope version " + std::string(ScopeVersionText));
+    *missing = AcquirePara(para) + AcquireTeach(teach);
+    return DisposeIniHandleWith("");
 }
 
 std::vector<ParaDifference> CompareParaSets(const ParaBlock& para, const TeachRow* teach,

@@ -20,6 +20,13 @@ std::string AcquireTechVecRecord();
 // Writes the working copy as a parameter file (through a temporary file);
 // IniOk or the INI error.
 int WriteParameterFile(const std::string& path);
+// The same for a set held apart from the working copy.
+int WriteParameterFile(const std::string& path, const ParaBlock& para, const TeachRow* teach);
+// Reads a parameter file into a set held apart: empty, or why the file was
+// refused ("cannot be read", "is not a parameter file", ...); values it
+// lacks take their defaults and are named in *missing, one a line.
+std::string ReadParameterFile(const std::string& path, ParaBlock* para, TeachRow* teach,
+                              std::string* missing);
 // A value that differs between two sets, named as the parameter file names it:
 // a parameter by its key, which is also its panel label (section PARAMETER,
 // teachRow -1), a teach-table value by its row's section and CELL 0..5, GROUP

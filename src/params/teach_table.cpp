@@ -50,6 +50,10 @@ void ShowTeachColumnTitle(int column, bool visible) {
     ApplyTitle(column);
 }
 
+std::string TeachColumnTitle(int column) {
+    return Title[column];
+}
+
 void PaintGroupCells(const CellRect& range, int color) {
     SetTableCellRangeBackColor(Panels().GroupHoldPage, GH_GROUPTABLE, range, color);
 }

@@ -2,6 +2,7 @@
 // the tolerance columns and the grid callbacks.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/ui.h"
 
@@ -10,6 +11,8 @@ void SetTeachColumnTitles(uint16_t calculationMode, uint16_t evaluationMode);
 // Hides or shows one column title; a hidden title stays hidden when the
 // titles change.
 void ShowTeachColumnTitle(int column, bool visible);
+// The title of value column 1..6 for the modes last set, shown or not.
+std::string TeachColumnTitle(int column);
 // Clears the value cells of the TEACH TABLE.
 void ResetTable();
 // Rearranges the tolerance columns after CALCULATION MODE was committed.

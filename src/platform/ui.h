@@ -50,6 +50,7 @@ enum class Ctl {
     // colour patch, value 0xRRGGBB; a click opens the colour chooser
     ColorNumeric,
     Decoration, // sunken frame around a group of controls; takes mouse events
+    Check,      // check box with its label beside it, value 0/1
 };
 
 enum class NumType { Int, Double };
@@ -276,6 +277,9 @@ int GetTableRowLabelColor(int panel, int ctrl, int row);
 void SetTableRowLabel(int panel, int ctrl, int row, const std::string& label);
 void SetTableColumnLabel(int panel, int ctrl, int col, const std::string& label);
 int GetNumTableRows(int panel, int ctrl);
+// A hidden row keeps its cells; the rows are numbered as before.
+void SetTableRowVisible(int panel, int ctrl, int row, bool visible);
+bool GetTableRowVisible(int panel, int ctrl, int row);
 int GetNumTableColumns(int panel, int ctrl);
 void SetTableSelection(int panel, int ctrl, const CellRect& range);
 CellRect GetTableSelection(int panel, int ctrl);

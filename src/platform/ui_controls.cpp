@@ -2,6 +2,7 @@
 #include "platform/ui_internal.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
@@ -96,8 +97,8 @@ QString FormatNumber(const Control* c, double v) {
 }
 
 bool HasOwnLabel(Ctl kind) {
-    return kind != Ctl::Command && kind != Ctl::Toggle && kind != Ctl::TextMsg &&
-           kind != Ctl::Tab && kind != Ctl::Decoration;
+    return kind != Ctl::Command && kind != Ctl::Toggle && kind != Ctl::Check &&
+           kind != Ctl::TextMsg && kind != Ctl::Tab && kind != Ctl::Decoration;
 }
 
 // Connects a widget signal to an action on the control, looked up afresh so a
@@ -154,6 +155,12 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
         b->setChecked(def.init != 0);
         b->setStyleSheet(ToggleStyle);
         Hook(b, &QPushButton::clicked, panel, id, valueChange);
+        return b;
+    }
+    case Ctl::Check: {
+        auto* b = new QCheckBox(Q(def.label), parent);
+        b->setChecked(def.init != 0);
+        Hook(b, &QCheckBox::clicked, panel, id, valueChange);
         return b;
     }
     case Ctl::Binary: {
@@ -331,7 +338,8 @@ double GetNumber(const Control* c) {
     QWidget* w = c->widget;
     switch (c->kind) {
     case Ctl::Toggle:
-        return static_cast<QPushButton*>(w)->isChecked() ? 1 : 0;
+    case Ctl::Check:
+        return static_cast<QAbstractButton*>(w)->isChecked() ? 1 : 0;
     case Ctl::Binary:
         return w->findChildren<QRadioButton*>().value(1)->isChecked() ? 1 : 0;
     case Ctl::Numeric:
@@ -406,7 +414,8 @@ void SetNumber(Control* c, double v) {
     QSignalBlocker block(w);
     switch (c->kind) {
     case Ctl::Toggle:
-        static_cast<QPushButton*>(w)->setChecked(v != 0);
+    case Ctl::Check:
+        static_cast<QAbstractButton*>(w)->setChecked(v != 0);
         break;
     case Ctl::Binary:
         w->findChildren<QRadioButton*>().value(v != 0 ? 1 : 0)->setChecked(true);
@@ -715,8 +724,8 @@ void SetCtrlLabel(int panel, int ctrl, const std::string& label) {
         c->label->setText(Q(label));
         c->label->resize(std::max(c->label->width(), c->label->sizeHint().width()),
                          c->label->height());
-    } else if (c->kind == Ctl::Command || c->kind == Ctl::Toggle)
-        static_cast<QPushButton*>(c->widget)->setText(Q(label));
+    } else if (c->kind == Ctl::Command || c->kind == Ctl::Toggle || c->kind == Ctl::Check)
+        static_cast<QAbstractButton*>(c->widget)->setText(Q(label));
     else if (c->kind == Ctl::TextMsg)
         static_cast<QLabel*>(c->widget)->setText(Q(label));
     NameForAssistiveTools(c, label);
@@ -728,8 +737,8 @@ std::string GetCtrlLabel(int panel, int ctrl) {
         return {};
     if (c->label)
         return c->label->text().toStdString();
-    if (c->kind == Ctl::Command || c->kind == Ctl::Toggle)
-        return static_cast<QPushButton*>(c->widget)->text().toStdString();
+    if (c->kind == Ctl::Command || c->kind == Ctl::Toggle || c->kind == Ctl::Check)
+        return static_cast<QAbstractButton*>(c->widget)->text().toStdString();
     if (c->kind == Ctl::TextMsg)
         return static_cast<QLabel*>(c->widget)->text().toStdString();
     return {};

@@ -480,6 +480,17 @@ int GetNumTableRows(int panel, int ctrl) {
     return t ? t->rowCount() : 0;
 }
 
+void SetTableRowVisible(int panel, int ctrl, int row, bool visible) {
+    QTableWidget* t = Table(panel, ctrl);
+    if (t && row >= 1 && row <= t->rowCount())
+        t->setRowHidden(row - 1, !visible);
+}
+
+bool GetTableRowVisible(int panel, int ctrl, int row) {
+    QTableWidget* t = Table(panel, ctrl);
+    return t && row >= 1 && row <= t->rowCount() && !t->isRowHidden(row - 1);
+}
+
 int GetNumTableColumns(int panel, int ctrl) {
     QTableWidget* t = Table(panel, ctrl);
     return t ? t->columnCount() : 0;

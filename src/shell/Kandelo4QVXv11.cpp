@@ -65,6 +65,7 @@ const PanelLoad LoadOrder[] = {
     {&PanelHandles::ColBigPanel, PANEL_COLBIG, false},
     {&PanelHandles::GroupBigPanel, PANEL_GROUPBIG, false},
     {&PanelHandles::PasswordPanel, PANEL_PASSWORD, false},
+    {&PanelHandles::ComparePanel, PANEL_COMPARE, false},
 };
 
 int PanelHandles::*const MainPages[] = {
@@ -156,7 +157,7 @@ void TakePageHandles() {
 
 void DiscardAllPanels() {
     const PanelHandles& p = Panels();
-    for (int panel : {p.MainPanel, p.ColBigPanel, p.GroupBigPanel, p.PasswordPanel})
+    for (int panel : {p.MainPanel, p.ColBigPanel, p.GroupBigPanel, p.PasswordPanel, p.ComparePanel})
         DiscardPanel(panel);
     LoadedPanels() = {};
 }

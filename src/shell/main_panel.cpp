@@ -1,3 +1,4 @@
+#include "params/compare.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
 #include "ui/panels.h"
@@ -54,6 +55,14 @@ PanelDef MainPanelDef() {
                 Command(MAIN_GET, "GET", SelectorTop, 1, CBF_ButtonGet, Key::F10),
                 Command(MAIN_GO, "GO", SetTop, 0, CBF_ButtonGo, Key::F11),
                 Command(MAIN_STOP, "STOP", SetTop, 1, CBF_ButtonStop, Key::F12),
+                {.id = MAIN_COMPARE,
+                 .kind = Ctl::Command,
+                 .label = "COMPARE...",
+                 .top = SetTop,
+                 .left = 8 + 2 * (SelectorWidth + 2),
+                 .width = 96,
+                 .height = 24,
+                 .callback = CBF_ButtonCompare},
                 {.id = MAIN_TAB,
                  .kind = Ctl::Tab,
                  .top = ChildTop,

@@ -4,6 +4,7 @@
 #include "connection/hwinfo.h"
 #include "link/com232.h"
 #include "link/para_link.h"
+#include "params/compare.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "params/rules.h"
@@ -76,6 +77,11 @@ const SensorCommand Commands[] = {
      Lock, R::RefusedOutsideGo},
     {&Panels().DoubleParaPanel, DP_ASSIGN3, "ASSIGN 3", CBF_ButtonAssign3, K::LastFrameReader, Op,
      Lock, R::RefusedOutsideGo},
+    {&Panels().ComparePanel, CMP_READ, "COMPARE READ", CBF_ButtonCompareRead, K::Exclusive},
+    {&Panels().ComparePanel, CMP_FILETORAM, "FILE -> RAM", CBF_ButtonFileToRam, K::Exclusive},
+    {&Panels().ComparePanel, CMP_RAMTOEEPROM, "RAM -> EEPROM", CBF_ButtonRamToEeprom, K::Exclusive},
+    {&Panels().ComparePanel, CMP_SENSORTOFILE, "SENSOR -> FILE", CBF_ButtonSensorToFile,
+     K::Exclusive},
 };
 
 // Not sensor commands, but what an operation reads: dimmed with it.

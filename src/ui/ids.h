@@ -15,6 +15,7 @@ enum : int {
     PANEL_TEACHMEAN = 9,
     PANEL_TEACHRECORD = 10,
 };
+enum : int { PANEL_COMPARE = 24 };
 
 // Panels shown as tab pages.
 enum : int {
@@ -69,6 +70,7 @@ enum : int {
     MAIN_GET,
     MAIN_GO,
     MAIN_STOP,
+    MAIN_COMPARE,
 };
 
 // ConnectionPage
@@ -381,4 +383,26 @@ enum : int {
     SP_SCANNING,
     SP_ZOOM,
     SP_CLOSE,
+};
+
+// ComparePanel: per source its kind, set and file; the commands, the filter,
+// the status line and the table
+enum : int {
+    CMP_SOURCE1 = 2, // source, set and file of each column follow in order
+    CMP_SET1,
+    CMP_FILE1,
+    CMP_SOURCE2,
+    CMP_SET2,
+    CMP_FILE2,
+    CMP_SOURCE3,
+    CMP_SET3,
+    CMP_FILE3,
+    CMP_READ,
+    CMP_ONLYDIFF,
+    CMP_FILETORAM,
+    CMP_RAMTOEEPROM,
+    CMP_SENSORTOFILE,
+    CMP_CLOSE,
+    CMP_STATUS,
+    CMP_TABLE,
 };

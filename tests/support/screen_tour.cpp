@@ -1,10 +1,14 @@
 #include "screen_tour.h"
 
 #include "core/para_record.h"
+#include "params/compare.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -57,6 +61,27 @@ TourStop Window(std::string name, int panel) {
     return {std::move(name), [panel] { DisplayPanel(panel); }, panel};
 }
 
+// Sensor RAM, EEPROM and a file side by side, apart in a few values.
+void CompareWithDifferences() {
+    const int panel = Panels().ComparePanel;
+    DisplayPanel(panel);
+    PopupAnswerPath("line3.ini", FileSelectExisting);
+    const int sources[CompareColumns] = {SourceRam, SourceEeprom, SourceFile};
+    for (int column = 0; column < CompareColumns; ++column)
+        UserSetVal(panel, CMP_SOURCE1 + 3 * column, sources[column]);
+    ParaSetImage images[CompareColumns];
+    images[0].para = WorkingSet().ParameterRecord;
+    std::copy(std::begin(WorkingSet().TeachTable), std::end(WorkingSet().TeachTable),
+              images[0].teach);
+    images[1] = images[2] = images[0];
+    images[1].para.Power += 40;
+    images[1].para.CalculationMode = CalcSiM3D;
+    images[2].para.Gain = 8;
+    images[2].teach[1].cell[2] = 95;
+    const bool read[CompareColumns] = {true, true, true};
+    ShowComparison(images, read);
+}
+
 } // namespace
 
 std::vector<TourStop> TourStops() {
@@ -80,6 +105,7 @@ std::vector<TourStop> TourStops() {
         Child(Panels().DoubleParaPanel);
     }));
     stops.push_back(Window("password", Panels().PasswordPanel));
+    stops.push_back({"compare", CompareWithDifferences, Panels().ComparePanel});
     return stops;
 }
 
