@@ -7,7 +7,7 @@ const std::vector<PanelDef>& ResourceDefs() {
         TeachMeanPanelDef(),      TeachRecordPanelDef(), ConnectionPageDef(),  ParameterPageDef(),
         GroupHoldPageDef(),       TeachTablePageDef(),   RecorderPageDef(),    CalibrationPageDef(),
         TableAttributesPageDef(), ScopePageDef(),        OffsetPageDef(),      RgbPageDef(),
-        XyIntPageDef(),           Graph2DPageDef(),      Graph3DPageDef(),
+        XyIntPageDef(),           Graph2DPageDef(),      Graph3DPageDef(),     ViewerPanelDef(),
     };
     return defs;
 }

@@ -18,6 +18,7 @@ PanelDef DoubleParaPanelDef();
 PanelDef ColBigPanelDef();
 PanelDef GroupBigPanelDef();
 PanelDef PasswordPanelDef();
+PanelDef ViewerPanelDef();
 
 PanelDef ConnectionPageDef();
 PanelDef ParameterPageDef();
