@@ -23,6 +23,7 @@ namespace {
 constexpr int PollMs = 50;
 constexpr int CursorGrabPixels = 5;
 constexpr int ClickPixels = 3;
+constexpr int LabelLines = 14; // pixels of a line of tick labels
 constexpr int CursorAColor = 0xD00000, CursorBColor = 0x0000D0;
 
 // One reading on its worker thread; the thread writes only this.
@@ -33,6 +34,14 @@ struct LoadJob {
     std::atomic<int> permille{0};
     RecordData result;
     std::thread worker;
+};
+
+// Record values are whole numbers: no tick between two of them.
+class WholeTicker : public QCPAxisTicker {
+  protected:
+    double getTickStep(const QCPRange& range) override {
+        return std::max(1.0, QCPAxisTicker::getTickStep(range));
+    }
 };
 
 class RecordPlot : public QCustomPlot {
@@ -118,6 +127,7 @@ class RecordPlot : public QCustomPlot {
         a_ = a;
         b_ = b;
         Redraw();
+        CursorsMoved();
     }
     double A() const { return a_; }
     double B() const { return b_; }
@@ -253,7 +263,7 @@ class RecordPlot : public QCustomPlot {
             x->setTickLabels(r == n - 1 || n == 0);
             if (r < n) {
                 rect->axis(QCPAxis::atLeft)->setLabel(Q(groups_[size_t(r)].label));
-                rect->axis(QCPAxis::atLeft)->ticker()->setTickCount(3);
+                rect->axis(QCPAxis::atLeft)->setTicker(QSharedPointer<WholeTicker>::create());
             }
             connect(x, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
                     [this](const QCPRange& range) { Follow(range); });
@@ -371,8 +381,15 @@ class RecordPlot : public QCustomPlot {
         // The widget's width: the axis rect's is known only after a layout,
         // and a few columns more than its pixels cost nothing.
         const int columns = std::max(1, width());
-        for (QCPAxisRect* rect : rects_)
+        // About a tick label's width across and two lines up between ticks.
+        const int rectHeight =
+            (height() - 2 * LabelLines) / int(std::max<size_t>(rects_.size(), 1));
+        for (QCPAxisRect* rect : rects_) {
             rect->axis(QCPAxis::atBottom)->ticker()->setTickCount(std::max(2, columns / 110));
+            rect->axis(QCPAxis::atLeft)
+                ->ticker()
+                ->setTickCount(std::clamp(rectHeight / (2 * LabelLines), 2, 6));
+        }
         for (auto& [signal, graph] : graphs_) {
             QVector<QCPGraphData> points;
             for (const RecordRun& run : data_.runs) {

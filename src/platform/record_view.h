@@ -49,6 +49,7 @@ void SetRecordBoxZoom(int panel, int ctrl, bool on);
 // The time range in view, seconds of the record clock.
 void SetRecordViewRange(int panel, int ctrl, double from, double to);
 void GetRecordViewRange(int panel, int ctrl, double* from, double* to);
+// Placing the cursors tells the frame's callback as a user's placing does.
 void SetRecordCursors(int panel, int ctrl, double a, double b);
 void GetRecordCursors(int panel, int ctrl, double* a, double* b);
 // A PNG of the view through a temporary file; "" or what went wrong.

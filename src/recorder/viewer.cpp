@@ -56,7 +56,7 @@ void ShowGroups() {
     for (const ViewerGroup& group : ViewerGroups) {
         if (!GroupShown(group))
             continue;
-        RecordAxisGroup axis{group.label, {}};
+        RecordAxisGroup axis{group.axisLabel, {}};
         for (int s = group.first; s < group.first + group.count; ++s)
             axis.members.push_back(s);
         axes.push_back(axis);
@@ -109,10 +109,14 @@ void ShowCursorReadings() {
     }
     double a = 0, b = 0;
     GetRecordCursors(Viewer(), VIEW_PLOT, &a, &b);
+    RecordClock from = 0, to = 0;
+    CursorSpan(&from, &to);
+    const size_t lines = StatsOverSpan(Data(), from, to).lines;
     SetCtrlVal(Viewer(), VIEW_CURSORS,
                "A " + RecordClockText(RecordClock(std::llround(a))) + "    B " +
                    RecordClockText(RecordClock(std::llround(b))) + "    B - A " +
-                   Duration(RecordClock(std::llround(std::abs(b - a)))));
+                   Duration(RecordClock(std::llround(std::abs(b - a)))) + ", " +
+                   std::to_string(lines) + (lines == 1 ? " line" : " lines") + " between");
     ResetTextBox(Viewer(), VIEW_STATS, ViewerStatsText());
 }
 
@@ -221,8 +225,7 @@ std::string ViewerStatsText() {
     GetRecordCursors(Viewer(), VIEW_PLOT, &a, &b);
     const RecordSpanStats stats = StatsOverSpan(Data(), from, to);
     const size_t atA = LineAt(a), atB = LineAt(b);
-    std::string text = "SIGNAL\tAT A\tAT B\tMEAN\tMIN\tMAX\tSD\t" + std::to_string(stats.lines) +
-                       (stats.lines == 1 ? " line" : " lines") + " between the cursors\n";
+    std::string text = "SIGNAL\tAT A\tAT B\tMEAN\tMIN\tMAX\tSD\n";
     for (int s : ShownSignals()) {
         const auto& values = Data().values[size_t(s)];
         text += SignalName(s) + "\t" + (atA < values.size() ? std::to_string(values[atA]) : "-") +

@@ -12,14 +12,18 @@
 struct ViewerGroup {
     int toggle;
     const char* label;
+    const char* axisLabel; // short: an axis may be a few lines high
     int first, count;
     bool shownAtStart;
 };
 inline constexpr ViewerGroup ViewerGroups[] = {
-    {VIEW_GROUP_RGB, "RED GREEN BLUE", 0, 3, true}, {VIEW_GROUP_XYINT, "X Y INT", 3, 3, true},
-    {VIEW_GROUP_DELTAC, "delta C", 6, 1, true},     {VIEW_GROUP_CNO, "C-No", 7, 1, true},
-    {VIEW_GROUP_GROUP, "GROUP", 8, 1, false},       {VIEW_GROUP_TRIGGER, "TRIGGER", 9, 1, false},
-    {VIEW_GROUP_TEMP, "TEMP", 10, 1, false},
+    {VIEW_GROUP_RGB, "RED GREEN BLUE", "RGB", 0, 3, true},
+    {VIEW_GROUP_XYINT, "X Y INT", "X Y INT", 3, 3, true},
+    {VIEW_GROUP_DELTAC, "delta C", "delta C", 6, 1, true},
+    {VIEW_GROUP_CNO, "C-No", "C-No", 7, 1, true},
+    {VIEW_GROUP_GROUP, "GROUP", "GROUP", 8, 1, false},
+    {VIEW_GROUP_TRIGGER, "TRIGGER", "TRIG", 9, 1, false},
+    {VIEW_GROUP_TEMP, "TEMP", "TEMP", 10, 1, false},
 };
 
 // Shows the viewer and starts reading the file; refused (false) while

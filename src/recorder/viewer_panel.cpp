@@ -16,6 +16,8 @@ constexpr int PlotTop = 76;
 constexpr int PlotHeight = 282;
 constexpr int CursorTop = PlotTop + PlotHeight + 22;
 constexpr int StatsTop = CursorTop + 44;
+// Of a taller window the plot takes this part, the statistics the rest.
+constexpr double PlotShare = 0.7;
 
 CtrlDef Button(int id, const char* label, int top, CtrlCallback callback, Ctl kind = Ctl::Command) {
     return {.id = id,
@@ -78,14 +80,14 @@ PanelDef ViewerPanelDef() {
           .width = PlotWidth,
           .height = PlotHeight,
           .callback = CBF_ViewerPlot,
-          .stretch = Fill},
+          .stretch = {.growX = 1, .growY = PlotShare}},
          {.id = VIEW_CURSORS,
           .kind = Ctl::TextDisplay,
           .label = "CURSORS",
           .top = CursorTop,
           .left = PlotLeft,
           .width = PlotWidth,
-          .stretch = {.growX = 1, .moveY = 1}},
+          .stretch = {.growX = 1, .moveY = PlotShare}},
          {.id = VIEW_STATS,
           .kind = Ctl::TextBox,
           .label = "AT THE CURSORS AND BETWEEN THEM",
@@ -93,7 +95,7 @@ PanelDef ViewerPanelDef() {
           .left = PlotLeft,
           .width = PlotWidth,
           .height = MainHeight - StatsTop - 8,
-          .stretch = {.growX = 1, .moveY = 1}},
+          .stretch = {.growX = 1, .moveY = PlotShare, .growY = 1 - PlotShare}},
          {.id = VIEW_PROBLEMS,
           .kind = Ctl::TextBox,
           .label = "LINES NOT READ",

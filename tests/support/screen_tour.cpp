@@ -11,6 +11,7 @@
 #include "ui/ids.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -94,16 +95,22 @@ std::string ConveyorRecord() {
     return bytes;
 }
 
+// The record K4_TOUR_RECORD names (one recorded from the virtual sensor,
+// say), else the generated conveyor.
 void ViewerWithRecord() {
     const int viewer = Panels().ViewerPanel;
     if (ShownRecord(viewer, VIEW_PLOT).Lines() == 0) {
+        const char* given = std::getenv("K4_TOUR_RECORD");
         const std::string path =
-            (std::filesystem::temp_directory_path() / "k4_tour_conveyor.dat").string();
-        ReplaceFile(path, ConveyorRecord());
+            given ? given
+                  : (std::filesystem::temp_directory_path() / "k4_tour_conveyor.dat").string();
+        if (!given)
+            ReplaceFile(path, ConveyorRecord());
         OpenRecordInViewer(path);
         while (RecordLoadRunning(viewer, VIEW_PLOT))
             WaitForEvents(Timer() + 0.05);
-        std::filesystem::remove(path);
+        if (!given)
+            std::filesystem::remove(path);
     }
     DisplayPanel(viewer);
 }

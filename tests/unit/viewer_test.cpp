@@ -155,7 +155,10 @@ TEST_F(Viewing, CursorReadingsAndStatisticsAreThoseOfTheSpan) {
     SetRecordCursors(Viewer(), VIEW_PLOT, double(At(10, 0, 0)) + 0.6, double(At(10, 0, 2)) + 0.4);
     const std::string text = ViewerStatsText();
     // Lines at 10:00:01 and 10:00:02: RED 2 and 4, GREEN 4 and 8.
-    EXPECT_NE(text.find("2 lines between the cursors\n"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("SIGNAL\tAT A\tAT B\tMEAN\tMIN\tMAX\tSD\n", 0), 0u) << text;
+    EXPECT_EQ(ShownText(Viewer(), VIEW_CURSORS),
+              "A 03-14-2014 10:00:01    B 03-14-2014 10:00:02    B - A 00:00:02 (2 s), "
+              "2 lines between");
     EXPECT_NE(text.find("\nRED\t2\t4\t3.00\t2\t4\t1.41\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nGREEN\t4\t8\t6.00\t4\t8\t2.83\n"), std::string::npos) << text;
 
