@@ -171,7 +171,7 @@ TEST_F(Viewing, CursorReadingsAndStatisticsAreThoseOfTheSpan) {
         << text;
 }
 
-TEST_F(Viewing, CsvOfTheSpanIsWrittenAndAFailedWriteIsSaid) {
+TEST_F(Viewing, ExportsAreWrittenAndAFailedWriteIsSaid) {
     Open(Write("four.dat", FourLines()));
     UserSetVal(Viewer(), VIEW_GROUP_XYINT, 0);
     UserSetVal(Viewer(), VIEW_GROUP_CNO, 0);
@@ -185,12 +185,22 @@ TEST_F(Viewing, CsvOfTheSpanIsWrittenAndAFailedWriteIsSaid) {
                             "03-14-2014;10:00:02;4;8;12;28\r\n"
                             "03-14-2014;10:00:03;5;10;15;35\r\n");
 
-    const std::string nowhere = (dir_ / "no-such-folder" / "span.csv").string();
-    PopupAnswerPath(nowhere, FileSelectNew);
-    UserEvent(Viewer(), VIEW_EXPORTCSV, Ev::Commit);
-    EXPECT_EQ(ShownText(Viewer(), VIEW_STATUS).rfind("CSV NOT saved: " + nowhere + ": ", 0), 0u)
-        << ShownText(Viewer(), VIEW_STATUS);
-    EXPECT_FALSE(fs::exists(nowhere));
+    const std::string png = (dir_ / "view.png").string();
+    PopupAnswerPath(png, FileSelectNew);
+    UserEvent(Viewer(), VIEW_EXPORTPNG, Ev::Commit);
+    EXPECT_EQ(ShownText(Viewer(), VIEW_STATUS), "PNG saved: " + png);
+    EXPECT_EQ(ReadAll(png).substr(1, 3), "PNG");
+
+    for (const auto& [button, kind] : {std::pair{VIEW_EXPORTCSV, "CSV"}, {VIEW_EXPORTPNG, "PNG"}}) {
+        const std::string nowhere = (dir_ / "no-such-folder" / "export").string();
+        PopupAnswerPath(nowhere, FileSelectNew);
+        UserEvent(Viewer(), button, Ev::Commit);
+        EXPECT_EQ(ShownText(Viewer(), VIEW_STATUS)
+                      .rfind(std::string(kind) + " NOT saved: " + nowhere + ": ", 0),
+                  0u)
+            << ShownText(Viewer(), VIEW_STATUS);
+        EXPECT_FALSE(fs::exists(nowhere));
+    }
     UserSetVal(Viewer(), VIEW_GROUP_XYINT, 1);
     UserSetVal(Viewer(), VIEW_GROUP_CNO, 1);
 }
