@@ -20,14 +20,10 @@ constexpr int StatsTop = CursorTop + 44;
 constexpr double PlotShare = 0.7;
 
 CtrlDef Button(int id, const char* label, int top, CtrlCallback callback, Ctl kind = Ctl::Command) {
-    return {.id = id,
-            .kind = kind,
-            .label = label,
-            .top = top,
-            .left = Left,
-            .width = ColumnWidth,
-            .height = 24,
-            .callback = callback};
+    CtrlDef button = CommandButton(id, label, top, Left, ColumnWidth, callback);
+    button.kind = kind;
+    button.height = 24; // a column of seven groups and four commands
+    return button;
 }
 
 std::vector<CtrlDef> GroupToggles() {
