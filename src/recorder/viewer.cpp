@@ -4,6 +4,7 @@
 #include "app/panels.h"
 #include "core/record_file.h"
 #include "core/record_reader.h"
+#include "platform/file_select.h"
 #include "platform/record_view.h"
 
 #include <algorithm>
@@ -176,13 +177,6 @@ std::string StartDirectory() {
     return std::filesystem::path(path).parent_path().string();
 }
 
-std::string ChooseRecordFile() {
-    std::string path;
-    if (FileSelectPopup(StartDirectory(), "", "*.dat", "OPEN RECORD", FileMode::Load, &path) <= 0)
-        return "";
-    return path;
-}
-
 // The name of the loaded file with another ending, for an export.
 std::string ExportName(const char* ending) {
     const std::string stem =
@@ -190,12 +184,18 @@ std::string ExportName(const char* ending) {
     return (stem.empty() ? std::string("record") : stem) + ending;
 }
 
-std::string ChooseExportFile(const char* ending, const char* filter, const char* title) {
-    std::string path;
-    if (FileSelectPopup(StartDirectory(), ExportName(ending), filter, title, FileMode::Save,
-                        &path) <= 0)
-        return "";
-    return path;
+// Asks for the file and writes it, saying how that went.
+void Export(const char* ending, const char* filter, const char* kind,
+            std::string (*write)(const std::string& path)) {
+    FileSelectPopupThen(StartDirectory(), ExportName(ending), filter, std::string("EXPORT ") + kind,
+                        FileMode::Save, [kind, write](int result, const std::string& path) {
+                            if (result <= 0)
+                                return;
+                            const std::string why = write(path);
+                            Status(why.empty()
+                                       ? std::string(kind) + " saved: " + path
+                                       : std::string(kind) + " NOT saved: " + path + ": " + why);
+                        });
 }
 
 } // namespace
@@ -270,8 +270,11 @@ int CBF_ButtonOpenRecord(int, int, Ev event, void*, int, int) {
         DisplayPanel(Viewer());
         return 0;
     }
-    if (std::string path = ChooseRecordFile(); !path.empty())
-        OpenRecordInViewer(path);
+    FileSelectPopupThen(StartDirectory(), "", "*.dat", "OPEN RECORD", FileMode::Load,
+                        [](int result, const std::string& path) {
+                            if (result > 0)
+                                OpenRecordInViewer(path);
+                        });
     return 0;
 }
 
@@ -326,27 +329,20 @@ int CBF_ViewerBoxZoom(int panel, int control, Ev event, void*, int, int) {
     return 0;
 }
 
-int CBF_ViewerExportPng(int panel, int, Ev event, void*, int, int) {
-    if (Help(event, "Saves a picture of the plot as it is shown (PNG).") || event != Ev::Commit)
-        return 0;
-    const std::string path = ChooseExportFile(".png", "*.png", "EXPORT PNG");
-    if (path.empty())
-        return 0;
-    const std::string why = SaveRecordViewPng(panel, VIEW_PLOT, path);
-    Status(why.empty() ? "PNG saved: " + path : "PNG NOT saved: " + path + ": " + why);
+int CBF_ViewerExportPng(int, int, Ev event, void*, int, int) {
+    if (!Help(event, "Saves a picture of the plot as it is shown (PNG).") && event == Ev::Commit)
+        Export(".png", "*.png", "PNG", [](const std::string& path) {
+            return SaveRecordViewPng(Viewer(), VIEW_PLOT, path);
+        });
     return 0;
 }
 
 int CBF_ViewerExportCsv(int, int, Ev event, void*, int, int) {
-    if (Help(event, "Saves the lines between the cursors of the shown signals as CSV: "
-                    "';' between the fields, a header line of the column titles.") ||
-        event != Ev::Commit)
-        return 0;
-    const std::string path = ChooseExportFile("-span.csv", "*.csv", "EXPORT CSV");
-    if (path.empty())
-        return 0;
-    const std::string why = ReplaceFile(path, ViewerSpanCsv());
-    Status(why.empty() ? "CSV saved: " + path : "CSV NOT saved: " + path + ": " + why);
+    if (!Help(event, "Saves the lines between the cursors of the shown signals as CSV: "
+                     "';' between the fields, a header line of the column titles.") &&
+        event == Ev::Commit)
+        Export("-span.csv", "*.csv", "CSV",
+               [](const std::string& path) { return ReplaceFile(path, ViewerSpanCsv()); });
     return 0;
 }
 
