@@ -2,6 +2,7 @@
 // resident memory its values take, and the statistics over all of it.
 #include "core/record_reader.h"
 #include "measure.h"
+#include "million_record.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,38 +10,6 @@
 #include <string>
 
 namespace {
-
-constexpr int MillionLines = 1000000;
-
-std::string MillionLinePath() {
-    return (std::filesystem::temp_directory_path() / "k4_bench_million.dat").string();
-}
-
-// Lines at 0.25 s in four runs of 250,000 (ten-minute pauses), almost three days.
-const std::string& MillionLineFile() {
-    static const std::string path = [] {
-        std::string file = MillionLinePath();
-        std::string bytes = RecordFileHeader("BENCH");
-        bytes.reserve(size_t(MillionLines) * 64);
-        for (int n = 0; n < MillionLines; ++n) {
-            DataFrame f{};
-            for (int s = 0; s < recfmt::Signals; ++s)
-                f.*recfmt::SignalFields[s] = int16_t((n * (s + 3)) % 4000 - 500);
-            int second = n / 4 + (n / 250000) * 600;
-            std::tm when{};
-            when.tm_year = 2026 - 1900;
-            when.tm_mon = 4;
-            when.tm_mday = 1 + second / 86400;
-            when.tm_hour = second / 3600 % 24;
-            when.tm_min = second / 60 % 60;
-            when.tm_sec = second % 60;
-            bytes += RecordFileLine(f, when);
-        }
-        ReplaceFile(file, bytes);
-        return file;
-    }();
-    return path;
-}
 
 void BM_OpenMillionLines(benchmark::State& state) {
     const std::string& path = MillionLineFile();

@@ -6,6 +6,7 @@
 struct PanelHandles {
     int MainPanel = 0, DataPanel = 0, GraphPanel = 0, TeachMeanPanel = 0, TeachRecordPanel = 0,
         ScopePanel = 0, DoubleParaPanel = 0, ColBigPanel = 0, GroupBigPanel = 0, PasswordPanel = 0;
+    int ViewerPanel = 0;
     int ConnectionPage = 0, ParameterPage = 0, GroupHoldPage = 0, TeachTablePage = 0,
         RecorderPage = 0, CalibrationPage = 0, TableAttributesPage = 0, ScopePage = 0,
         OffsetPage = 0;

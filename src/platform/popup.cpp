@@ -1,4 +1,5 @@
 #include "platform/popup.h"
+#include "platform/file_select.h"
 #include "platform/report.h"
 #include "platform/ui.h"
 
@@ -170,6 +171,38 @@ int FileSelectPopup(const std::string& defaultDir, const std::string& defaultNam
         return FileSelectNone;
     *path = chosen.toStdString();
     return QFileInfo::exists(chosen) ? FileSelectExisting : FileSelectNew;
+}
+
+void FileSelectPopupThen(const std::string& defaultDir, const std::string& defaultName,
+                         const std::string& filter, const std::string& title, FileMode mode,
+                         std::function<void(int, const std::string&)> then) {
+    if (PopupScriptActive()) {
+        std::string path;
+        const int result = FileSelectPopup(defaultDir, defaultName, filter, title, mode, &path);
+        then(result, path);
+        return;
+    }
+    QString start = Q(defaultDir);
+    if (!defaultName.empty())
+        start += "/" + Q(defaultName);
+    auto* dialog = new QFileDialog(DialogParent(), Q(title), start, FilterText(filter));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (mode == FileMode::Save) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    }
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, then](int accepted) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (!accepted || chosen.isEmpty() || chosen.first().isEmpty()) {
+            then(FileSelectNone, "");
+            return;
+        }
+        then(QFileInfo::exists(chosen.first()) ? FileSelectExisting : FileSelectNew,
+             chosen.first().toStdString());
+    });
+    dialog->open();
 }
 
 int ColorSelectPopup(const std::string& title, int initial, int* color) {

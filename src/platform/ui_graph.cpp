@@ -195,30 +195,11 @@ GraphWidget* WidgetOf(const GraphState& g) {
     return static_cast<GraphWidget*>(g.plot);
 }
 
-// The values of every plot with a little room above and below, so a flat
-// line does not lie on the frame; a graph without values keeps its range.
-void FitValues(QCPAxis* axis) {
-    bool any = false;
-    QCPRange all;
-    for (QCPAbstractPlottable* p : axis->plottables()) {
-        bool found = false;
-        QCPRange r = p->getValueRange(found);
-        if (!found)
-            continue;
-        all = any ? QCPRange(std::min(all.lower, r.lower), std::max(all.upper, r.upper)) : r;
-        any = true;
-    }
-    if (!any)
-        return;
-    const double room = std::max(all.size() * 0.05, 1.0);
-    axis->setRange(all.lower - room, all.upper + room);
-}
-
 void Draw(GraphState& g) {
     if (g.xMode == Scaling::Auto)
         g.plot->xAxis->rescale();
     if (g.yMode == Scaling::Auto)
-        FitValues(g.plot->yAxis);
+        FitValues(g.plot->yAxis, QCPRange());
     WidgetOf(g)->draw();
     g.dirty = false;
 }
@@ -512,6 +493,25 @@ void SetStripData(Control* c) {
 }
 
 } // namespace
+
+// The values of every plot with a little room above and below, so a flat
+// line does not lie on the frame; a graph without values keeps its range.
+void FitValues(QCPAxis* axis, const QCPRange& keys) {
+    bool any = false;
+    QCPRange all;
+    for (QCPAbstractPlottable* p : axis->plottables()) {
+        bool found = false;
+        QCPRange r = p->getValueRange(found, QCP::sdBoth, keys);
+        if (!found)
+            continue;
+        all = any ? QCPRange(std::min(all.lower, r.lower), std::max(all.upper, r.upper)) : r;
+        any = true;
+    }
+    if (!any)
+        return;
+    const double room = std::max(all.size() * 0.05, 1.0);
+    axis->setRange(all.lower - room, all.upper + room);
+}
 
 void CreateGraph(Control* c, const CtrlDef& def) {
     const int panel = c->panel, id = c->id;

@@ -11,6 +11,8 @@
 #include <memory>
 
 class QCPAbstractItem;
+class QCPAxis;
+class QCPRange;
 class QCPAbstractPlottable;
 class QCPItemStraightLine;
 class QCustomPlot;
@@ -183,6 +185,10 @@ void ShowTableMenu(Control* c, const QPoint& globalPos);
 void CellAt(Control* c, const QPoint& viewportPos, int* row, int* col);
 // The table's cell area, where clicks tell their cell.
 QWidget* ViewportOf(Control* c);
+
+// The value axis over the values its plots have at the keys given (all of
+// them when keys is QCPRange()), with a little room above and below.
+void FitValues(QCPAxis* axis, const QCPRange& keys);
 
 void ApplyColors(Control* c);
 QColor ToQColor(int rgb);

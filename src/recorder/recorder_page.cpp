@@ -1,4 +1,5 @@
 #include "recorder/recorder.h"
+#include "recorder/viewer.h"
 #include "ui/ids.h"
 #include "ui/panels.h"
 #include "ui/shapes.h"
@@ -73,6 +74,14 @@ PanelDef RecorderPageDef() {
           .width = ButtonWidth,
           .height = 26,
           .callback = CBF_ButtonSelRecFile},
+         {.id = REC_OPENRECORD,
+          .kind = Ctl::Command,
+          .label = "OPEN RECORD...",
+          .top = 100,
+          .left = PageWidth - 8 - ButtonWidth,
+          .width = ButtonWidth,
+          .height = 26,
+          .callback = CBF_ButtonOpenRecord},
          {.id = REC_PANELID,
           .kind = Ctl::TextDisplay,
           .label = "SENSOR IDENTIFICATION",

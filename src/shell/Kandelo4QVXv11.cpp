@@ -15,6 +15,7 @@
 #include "params/teach_edit.h"
 #include "params/teach_table.h"
 #include "recorder/recorder.h"
+#include "recorder/viewer.h"
 #include "scope/scope.h"
 #include "shell/logo.h"
 #include "shell/resource.h"
@@ -66,6 +67,7 @@ const PanelLoad LoadOrder[] = {
     {&PanelHandles::GroupBigPanel, PANEL_GROUPBIG, false},
     {&PanelHandles::PasswordPanel, PANEL_PASSWORD, false},
     {&PanelHandles::ComparePanel, PANEL_COMPARE, false},
+    {&PanelHandles::ViewerPanel, PANEL_VIEWER, false},
 };
 
 int PanelHandles::*const MainPages[] = {
@@ -145,6 +147,7 @@ int LoadAllPanels() {
     SetPanelTitle(Panels().MainPanel, "KANDELO4 QVX Scope V1.1");
     for (auto child : ChildPanels)
         SetPanelPos(Panels().*child, 63, 286);
+    InitViewer();
     return 0;
 }
 
@@ -157,7 +160,8 @@ void TakePageHandles() {
 
 void DiscardAllPanels() {
     const PanelHandles& p = Panels();
-    for (int panel : {p.MainPanel, p.ColBigPanel, p.GroupBigPanel, p.PasswordPanel, p.ComparePanel})
+    for (int panel : {p.MainPanel, p.ColBigPanel, p.GroupBigPanel, p.PasswordPanel, p.ComparePanel,
+                      p.ViewerPanel})
         DiscardPanel(panel);
     LoadedPanels() = {};
 }

@@ -8,6 +8,7 @@ const std::vector<PanelDef>& ResourceDefs() {
         GroupHoldPageDef(),       TeachTablePageDef(),   RecorderPageDef(),    CalibrationPageDef(),
         TableAttributesPageDef(), ScopePageDef(),        OffsetPageDef(),      RgbPageDef(),
         XyIntPageDef(),           Graph2DPageDef(),      Graph3DPageDef(),     ComparePanelDef(),
+        ViewerPanelDef(),
     };
     return defs;
 }

@@ -19,6 +19,7 @@ PanelDef ColBigPanelDef();
 PanelDef GroupBigPanelDef();
 PanelDef PasswordPanelDef();
 PanelDef ComparePanelDef();
+PanelDef ViewerPanelDef();
 
 PanelDef ConnectionPageDef();
 PanelDef ParameterPageDef();

@@ -34,6 +34,11 @@ enum : int {
     PAGE_3D = 23,
 };
 
+// The record viewer, a window of its own.
+enum : int {
+    PANEL_VIEWER = 30,
+};
+
 // Page indices of the main tab control.
 enum : int {
     TAB_CONNECTION = 0,
@@ -151,6 +156,7 @@ enum : int {
     REC_STOP,
     REC_STARTTRIG,
     REC_MANUAL,
+    REC_OPENRECORD,
 };
 
 // TableAttributesPage
@@ -405,4 +411,28 @@ enum : int {
     CMP_CLOSE,
     CMP_STATUS,
     CMP_TABLE,
+};
+
+// ViewerPanel: file and loading, signal groups, view commands, the plot,
+// cursor readings, statistics and the lines not read
+enum : int {
+    VIEW_OPEN = 2,
+    VIEW_CANCEL,
+    VIEW_STATUS,
+    VIEW_PROGRESS,
+    VIEW_GROUP_RGB, // the signal group toggles in this order
+    VIEW_GROUP_XYINT,
+    VIEW_GROUP_DELTAC,
+    VIEW_GROUP_CNO,
+    VIEW_GROUP_GROUP,
+    VIEW_GROUP_TRIGGER,
+    VIEW_GROUP_TEMP,
+    VIEW_FITALL,
+    VIEW_BOXZOOM,
+    VIEW_EXPORTPNG,
+    VIEW_EXPORTCSV,
+    VIEW_PLOT,
+    VIEW_CURSORS,
+    VIEW_STATS,
+    VIEW_PROBLEMS,
 };

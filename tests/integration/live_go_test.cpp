@@ -1,13 +1,16 @@
 // The GO loop against the virtual sensor over TCP: frames reach the
 // displays, histories and graphs; SEND and GET pressed meanwhile run between
 // two frames; STOP and a time-out end the loop; a colour taught from the
-// live values and sent is then detected and highlighted.
+// live values and sent is then detected and highlighted; the record viewer
+// loads a file beside the loop.
 #include "link/com232.h"
 #include "link/events.h"
 #include "live/live.h"
 #include "params/params.h"
 #include "params/teach_edit.h"
+#include "platform/record_view.h"
 #include "platform/ui.h"
+#include "recorder/viewer.h"
 #include "shell/shell.h"
 #include "sim_process.h"
 #include "tool_fixture.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -279,6 +283,43 @@ TEST_F(LiveGo, ATaughtAndSentColourIsDetectedAndHighlighted) {
     GoFor(3);
     EXPECT_EQ(LiveData().MeasurementFrame.Color, 255);
     EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 1, 1), 0xFFFFFF);
+}
+
+// The viewer reads beside the loop: GO keeps taking frames while a file
+// opened from the recorder page loads, and the file is shown before STOP.
+TEST_F(LiveGo, TheViewerOpensAFileWhileGoRuns) {
+    std::string bytes = RecordFileHeader("");
+    for (int n = 0; n < 100000; ++n)
+        bytes +=
+            RecordFileLine(DataFrame{.Red = int16_t(n % 4000)}, std::tm{.tm_sec = n % 60,
+                                                                        .tm_min = n / 60 % 60,
+                                                                        .tm_hour = n / 3600 % 24,
+                                                                        .tm_mday = 1 + n / 86400,
+                                                                        .tm_year = 126});
+    const std::string path = testing::TempDir() + "viewer_go_" + std::to_string(getpid()) + ".dat";
+    ASSERT_EQ(ReplaceFile(path, bytes), "");
+    SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_RECORDER);
+    int stage = 0, framesAtOpen = 0;
+    bool shownBeforeStop = false;
+    During([&] {
+        if (stage == 0 && FramesSinceMark() >= 2) {
+            PopupAnswerPath(path, FileSelectExisting);
+            UserEvent(Panels().RecorderPage, REC_OPENRECORD, Ev::Commit);
+            framesAtOpen = FramesSinceMark();
+            stage = 1;
+        } else if (stage == 1 && !RecordLoadRunning(Panels().ViewerPanel, VIEW_PLOT) &&
+                   FramesSinceMark() >= framesAtOpen + 5) {
+            shownBeforeStop = ShownRecord(Panels().ViewerPanel, VIEW_PLOT).Lines() == 100000;
+            UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+            return true;
+        }
+        return false;
+    });
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
+    EXPECT_TRUE(shownBeforeStop);
+    EXPECT_EQ(ShownText(Panels().ViewerPanel, VIEW_STATUS), path + ": 100000 lines in 1 run");
+    HidePanel(Panels().ViewerPanel);
+    std::filesystem::remove(path);
 }
 
 } // namespace

@@ -1,13 +1,21 @@
 #include "screen_tour.h"
 
 #include "core/para_record.h"
+#include "core/record_file.h"
+#include "link/events.h"
 #include "params/compare.h"
 #include "params/displays.h"
 #include "params/params.h"
+#include "platform/record_view.h"
+#include "recorder/viewer.h"
 #include "shell/shell.h"
 #include "ui/ids.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <iterator>
 
 namespace {
@@ -82,6 +90,55 @@ void CompareWithDifferences() {
     ShowComparison(images, read);
 }
 
+// Ten minutes of a conveyor at one line a second in two runs: a target
+// passing every 20 s, a slowly warming sensor.
+std::string ConveyorRecord() {
+    std::string bytes = RecordFileHeader("CONVEYOR");
+    for (int n = 0; n < 600; ++n) {
+        const int second = n + (n >= 360 ? 120 : 0);
+        const bool target = n % 20 < 8;
+        DataFrame f{};
+        f.Red = int16_t(target ? 2900 + n % 7 * 11 : 600 + n % 5 * 9);
+        f.Green = int16_t(target ? 1400 + n % 3 * 13 : 650 + n % 4 * 7);
+        f.Blue = int16_t(target ? 700 + n % 6 * 5 : 610 + n % 3 * 8);
+        f.X = int16_t(target ? 5500 : 3300);
+        f.Y = int16_t(target ? 2700 : 3350);
+        f.Int = int16_t((f.Red + f.Green + f.Blue) / 3);
+        f.DeltaC = int16_t(target ? 40 + n % 9 * 6 : 255);
+        f.Color = int16_t(target ? 2 : 255);
+        f.Temp = int16_t(31 + n / 150);
+        std::tm when{};
+        when.tm_year = 2026 - 1900;
+        when.tm_mon = 11;
+        when.tm_mday = 17;
+        when.tm_hour = 8;
+        when.tm_min = second / 60;
+        when.tm_sec = second % 60;
+        bytes += RecordFileLine(f, when);
+    }
+    return bytes;
+}
+
+// The record K4_TOUR_RECORD names (one recorded from the virtual sensor,
+// say), else the generated conveyor.
+void ViewerWithRecord() {
+    const int viewer = Panels().ViewerPanel;
+    if (ShownRecord(viewer, VIEW_PLOT).Lines() == 0) {
+        const char* given = std::getenv("K4_TOUR_RECORD");
+        const std::string path =
+            given ? given
+                  : (std::filesystem::temp_directory_path() / "k4_tour_conveyor.dat").string();
+        if (!given)
+            ReplaceFile(path, ConveyorRecord());
+        OpenRecordInViewer(path);
+        while (RecordLoadRunning(viewer, VIEW_PLOT))
+            WaitForEvents(Timer() + 0.05);
+        if (!given)
+            std::filesystem::remove(path);
+    }
+    DisplayPanel(viewer);
+}
+
 } // namespace
 
 std::vector<TourStop> TourStops() {
@@ -106,6 +163,7 @@ std::vector<TourStop> TourStops() {
     }));
     stops.push_back(Window("password", Panels().PasswordPanel));
     stops.push_back({"compare", CompareWithDifferences, Panels().ComparePanel});
+    stops.push_back({"viewer", ViewerWithRecord, Panels().ViewerPanel});
     return stops;
 }
 
