@@ -1,5 +1,6 @@
 #include "shell/sensor_commands.h"
 #include "calibration/calibration.h"
+#include "connection/commission.h"
 #include "connection/connect.h"
 #include "connection/hwinfo.h"
 #include "link/com232.h"
@@ -76,6 +77,7 @@ const SensorCommand Commands[] = {
      Lock, R::RefusedOutsideGo},
     {&Panels().DoubleParaPanel, DP_ASSIGN3, "ASSIGN 3", CBF_ButtonAssign3, K::LastFrameReader, Op,
      Lock, R::RefusedOutsideGo},
+    {&Panels().ConnectionPage, CONN_REPORT, "REPORT", CBF_ButtonReport, K::Exclusive},
 };
 
 // Not sensor commands, but what an operation reads: dimmed with it.

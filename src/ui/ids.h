@@ -87,6 +87,7 @@ enum : int {
     CONN_HWINFO,
     CONN_PANELID,
     CONN_RECONNECT,
+    CONN_REPORT,
 };
 
 // DataPanel
