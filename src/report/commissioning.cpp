@@ -28,9 +28,13 @@ std::string Format(const char* format, auto... values) {
     return line;
 }
 
-void Heading(int report, const std::string& text) {
+// A heading on a new page, or after an empty line.
+void Heading(int report, const std::string& text, bool newPage = false) {
     ReportSetTextAttribute(report, BodyFont, 12, true, false);
-    ReportNewLine(report);
+    if (newPage)
+        ReportNewPage(report);
+    else
+        ReportNewLine(report);
     ReportAppendLine(report, text);
     ReportSetTextAttribute(report, BodyFont, BodySize, false, false);
 }
@@ -111,23 +115,21 @@ void AppendTeachTable(int report, const ParaSetImage& set, const TableAttributes
         TeachColumnTitles(set.para.CalculationMode, set.para.EvaluationMode);
     std::string head = Format("%-4s", "No.");
     for (const char* title : titles)
-        head += Format(" %5s", title);
-    head += Format(" %5s %5s  %s", "GROUP", "HOLD", "ROW SPECIFICATION");
+        head += Format(" %6s", title);
+    head += Format(" %6s %6s  %s", "GROUP", "HOLD", "ROW SPECIFICATION");
     ReportAppendSwatchLine(report, ReportNoSwatch, head);
     for (int r = 0; r < rows; ++r) {
         const TeachRow& row = set.teach[r];
         std::string line = Format("%-4d", r + 1);
         for (uint16_t cell : row.cell)
-            line += Format(" %5u", cell);
-        line += Format(" %5u %5u  %s", row.group, row.hold, attributes[size_t(r)].text.c_str());
+            line += Format(" %6u", cell);
+        line += Format(" %6u %6u  %s", row.group, row.hold, attributes[size_t(r)].text.c_str());
         ReportAppendSwatchLine(report, attributes[size_t(r)].color, line);
     }
 }
 
 void AppendSet(int report, const CommissioningData& d, int set) {
-    if (set > 0)
-        ReportNewPage(report);
-    Heading(report, "SET " + std::to_string(set));
+    Heading(report, "SET " + std::to_string(set), set > 0);
     AppendAgreement(report, d.ram[set], d.eeprom[set]);
     ReportSetTextAttribute(report, BodyFont, BodySize, false, false);
     ReportNewLine(report);
@@ -138,8 +140,7 @@ void AppendSet(int report, const CommissioningData& d, int set) {
 }
 
 void AppendTableAttributes(int report, const TableAttributes& attributes) {
-    ReportNewPage(report);
-    Heading(report, "TABLE ATTRIBUTES");
+    Heading(report, "TABLE ATTRIBUTES", true);
     TableText(report);
     ReportAppendSwatchLine(report, ReportNoSwatch,
                            Format("%-4s %-8s %s", "No.", "COLOR", "ROW SPECIFICATION"));
