@@ -171,6 +171,30 @@ TEST_P(ReportSim, RamThatDiffersFromEepromIsSaidWithTheDifference) {
     EXPECT_TRUE(Holds(second, "RAM AND EEPROM AGREE.")) << second;
 }
 
+TEST_P(ReportSim, AFailureWritesNothingAndIsSaid) {
+    const std::string unwritable = dir.filePath("gone/report.pdf").toStdString();
+    const struct {
+        const char* fault; // on the table-attribute read, or none
+        std::string pdf, said;
+    } cases[] = {
+        {"", unwritable, "ATTENTION!   REPORT COULD NOT BE WRITTEN TO:\n" + unwritable + "\n\n"},
+        {"fault 184 hdrcrc", Pdf(), "ATTENTION! \nRECEIVED HEADER FRAME IS INCORRECT!\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        ConnectToSim(*sensor_, GetParam());
+        ClearStatusBox();
+        if (*c.fault) {
+            ASSERT_EQ(sensor_->Command(c.fault), "ok\n");
+        }
+        Report(PdfPrinterName(c.pdf));
+        EXPECT_TRUE(Holds(StatusBoxText(), c.said)) << StatusBoxText();
+        EXPECT_FALSE(Holds(StatusBoxText(), "HAS BEEN WRITTEN"));
+        EXPECT_TRUE(fs::is_empty(dir.path().toStdString()));
+        ASSERT_EQ(sensor_->Command("fault clear"), "ok\n");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, ReportSim, ::testing::Values(Link::Tcp, Link::Pty), LinkName);
 
 struct CompanionRun {
