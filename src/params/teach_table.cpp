@@ -9,7 +9,6 @@
 #include "platform/ui.h"
 #include "ui/ids.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {

@@ -13,7 +13,6 @@
 #include <QTime>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <vector>
 
