@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints the include graph between the folders of src/ and fails when an
-# include reaches up a layer (core -> link -> platform -> features), names no
+# include reaches up a layer (core -> link -> report -> platform -> features), names no
 # folder, climbs with "..", or when feature folders include each other in a
 # cycle. The build refuses upward includes too; this says all of them at once.
 set -euo pipefail
@@ -13,8 +13,9 @@ git ls-files 'src/*.h' 'src/*.cpp' 'src/*.inc' |
 function rank(folder) {
     if (folder == "core") return 0
     if (folder == "link") return 1
-    if (folder == "platform" || folder == "cli") return 2
-    return 3
+    if (folder == "report") return 2
+    if (folder == "platform" || folder == "cli") return 3
+    return 4
 }
 {
     from = $1; target = $2
@@ -39,7 +40,7 @@ END {
     # Transitive closure over the feature folders: a folder that reaches
     # itself is in a cycle.
     for (a in folders) for (b in folders)
-        reach[a, b] = ((a SUBSEP b) in count) && rank(a) == 3 && rank(b) == 3
+        reach[a, b] = ((a SUBSEP b) in count) && rank(a) == 4 && rank(b) == 4
     for (k in folders) for (a in folders) for (b in folders)
         if (reach[a, k] && reach[k, b]) reach[a, b] = 1
     for (a in folders) if (reach[a, a]) { cyclic = cyclic " " a; bad = 1 }

@@ -36,6 +36,12 @@ const char* const CliUsage =
     "                           the same sensor only (firmware and serial number), and the\n"
     "                           file goes on; the gaps are listed at the end\n"
     "  hwinfo FILE              the hardware information file\n"
+    "  report FILE.pdf [--comment TEXT]\n"
+    "                           the commissioning report as a PDF file: date and time, the\n"
+    "                           comment, identity, connection, both sets from RAM with\n"
+    "                           whether RAM and EEPROM agree (the differences if not), the\n"
+    "                           teach rows in use, calibration and table attributes. It\n"
+    "                           reads the EEPROM as diff --against eeprom does\n"
     "  stats FILE [--from TIME] [--to TIME]\n"
     "                           mean, minimum, maximum and standard deviation (n - 1) of\n"
     "                           each column of a record file, over the lines from TIME to\n"
@@ -58,8 +64,8 @@ const char* const CliUsage =
 
 namespace {
 
-const std::set<std::string> Commands = {"identify", "get",    "send", "diff",
-                                        "record",   "hwinfo", "stats"};
+const std::set<std::string> Commands = {"identify", "get",    "send",  "diff",
+                                        "record",   "hwinfo", "stats", "report"};
 const std::set<std::string> WithSet = {"get", "send", "diff"};
 
 bool Fail(std::string* reason, const std::string& text) {
@@ -139,6 +145,8 @@ bool Option(const std::string& name, const std::string& value, CliOptions* o, st
         ;
     else if (name == "--to" && o->command == "stats" && Clock(value, &o->to))
         ;
+    else if (name == "--comment" && o->command == "report")
+        o->comment = value;
     else
         return Fail(reason, "bad option or value: " + name + " " + value);
     return true;

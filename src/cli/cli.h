@@ -38,6 +38,8 @@ struct CliOptions {
     // The span of stats, clocks as the record file writes them (open ends by default).
     int64_t from = INT64_MIN;
     int64_t to = INT64_MAX;
+    // The operator's comment in a report.
+    std::string comment;
 };
 
 // Fills options from the arguments; false with a one-line reason otherwise.

@@ -13,6 +13,8 @@
 #include "link/para_link.h"
 #include "link/param_doc.h"
 #include "link/paths.h"
+#include "report/commissioning.h"
+#include "report/document.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -305,6 +307,28 @@ int HardwareInfo(SensorLink& link, const CliOptions& o) {
     return ExitOk;
 }
 
+void PrintStep(const std::string& step) {
+    std::fprintf(stderr, "%s\n", step.c_str());
+}
+
+int Report(SensorLink& link, const CliOptions& o) {
+    if (int code = ConnectAccepted(link, o); code != ExitOk)
+        return code;
+    CommissioningData data;
+    data.comment = o.comment;
+    bool ramHoldsEeprom = false;
+    if (ReadCommissioningData(link, PrintStep, &data, &ramHoldsEeprom) != 1) {
+        Failure(ExitLink, link.StatusText);
+        if (ramHoldsEeprom)
+            Failure(ExitLink, RamHoldsEepromText);
+        return ExitLink;
+    }
+    if (PrintCommissioningReport(data, PdfPrinterName(o.file)) != 0)
+        return Failure(ExitFile, o.file + ": could not be written");
+    std::printf("report -> %s\n", o.file.c_str());
+    return ExitOk;
+}
+
 // Lines left out are named, up to a screenful; the rest are counted.
 void PrintProblems(const std::string& path, const std::vector<RecordProblem>& problems) {
     constexpr size_t Shown = 20;
@@ -365,5 +389,7 @@ int RunCliCommand(const CliOptions& o) {
         return Diff(link, o);
     if (o.command == "record")
         return Record(link, o);
+    if (o.command == "report")
+        return Report(link, o);
     return HardwareInfo(link, o);
 }

@@ -2,6 +2,7 @@
 #include "cli/cli.h"
 
 #include "link/events.h"
+#include "report/document.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kandelo4-qvx-cli: %s (see --help)\n", reason.c_str());
         return ExitUsage;
     }
+    // Only a report paints pages, which takes Qt Gui; the rest needs no display.
+    if (options.command == "report")
+        InitReportRunTime(argc, argv);
     InitCommandLineRunTime(argc, argv);
     return RunCliCommand(options);
 }

@@ -1,3 +1,4 @@
+#include "connection/commission.h"
 #include "connection/connect.h"
 #include "connection/hwinfo.h"
 #include "link/ini_general.h"
@@ -101,6 +102,8 @@ PanelDef ConnectionPageDef() {
          .min = 0,
          .max = MaxReconnectSeconds,
          .init = DefaultReconnectSeconds},
+        CommandButton(CONN_REPORT, "REPORT...", ReconnectTop, 176, FullWidth - 168,
+                      CBF_ButtonReport),
         CommandButton(CONN_ACCEPT, "ACCEPT", LinkTop, 8, 80, CBF_ButtonAccept),
         CommandButton(CONN_CHANGEBAUD, "SET BAUD", LinkTop, 92, 80, CBF_ButtonChangeBaudrate),
         CommandButton(CONN_HWINFO, "HW FILE", LinkTop, 176, FullWidth - 168,

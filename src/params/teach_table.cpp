@@ -3,12 +3,12 @@
 #include "params/teach_table.h"
 
 #include "app/panels.h"
+#include "core/para_labels.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "platform/ui.h"
 #include "ui/ids.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -16,14 +16,6 @@ namespace {
 constexpr int GroupCell = 0xFFFFFF;
 
 const char* const ResetQuestion = "Do you really want to reset the table?";
-
-// By CALCULATION MODE, the last row for EVALUATION MODE THD RGB.
-const char* const Titles[5][TeachCells] = {
-    {"X", "Y", "CTO", "INT", "ITO", "DP"}, {"s", "i", "siTO", "M", "MTO", "DP"},
-    {"X", "Y", "INT", "TOL", "", "DP"},    {"s", "i", "M", "TOL", "", "DP"},
-    {"THD", "", "", "", "", ""},
-};
-constexpr int ThdTitles = 4;
 
 // The grid has no hidden column titles of its own: a hidden title is shown
 // empty until it is shown again.
@@ -38,9 +30,9 @@ void ApplyTitle(int column) {
 } // namespace
 
 void SetTeachColumnTitles(uint16_t calculationMode, uint16_t evaluationMode) {
-    int mode = evaluationMode == EvalThdRgb ? ThdTitles : std::min<int>(calculationMode, CalcSiM3D);
+    const TeachTitles& titles = TeachColumnTitles(calculationMode, evaluationMode);
     for (int column = 1; column <= TeachCells; ++column) {
-        Title[column] = Titles[mode][column - 1];
+        Title[column] = titles[column - 1];
         ApplyTitle(column);
     }
 }

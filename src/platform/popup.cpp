@@ -223,6 +223,7 @@ int ColorSelectPopup(const std::string& title, int initial, int* color) {
 }
 
 int PrintDialogPopup(std::string* printerName) {
+    InstallSystemPrinter();
     if (PopupScriptActive()) {
         Record(PopupKind::Print, "Print", {});
         const Answer* a = TakeAnswer(PopupKind::Print);

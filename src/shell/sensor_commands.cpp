@@ -1,5 +1,6 @@
 #include "shell/sensor_commands.h"
 #include "calibration/calibration.h"
+#include "connection/commission.h"
 #include "connection/connect.h"
 #include "connection/hwinfo.h"
 #include "link/com232.h"
@@ -82,6 +83,7 @@ const SensorCommand Commands[] = {
     {&Panels().ComparePanel, CMP_RAMTOEEPROM, "RAM -> EEPROM", CBF_ButtonRamToEeprom, K::Exclusive},
     {&Panels().ComparePanel, CMP_SENSORTOFILE, "SENSOR -> FILE", CBF_ButtonSensorToFile,
      K::Exclusive},
+    {&Panels().ConnectionPage, CONN_REPORT, "REPORT", CBF_ButtonReport, K::Exclusive},
 };
 
 // Not sensor commands, but what an operation reads: dimmed with it.

@@ -2,9 +2,9 @@
 #include "app/files.h"
 #include "app/panels.h"
 #include "core/attr_image.h"
-#include "core/frame.h"
 #include "core/protocol.h"
 #include "core/row_colors.h"
+#include "link/attr_link.h"
 #include "link/com232.h"
 #include "live/live.h"
 #include "tableattr/table_set.h"
@@ -23,9 +23,6 @@ const char* const NothingReadText = "No parameter where read!";
 const char* const WriteFailedText = "Table attributes file could not be written!";
 const char* const SentText = "Table settings have \nbeen sent to sensor!";
 const char* const ResetQuestion = "Do you really want to reset the table?";
-
-// The request value of a block read: the 256 words of one block.
-constexpr uint16_t BlockWords = 256;
 
 bool ChooseFile(FileMode mode, bool mustExist) {
     int chosen = SelectIniFile(&ToolSettings().TableAttributesFilePath, "TableAttributes.ini",
@@ -117,18 +114,11 @@ int SaveTableSettingsToEE() {
     return 1;
 }
 
-// Nothing changes until all three blocks have arrived.
 int GetTableSettingsFromEE() {
-    SensorLink& link = ToolLink();
-    TableAttrImage image{};
-    for (int b = 0; b < TableAttrBlockCount; ++b) {
-        PutU16(link.TxPayload(), BlockWords);
-        if (link.SendRequest(proto::OrderTableAttrRead, TableAttrBlockAddress[b], 2) != 1)
-            return -1;
-        std::memcpy(image.data() + b * TableAttrBlockBytes, link.ReceiveBuffer + proto::HeaderSize,
-                    TableAttrBlockBytes);
-    }
-    ToPanels(DecodeTableAttr(image));
+    TableAttributes rows;
+    if (ReadTableAttributes(ToolLink(), &rows) != 1)
+        return -1;
+    ToPanels(rows);
     InitGraphs();
     return 1;
 }

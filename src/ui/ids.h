@@ -94,6 +94,7 @@ enum : int {
     CONN_HWINFO,
     CONN_PANELID,
     CONN_RECONNECT,
+    CONN_REPORT,
 };
 
 // DataPanel
