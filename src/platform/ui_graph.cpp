@@ -267,7 +267,7 @@ void DrawAll(bool evenHidden) {
     clock.displays.clear();
     for (auto [panel, id] : displays)
         if (Control* c = LookupCtrl(panel, id))
-            ShowDisplayText(c);
+            ShowPending(c);
     auto dirty = std::move(clock.dirty);
     clock.dirty.clear();
     for (auto [panel, id] : dirty) {
