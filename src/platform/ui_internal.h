@@ -176,8 +176,7 @@ bool UserCanReach(const Control* c);
 // Numeric displays change with every data frame; their text reaches the
 // widget on the replot clock, so repaints do not grow with the frame rate.
 void DrawOnClock(Control* c);
-// Puts a display's pending text into its widget.
-// What waited for the replot tick: colours, the display value.
+// Puts what waited for the replot tick into the widget: colours, the value.
 void ShowPending(Control* c);
 
 // Kind-specific parts (ui_table.cpp, ui_graph.cpp).
