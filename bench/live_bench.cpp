@@ -1,8 +1,9 @@
 // The GO loop against the virtual sensor: frames per second and the tool's
 // CPU per frame with every display, LED, history and the highlight updated
-// each frame, over a paced serial line rate and unpaced TCP, beside the bare
-// exchange rate; resident memory across a long run; and the display work of
-// one frame without any I/O.
+// each frame, beside a bare client (the same exchanges on the same link, no
+// display work) in the same run: over unpaced TCP and pseudo-terminal and at
+// paced serial line rates; resident memory across a long run; and the display
+// work of one frame without any I/O.
 #include "link/com232.h"
 #include "link/events.h"
 #include "live/live.h"
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <unistd.h>
@@ -26,15 +28,11 @@ namespace {
 // 8-byte request and 8 + 42 + 1 reply, 10 bits per byte on the line.
 constexpr double BitsPerExchange = 58 * 10;
 
-std::unique_ptr<SimProcess> Connect(const std::vector<std::string>& args) {
-    SensorLink& link = ToolLink();
+std::unique_ptr<SimProcess> Connect(const std::vector<std::string>& args, Link kind = Link::Tcp) {
     auto sim = std::make_unique<SimProcess>(args);
     sim->Command("target red");
     sim->Command("noise 20");
-    link.ConnectionKind = 1;
-    link.ServerName = "127.0.0.1";
-    link.ServerPort = sim->tcpPort();
-    link.InitTCP_IP();
+    ConnectToSim(*sim, kind);
     AsOperation(GetPara);
     // The 3D page comes to the front only in a 3D calculation mode.
     SetCtrlVal(Panels().ParameterPage, PARA_CALCMODE, CalcXyInt3D);
@@ -79,33 +77,74 @@ std::vector<std::string> PacingArgs(int rate) {
     return {"--line-rate", std::to_string(rate)};
 }
 
-// The bare exchange rate and, right after it on the same sensor, the GO loop
-// with every display; the line limit applies to a paced sensor.
+// K4_BENCH_DIVIDE=N runs 1/N of the frames, for instruction profiles
+// (callgrind) that run far slower than the program.
+int FrameDivisor() {
+    const char* text = std::getenv("K4_BENCH_DIVIDE");
+    int n = text != nullptr ? std::atoi(text) : 1;
+    return n >= 1 ? n : 1;
+}
+
+// Wall and CPU seconds of a number of exchanges or frames.
+struct Spent {
+    double wall = 0, cpu = 0, count = 0;
+    double Rate() const { return count / wall; }
+    double CpuUs() const { return cpu / count * 1e6; }
+};
+
+template <typename F> void Add(Spent& spent, F run) {
+    double wall0 = Timer(), cpu0 = CpuSeconds();
+    spent.count += run();
+    spent.wall += Timer() - wall0;
+    spent.cpu += CpuSeconds() - cpu0;
+}
+
+// A bare client beside the GO loop on the same sensor and link, in
+// alternating rounds, so a load that comes and goes meets both alike. The
+// line limit applies to a paced sensor.
 void BM_GoLoop(benchmark::State& state) {
     SensorLink& link = ToolLink();
-    const int rate = int(state.range(0));
-    const int frames = int(state.range(1));
-    auto sim = Connect(PacingArgs(rate));
-    Measure bare;
-    AsOperation([frames, &link] {
-        for (int i = 0; i < frames / 2; ++i) {
-            link.FillTxBuf(8, 0, 0);
-            link.DataExchange(8);
-        }
-    });
-    double bareRate = (frames / 2) / (Timer() - bare.wall0);
-    Measure go;
+    const Link kind = state.range(0) == 0 ? Link::Tcp : Link::Pty;
+    const int rate = int(state.range(1));
+    const int frames = int(state.range(2)) / FrameDivisor();
+    constexpr int Rounds = 4;
+    auto sim = Connect(PacingArgs(rate), kind);
+    Spent bare, go;
     for (auto _ : state)
-        GoFor(uint32_t(frames));
-    go.Report(state, rate);
-    state.counters["bare_exchanges_per_s"] = bareRate;
-    state.counters["of_bare_rate"] = state.counters["frames_per_s"] / bareRate;
+        for (int round = 0; round < Rounds; ++round) {
+            Add(bare, [&link, frames] {
+                return AsOperation([&link, frames] {
+                    int done = 0;
+                    for (int i = 0; i < frames / Rounds; ++i) {
+                        link.FillTxBuf(8, 0, 0);
+                        done += link.DataExchange(8) == 1 ? 1 : 0;
+                    }
+                    return done;
+                });
+            });
+            Add(go, [frames] {
+                const uint32_t start = LiveData().FrameCount;
+                GoFor(uint32_t(frames / Rounds));
+                return LiveData().FrameCount - start;
+            });
+        }
+    state.counters["bare_per_s"] = bare.Rate();
+    state.counters["go_per_s"] = go.Rate();
+    state.counters["of_bare_rate"] = go.Rate() / bare.Rate();
+    state.counters["bare_cpu_us"] = bare.CpuUs();
+    state.counters["go_cpu_us"] = go.CpuUs();
+    state.counters["cpu_of_bare"] = go.CpuUs() / bare.CpuUs();
+    if (rate > 0)
+        state.counters["of_line_limit"] = go.Rate() / (rate / BitsPerExchange);
     DisconnectTransport();
 }
+// Link kind (0 TCP, 1 pseudo-terminal), paced line rate (0 unpaced), frames.
 BENCHMARK(BM_GoLoop)
-    ->Args({115200, 2000})
-    ->Args({921600, 10000})
-    ->Args({0, 100000})
+    ->ArgNames({"pty", "rate", "frames"})
+    ->Args({0, 0, 100000})
+    ->Args({1, 0, 40000})
+    ->Args({0, 115200, 2000})
+    ->Args({0, 921600, 10000})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

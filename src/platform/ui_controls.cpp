@@ -355,7 +355,8 @@ double GetNumber(const Control* c) {
     case Ctl::Slide:
         return SliderOf(w)->value();
     case Ctl::Bar:
-        return static_cast<QProgressBar*>(w)->value();
+        return c->displayPending ? std::lround(c->displayValue)
+                                 : static_cast<QProgressBar*>(w)->value();
     case Ctl::Tab:
         return static_cast<TabControl*>(w)->currentIndex();
     case Ctl::ColorNumeric:
@@ -375,13 +376,26 @@ void AppendText(QPlainTextEdit* t, const QString& text) {
     t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
 }
 
+// A control that waits for the clock is in its list once.
+void ShowOnClock(Control* c) {
+    if (c->onClock)
+        return;
+    c->onClock = true;
+    DrawOnClock(c);
+}
+
+void ShowValueOnClock(Control* c) {
+    c->displayPending = true;
+    ShowOnClock(c);
+}
+
 void SetText(Control* c, const QString& text) {
     QWidget* w = c->widget;
     switch (c->kind) {
     case Ctl::NumDisplay:
         c->displayText = text;
-        c->displayPending = true;
-        DrawOnClock(c);
+        c->displayIsNumber = false;
+        ShowValueOnClock(c);
         break;
     case Ctl::String:
     case Ctl::TextDisplay:
@@ -410,6 +424,14 @@ void SetText(Control* c, const QString& text) {
 }
 
 void SetNumber(Control* c, double v) {
+    // Displays take a value per frame of the GO loop: keep it, draw it at
+    // the next tick.
+    if (c->kind == Ctl::NumDisplay || c->kind == Ctl::Bar) {
+        c->displayValue = v;
+        c->displayIsNumber = true;
+        ShowValueOnClock(c);
+        return;
+    }
     QWidget* w = c->widget;
     QSignalBlocker block(w);
     switch (c->kind) {
@@ -439,9 +461,6 @@ void SetNumber(Control* c, double v) {
         break;
     case Ctl::Slide:
         SliderOf(w)->setValue(int(std::lround(v)));
-        break;
-    case Ctl::Bar:
-        static_cast<QProgressBar*>(w)->setValue(int(std::lround(v)));
         break;
     case Ctl::Tab:
         SetActiveTabPage(c->panel, c->id, int(v));
@@ -530,11 +549,30 @@ void CreateControl(Panel& p, const CtrlDef& def) {
 
 // --- values ---------------------------------------------------------------
 
-void ShowDisplayText(Control* c) {
+namespace {
+QString PendingDisplayText(const Control* c) {
+    return c->displayIsNumber ? FormatNumber(c, c->displayValue) : c->displayText;
+}
+} // namespace
+
+void ShowPending(Control* c) {
+    c->onClock = false;
+    if (c->colorsPending) {
+        c->colorsPending = false;
+        ApplyColors(c);
+    }
     if (!c->displayPending)
         return;
     c->displayPending = false;
-    static_cast<QLineEdit*>(c->widget)->setText(c->displayText);
+    if (c->kind == Ctl::Bar) {
+        QSignalBlocker block(c->widget);
+        static_cast<QProgressBar*>(c->widget)->setValue(int(std::lround(c->displayValue)));
+        return;
+    }
+    QString text = PendingDisplayText(c);
+    auto* edit = static_cast<QLineEdit*>(c->widget);
+    if (edit->text() != text)
+        edit->setText(text);
 }
 
 void SetCtrlVal(int panel, int ctrl, const std::string& value) {
@@ -574,8 +612,8 @@ void GetCtrlVal(int panel, int ctrl, std::string* value) {
     QWidget* w = c->widget;
     switch (c->kind) {
     case Ctl::NumDisplay:
-        *value =
-            (c->displayPending ? c->displayText : static_cast<QLineEdit*>(w)->text()).toStdString();
+        *value = (c->displayPending ? PendingDisplayText(c) : static_cast<QLineEdit*>(w)->text())
+                     .toStdString();
         break;
     case Ctl::String:
     case Ctl::TextDisplay:
@@ -751,11 +789,15 @@ void SetCtrlTextColor(int panel, int ctrl, int color) {
     }
 }
 
+// A palette change costs more than the rest of a frame's displays: the GO
+// loop's colour patch changes per frame, the widget at the replot tick.
 void SetCtrlBackColor(int panel, int ctrl, int color) {
-    if (Control* c = FindCtrl(panel, ctrl)) {
-        c->backColor = color;
-        ApplyColors(c);
-    }
+    Control* c = FindCtrl(panel, ctrl);
+    if (!c || c->backColor == color)
+        return;
+    c->backColor = color;
+    c->colorsPending = true;
+    ShowOnClock(c);
 }
 
 int GetCtrlBackColor(int panel, int ctrl) {

@@ -214,9 +214,11 @@ struct Clock {
     QTimer* timer = nullptr;
     double lastFlush = -1.0;
     double interval = ReplotIntervalMs / 1000.0;
-    std::set<std::pair<int, int>> dirty;    // (panel, control)
-    std::set<std::pair<int, int>> displays; // numeric displays with a new value
-    std::vector<void (*)()> drawers;        // run once before the next drawing
+    std::set<std::pair<int, int>> dirty; // (panel, control)
+    // Controls with something to show; each is listed once (Control::onClock),
+    // and the list keeps its room, so a frame's values allocate nothing.
+    std::vector<std::pair<int, int>> displays;
+    std::vector<void (*)()> drawers; // run once before the next drawing
 };
 
 Clock& TheClock() {
@@ -244,11 +246,14 @@ void DrawAll(bool evenHidden) {
         draw();
     // What the drawers changed is drawn below, not on another tick.
     clock.timer->stop();
-    auto displays = std::move(clock.displays);
-    clock.displays.clear();
+    std::vector<std::pair<int, int>> displays;
+    displays.swap(clock.displays);
     for (auto [panel, id] : displays)
         if (Control* c = LookupCtrl(panel, id))
-            ShowDisplayText(c);
+            ShowPending(c);
+    displays.clear();
+    if (clock.displays.empty())
+        clock.displays.swap(displays);
     auto dirty = std::move(clock.dirty);
     clock.dirty.clear();
     for (auto [panel, id] : dirty) {
@@ -800,7 +805,7 @@ std::vector<double> GetStripTrace(int panel, int ctrl, int trace) {
 }
 
 void DrawOnClock(Control* c) {
-    TheClock().displays.insert({c->panel, c->id});
+    TheClock().displays.emplace_back(c->panel, c->id);
     StartClock();
 }
 

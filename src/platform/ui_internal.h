@@ -93,9 +93,14 @@ struct Control {
     std::unique_ptr<GraphState> graph;
     QRect home; // geometry of the definition
     Stretch stretch;
-    // Numeric displays: the value set last, drawn on the replot clock.
+    // Numeric displays and bars: the value set last, drawn on the replot
+    // clock. A number is kept as a number and formatted only when drawn.
     QString displayText;
+    double displayValue = 0;
+    bool displayIsNumber = false;
     bool displayPending = false;
+    bool colorsPending = false; // backColor not yet on the widget
+    bool onClock = false;       // in the replot clock's list
     ~Control();
 };
 
@@ -173,8 +178,8 @@ bool UserCanReach(const Control* c);
 // Numeric displays change with every data frame; their text reaches the
 // widget on the replot clock, so repaints do not grow with the frame rate.
 void DrawOnClock(Control* c);
-// Puts a display's pending text into its widget.
-void ShowDisplayText(Control* c);
+// Puts what waited for the replot tick into the widget: colours, the value.
+void ShowPending(Control* c);
 
 // Kind-specific parts (ui_table.cpp, ui_graph.cpp).
 void CreateTable(Control* c, const CtrlDef& def);

@@ -239,6 +239,28 @@ TEST_F(UiTest, ValuesRoundTripByKind) {
     EXPECT_TRUE(Events().empty()) << "setting a value is no user event";
 }
 
+// A display set many times between two ticks reads and, once drawn, shows
+// the last value, whether set as a number or as text.
+TEST_F(UiTest, ADisplayShowsTheLastValueSetAtTheReplotTick) {
+    RefreshGraphsNow();
+    auto shown = [] {
+        std::string text;
+        GetCtrlVal(panel, C_DISPLAY, &text);
+        return text;
+    };
+    SetCtrlVal(panel, C_DISPLAY, 1.0);
+    SetCtrlVal(panel, C_DISPLAY, "2.0");
+    SetCtrlVal(panel, C_DISPLAY, 7.5);
+    EXPECT_TRUE(GraphRedrawPending());
+    EXPECT_EQ(shown(), "7.5");
+    RefreshGraphsNow();
+    EXPECT_EQ(shown(), "7.5");
+    SetCtrlVal(panel, C_DISPLAY, 3.0);
+    SetCtrlVal(panel, C_DISPLAY, "4.0");
+    RefreshGraphsNow();
+    EXPECT_EQ(shown(), "4.0");
+}
+
 TEST_F(UiTest, RingsAnswerByValueIndexAndLabel) {
     SetCtrlVal(panel, C_RING, 10);
     EXPECT_EQ(GetCtrlIndex(panel, C_RING), 0);
