@@ -5,6 +5,7 @@
 #include "app/files.h"
 #include "app/panels.h"
 #include "core/ini.h"
+#include "core/para_labels.h"
 #include "link/com232.h"
 #include "link/operation.h"
 #include "params/teach_table.h"
@@ -15,10 +16,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-// Beside the parameter pages: their labels and ring texts name the lines.
-PanelDef ParameterPageDef();
-PanelDef GroupHoldPageDef();
 
 namespace {
 
@@ -67,57 +64,9 @@ CompareState& State() {
     return state;
 }
 
-// A parameter named by its control on a parameter page, or by its own label.
-struct ParaLine {
-    int page;
-    int control;
-    const char* label = nullptr;
-    bool correction = false;
-};
-
-// In record order, beside ParaBlockOrder.
-const ParaLine ParaLines[ParaCount] = {
-    {PAGE_PARAMETER, PARA_POWER},
-    {PAGE_PARAMETER, PARA_POWERMODE},
-    {PAGE_PARAMETER, PARA_AVERAGE},
-    {PAGE_PARAMETER, PARA_EVALMODE},
-    {0, 0, "HOLD FAIL"},
-    {PAGE_PARAMETER, PARA_INTLIM},
-    {PAGE_PARAMETER, PARA_MAXVECNO},
-    {PAGE_PARAMETER, PARA_DIGOUTMODE},
-    {PAGE_PARAMETER, PARA_TRIGGER},
-    {PAGE_PARAMETER, PARA_EXTEACH},
-    {PAGE_PARAMETER, PARA_CALCMODE},
-    {PAGE_PARAMETER, PARA_DYNWINLO},
-    {PAGE_PARAMETER, PARA_DYNWINHI},
-    {PAGE_GROUPHOLD, GH_COLORGROUP},
-    {PAGE_PARAMETER, PARA_LEDMODE},
-    {PAGE_PARAMETER, PARA_GAIN},
-    {PAGE_PARAMETER, PARA_INTEGRAL},
-    {0, 0, "DOUBLE PARA 1 POWER"},
-    {0, 0, "DOUBLE PARA 1 GAIN"},
-    {0, 0, "DOUBLE PARA 1 INTEGRAL"},
-    {0, 0, "DOUBLE PARA 2 POWER"},
-    {0, 0, "DOUBLE PARA 2 GAIN"},
-    {0, 0, "DOUBLE PARA 2 INTEGRAL"},
-    {0, 0, "CORRECTION VALUE RED", true},
-    {0, 0, "CORRECTION VALUE GREEN", true},
-    {0, 0, "CORRECTION VALUE BLUE", true},
-};
-
-const CtrlDef* PageControl(const ParaLine& line) {
-    static const PanelDef parameter = ParameterPageDef(), groupHold = GroupHoldPageDef();
-    const PanelDef& page = line.page == PAGE_PARAMETER ? parameter : groupHold;
-    for (const CtrlDef& control : page.controls)
-        if (line.page != 0 && control.id == line.control)
-            return &control;
-    return nullptr;
-}
-
 std::string LineLabel(int line) {
     if (line < ParaCount) {
-        const CtrlDef* control = PageControl(ParaLines[line]);
-        return control ? control->label : ParaLines[line].label;
+        return ParaLabels()[line].label;
     }
     const int row = (line - ParaCount) / LinesPerRow, column = (line - ParaCount) % LinesPerRow;
     std::string name = column == TeachCells ? "GROUP" : column > TeachCells ? "HOLD" : "";
@@ -130,7 +79,7 @@ std::string LineLabel(int line) {
 
 uint16_t LineValue(int line, const ParaSetImage& image) {
     if (line < ParaCount)
-        return image.para.*ParaBlockOrder[line];
+        return image.para.*ParaLabels()[line].field;
     const TeachRow& row = image.teach[(line - ParaCount) / LinesPerRow];
     const int column = (line - ParaCount) % LinesPerRow;
     return column < TeachCells ? row.cell[column] : column == TeachCells ? row.group : row.hold;
@@ -139,21 +88,7 @@ uint16_t LineValue(int line, const ParaSetImage& image) {
 // As the panel shows it: a ring's text, a correction factor, else the number.
 std::string ValueText(int line, const ParaSetImage& image) {
     const uint16_t value = LineValue(line, image);
-    if (line >= ParaCount)
-        return std::to_string(value);
-    if (ParaLines[line].correction) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.7f", CorrectionFromStored(value));
-        std::string shown = text;
-        while (shown.back() == '0' && shown[shown.size() - 2] != '.')
-            shown.pop_back();
-        return shown;
-    }
-    if (const CtrlDef* control = PageControl(ParaLines[line]))
-        for (const RingItem& item : control->items)
-            if (item.value == value)
-                return item.label;
-    return std::to_string(value);
+    return line < ParaCount ? ParaValueText(ParaLabels()[line], value) : std::to_string(value);
 }
 
 std::string FileName(const std::string& path) {
