@@ -10,6 +10,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -101,8 +102,8 @@ class GraphWidget : public QCustomPlot {
         : square_(square), onShow_(std::move(onShow)) {}
 
     // Axis labels, the numbers of the ranges and the size decide the margins
-    // and tick counts.
-    void fitLayout() {
+    // and tick counts; tells whether they changed.
+    bool fitLayout() {
         QFontMetrics ticks(xAxis->tickLabelFont());
         const int line = ticks.height(), xNumber = tickRoom(xAxis);
         int left = leftNeed();
@@ -123,25 +124,37 @@ class GraphWidget : public QCustomPlot {
             bottom += h - side - (h - side) / 2;
             w = h = side;
         }
+        const QMargins margins(left, top, right, bottom);
+        bool changed = axisRect()->autoMargins() != QCP::msNone || axisRect()->margins() != margins;
         axisRect()->setAutoMargins(QCP::msNone);
-        axisRect()->setMargins(QMargins(left, top, right, bottom));
+        axisRect()->setMargins(margins);
         // A tick label needs about twice its width across, one and a half lines up.
-        SetTickCount(xAxis, w / (2 * xNumber), 1);
-        SetTickCount(yAxis, h * 2 / (3 * line), 2);
+        changed |= SetTickCount(xAxis, w / (2 * xNumber), 1);
+        changed |= SetTickCount(yAxis, h * 2 / (3 * line), 2);
+        return changed;
     }
 
-    void draw() {
+    // Only the live layer when nothing beneath or around it changed: its own
+    // buffer is then all that must be painted anew.
+    void draw(QCPLayer* live, bool full) {
         hiddenChange_ = false;
-        fitLayout();
-        if (!qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF()))
+        full |= fitLayout() || resized_;
+        resized_ = false;
+        if (!qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF())) {
             setBufferDevicePixelRatio(devicePixelRatioF());
-        replot();
+            full = true;
+        }
+        if (live && !full)
+            live->replot();
+        else
+            replot();
     }
     void drawWhenShown() { hiddenChange_ = true; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override {
         fitLayout();
+        resized_ = true;
         QCustomPlot::resizeEvent(event);
     }
     void showEvent(QShowEvent* event) override {
@@ -151,12 +164,18 @@ class GraphWidget : public QCustomPlot {
     }
 
   private:
-    static void SetTickCount(QCPAxis* axis, int count, int fewest) {
+    static bool SetTickCount(QCPAxis* axis, int count, int fewest) {
         // Named ticks keep their own places.
         if (axis->ticker().dynamicCast<QCPAxisTickerText>())
-            return;
-        axis->ticker()->setTickStepStrategy(QCPAxisTicker::tssMeetTickCount);
-        axis->ticker()->setTickCount(std::clamp(count, fewest, MaxTicks));
+            return false;
+        QCPAxisTicker& ticker = *axis->ticker();
+        count = std::clamp(count, fewest, MaxTicks);
+        if (ticker.tickStepStrategy() == QCPAxisTicker::tssMeetTickCount &&
+            ticker.tickCount() == count)
+            return false;
+        ticker.setTickStepStrategy(QCPAxisTicker::tssMeetTickCount);
+        ticker.setTickCount(count);
+        return true;
     }
 
     int labelRoom(QCPAxis* axis) const {
@@ -188,6 +207,7 @@ class GraphWidget : public QCustomPlot {
 
     bool square_;
     bool hiddenChange_ = false;
+    bool resized_ = false;
     std::function<void()> onShow_;
 };
 
@@ -200,8 +220,12 @@ void Draw(GraphState& g) {
         g.plot->xAxis->rescale();
     if (g.yMode == Scaling::Auto)
         FitValues(g.plot->yAxis, QCPRange());
-    WidgetOf(g)->draw();
+    const QCPRange x = g.plot->xAxis->range(), y = g.plot->yAxis->range();
+    const std::array<double, 4> ranges{x.lower, x.upper, y.lower, y.upper};
+    WidgetOf(g)->draw(g.live, g.staticChanged || ranges != g.drawnRanges);
+    g.drawnRanges = ranges;
     g.dirty = false;
+    g.staticChanged = false;
 }
 
 // Large graphs on a slow machine may take longer to draw than the clock's
@@ -279,7 +303,13 @@ void StartClock() {
         clock.timer->start(int(clock.interval * 1000));
 }
 
-void MarkDirty(Control* c) {
+// Live changes move only what the live layer holds; every other change is
+// static and draws the whole graph.
+enum class Change { Static, Live };
+
+void MarkDirty(Control* c, Change change = Change::Static) {
+    if (change == Change::Static)
+        c->graph->staticChanged = true;
     c->graph->dirty = true;
     TheClock().dirty.insert({c->panel, c->id});
     StartClock();
@@ -388,7 +418,7 @@ void PlaceCursor(Control* c, int index, double x, double y, Placing placing) {
     cursor.vertical->point2->setCoords(x, 1);
     cursor.horizontal->point1->setCoords(0, y);
     cursor.horizontal->point2->setCoords(1, y);
-    MarkDirty(c);
+    MarkDirty(c, g.live ? Change::Live : Change::Static);
 }
 
 void AddCursors(Control* c, const CtrlDef& def) {
@@ -400,6 +430,10 @@ void AddCursors(Control* c, const CtrlDef& def) {
         cursor.horizontal = new QCPItemStraightLine(g.plot);
         cursor.vertical->setPen(pen);
         cursor.horizontal->setPen(pen);
+        if (g.live) {
+            cursor.vertical->setLayer(g.live);
+            cursor.horizontal->setLayer(g.live);
+        }
         g.cursors.push_back(cursor);
         PlaceCursor(c, i, (def.xMin + def.xMax) / 2, (def.yMin + def.yMax) / 2, Placing::Exactly);
     }
@@ -541,6 +575,13 @@ void CreateGraph(Control* c, const CtrlDef& def) {
             g.traces.emplace_back();
             g.traceColors.push_back(color);
         }
+    }
+    // Below the plots and items, where the cursors were drawn first; strip
+    // charts scroll every tick, so they keep one layer.
+    if (def.cursors > 0 && def.kind != Ctl::StripChart) {
+        plot->addLayer("live", plot->layer("main"), QCustomPlot::limBelow);
+        g.live = plot->layer("live");
+        g.live->setMode(QCPLayer::lmBuffered);
     }
     g.zoomable = def.zoomable;
     AddCursors(c, def);
@@ -710,7 +751,8 @@ void SetAxisScaling(int panel, int ctrl, Axis axis, Scaling mode, double min, do
     (axis == Axis::X ? g.xMode : g.yMode) = mode;
     if (mode == Scaling::Manual)
         (axis == Axis::X ? g.plot->xAxis : g.plot->yAxis)->setRange(min, max);
-    MarkDirty(c);
+    // A new range is seen when drawing; the same one, set every frame, is no change.
+    MarkDirty(c, Change::Live);
 }
 
 void GetAxisScaling(int panel, int ctrl, Axis axis, Scaling* mode, double* min, double* max) {

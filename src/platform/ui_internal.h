@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 #include <map>
@@ -12,6 +13,7 @@
 
 class QCPAbstractItem;
 class QCPAxis;
+class QCPLayer;
 class QCPRange;
 class QCPAbstractPlottable;
 class QCPItemStraightLine;
@@ -64,6 +66,11 @@ struct GraphState {
     std::vector<std::vector<double>> traces;
     std::vector<int> traceColors;
     bool dirty = false;
+    // Cursors have a paint buffer of their own, so a tick that only moved
+    // them repaints that buffer and not the many items beneath.
+    QCPLayer* live = nullptr;
+    bool staticChanged = true;
+    std::array<double, 4> drawnRanges{}; // x and y, at the last full drawing
 };
 
 struct Control {
