@@ -418,7 +418,7 @@ void PlaceCursor(Control* c, int index, double x, double y, Placing placing) {
     cursor.vertical->point2->setCoords(x, 1);
     cursor.horizontal->point1->setCoords(0, y);
     cursor.horizontal->point2->setCoords(1, y);
-    MarkDirty(c, g.live ? Change::Live : Change::Static);
+    MarkDirty(c, cursor.vertical->layer() == g.live ? Change::Live : Change::Static);
 }
 
 void AddCursors(Control* c, const CtrlDef& def) {
@@ -430,7 +430,7 @@ void AddCursors(Control* c, const CtrlDef& def) {
         cursor.horizontal = new QCPItemStraightLine(g.plot);
         cursor.vertical->setPen(pen);
         cursor.horizontal->setPen(pen);
-        if (g.live) {
+        if (g.live && g.traces.empty()) {
             cursor.vertical->setLayer(g.live);
             cursor.horizontal->setLayer(g.live);
         }
@@ -528,7 +528,7 @@ void SetStripData(Control* c) {
             keys[i] = double(i);
         g.plot->graph(int(t))->setData(keys, vals, true);
     }
-    MarkDirty(c);
+    MarkDirty(c, Change::Live);
 }
 
 } // namespace
@@ -566,22 +566,25 @@ void CreateGraph(Control* c, const CtrlDef& def) {
     plot->xAxis->setRange(def.xMin, def.xMax);
     plot->yAxis->setRange(def.yMin, def.yMax);
     plot->xAxis->setLabel(Q(def.label));
-    if (def.kind == Ctl::StripChart) {
+    // What moves every frame, the traces of a strip chart or else the
+    // cursors, is drawn first, so its layer lies just beneath the others.
+    const bool strip = def.kind == Ctl::StripChart;
+    if (strip ? def.traces > 0 : def.cursors > 0) {
+        plot->addLayer("live", plot->layer("main"), QCustomPlot::limBelow);
+        g.live = plot->layer("live");
+        g.live->setMode(QCPLayer::lmBuffered);
+    }
+    if (strip) {
         g.pointsPerScreen = def.pointsPerScreen;
         plot->xAxis->setRange(0, def.pointsPerScreen - 1);
         for (int t = 0; t < def.traces; ++t) {
             int color = t < int(def.traceColors.size()) ? def.traceColors[size_t(t)] : 0;
-            plot->addGraph()->setPen(PenOf(color));
+            QCPGraph* trace = plot->addGraph();
+            trace->setPen(PenOf(color));
+            trace->setLayer(g.live);
             g.traces.emplace_back();
             g.traceColors.push_back(color);
         }
-    }
-    // Below the plots and items, where the cursors were drawn first; strip
-    // charts scroll every tick, so they keep one layer.
-    if (def.cursors > 0 && def.kind != Ctl::StripChart) {
-        plot->addLayer("live", plot->layer("main"), QCustomPlot::limBelow);
-        g.live = plot->layer("live");
-        g.live->setMode(QCPLayer::lmBuffered);
     }
     g.zoomable = def.zoomable;
     AddCursors(c, def);

@@ -66,8 +66,9 @@ struct GraphState {
     std::vector<std::vector<double>> traces;
     std::vector<int> traceColors;
     bool dirty = false;
-    // Cursors have a paint buffer of their own, so a tick that only moved
-    // them repaints that buffer and not the many items beneath.
+    // What moves every frame (a strip chart's traces, a graph's cursors) has
+    // a paint buffer of its own, so a tick that moved only that repaints it
+    // and not the axes and items around it.
     QCPLayer* live = nullptr;
     bool staticChanged = true;
     std::array<double, 4> drawnRanges{}; // x and y, at the last full drawing
