@@ -184,8 +184,25 @@ class GraphWidget : public QCustomPlot {
                    : QFontMetrics(axis->labelFont()).height() + axis->labelPadding();
     }
 
-    // The widest tick label the axis can show now: a name or a number.
+    // Measuring text costs more than the rest of the layout; the answer
+    // lasts while the range, ticker and font do.
+    struct Room {
+        QCPRange range;
+        QSharedPointer<QCPAxisTicker> ticker; // held, so its address is not reused
+        QFont font;
+        int width = 0;
+    };
+
     int tickRoom(QCPAxis* axis) const {
+        Room& room = axis == xAxis ? xRoom_ : yRoom_;
+        if (room.ticker != axis->ticker() || room.range != axis->range() ||
+            room.font != axis->tickLabelFont())
+            room = {axis->range(), axis->ticker(), axis->tickLabelFont(), measureTickRoom(axis)};
+        return room.width;
+    }
+
+    // The widest tick label the axis can show now: a name or a number.
+    int measureTickRoom(QCPAxis* axis) const {
         QFontMetrics ticks(axis->tickLabelFont());
         int widest = ticks.horizontalAdvance("000");
         if (auto named = axis->ticker().dynamicCast<QCPAxisTickerText>()) {
@@ -208,6 +225,7 @@ class GraphWidget : public QCustomPlot {
     bool square_;
     bool hiddenChange_ = false;
     bool resized_ = false;
+    mutable Room xRoom_, yRoom_;
     std::function<void()> onShow_;
 };
 
