@@ -10,6 +10,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -101,8 +102,8 @@ class GraphWidget : public QCustomPlot {
         : square_(square), onShow_(std::move(onShow)) {}
 
     // Axis labels, the numbers of the ranges and the size decide the margins
-    // and tick counts.
-    void fitLayout() {
+    // and tick counts; tells whether they changed.
+    bool fitLayout() {
         QFontMetrics ticks(xAxis->tickLabelFont());
         const int line = ticks.height(), xNumber = tickRoom(xAxis);
         int left = leftNeed();
@@ -123,25 +124,37 @@ class GraphWidget : public QCustomPlot {
             bottom += h - side - (h - side) / 2;
             w = h = side;
         }
+        const QMargins margins(left, top, right, bottom);
+        bool changed = axisRect()->autoMargins() != QCP::msNone || axisRect()->margins() != margins;
         axisRect()->setAutoMargins(QCP::msNone);
-        axisRect()->setMargins(QMargins(left, top, right, bottom));
+        axisRect()->setMargins(margins);
         // A tick label needs about twice its width across, one and a half lines up.
-        SetTickCount(xAxis, w / (2 * xNumber), 1);
-        SetTickCount(yAxis, h * 2 / (3 * line), 2);
+        changed |= SetTickCount(xAxis, w / (2 * xNumber), 1);
+        changed |= SetTickCount(yAxis, h * 2 / (3 * line), 2);
+        return changed;
     }
 
-    void draw() {
+    // Only the live layer when nothing beneath or around it changed: its own
+    // buffer is then all that must be painted anew.
+    void draw(QCPLayer* live, bool full) {
         hiddenChange_ = false;
-        fitLayout();
-        if (!qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF()))
+        full |= fitLayout() || resized_;
+        resized_ = false;
+        if (!qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF())) {
             setBufferDevicePixelRatio(devicePixelRatioF());
-        replot();
+            full = true;
+        }
+        if (live && !full)
+            live->replot();
+        else
+            replot();
     }
     void drawWhenShown() { hiddenChange_ = true; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override {
         fitLayout();
+        resized_ = true;
         QCustomPlot::resizeEvent(event);
     }
     void showEvent(QShowEvent* event) override {
@@ -151,12 +164,18 @@ class GraphWidget : public QCustomPlot {
     }
 
   private:
-    static void SetTickCount(QCPAxis* axis, int count, int fewest) {
+    static bool SetTickCount(QCPAxis* axis, int count, int fewest) {
         // Named ticks keep their own places.
         if (axis->ticker().dynamicCast<QCPAxisTickerText>())
-            return;
-        axis->ticker()->setTickStepStrategy(QCPAxisTicker::tssMeetTickCount);
-        axis->ticker()->setTickCount(std::clamp(count, fewest, MaxTicks));
+            return false;
+        QCPAxisTicker& ticker = *axis->ticker();
+        count = std::clamp(count, fewest, MaxTicks);
+        if (ticker.tickStepStrategy() == QCPAxisTicker::tssMeetTickCount &&
+            ticker.tickCount() == count)
+            return false;
+        ticker.setTickStepStrategy(QCPAxisTicker::tssMeetTickCount);
+        ticker.setTickCount(count);
+        return true;
     }
 
     int labelRoom(QCPAxis* axis) const {
@@ -165,8 +184,25 @@ class GraphWidget : public QCustomPlot {
                    : QFontMetrics(axis->labelFont()).height() + axis->labelPadding();
     }
 
-    // The widest tick label the axis can show now: a name or a number.
+    // Measuring text costs more than the rest of the layout; the answer
+    // lasts while the range, ticker and font do.
+    struct Room {
+        QCPRange range;
+        QSharedPointer<QCPAxisTicker> ticker; // held, so its address is not reused
+        QFont font;
+        int width = 0;
+    };
+
     int tickRoom(QCPAxis* axis) const {
+        Room& room = axis == xAxis ? xRoom_ : yRoom_;
+        if (room.ticker != axis->ticker() || room.range != axis->range() ||
+            room.font != axis->tickLabelFont())
+            room = {axis->range(), axis->ticker(), axis->tickLabelFont(), measureTickRoom(axis)};
+        return room.width;
+    }
+
+    // The widest tick label the axis can show now: a name or a number.
+    int measureTickRoom(QCPAxis* axis) const {
         QFontMetrics ticks(axis->tickLabelFont());
         int widest = ticks.horizontalAdvance("000");
         if (auto named = axis->ticker().dynamicCast<QCPAxisTickerText>()) {
@@ -188,6 +224,8 @@ class GraphWidget : public QCustomPlot {
 
     bool square_;
     bool hiddenChange_ = false;
+    bool resized_ = false;
+    mutable Room xRoom_, yRoom_;
     std::function<void()> onShow_;
 };
 
@@ -200,8 +238,12 @@ void Draw(GraphState& g) {
         g.plot->xAxis->rescale();
     if (g.yMode == Scaling::Auto)
         FitValues(g.plot->yAxis, QCPRange());
-    WidgetOf(g)->draw();
+    const QCPRange x = g.plot->xAxis->range(), y = g.plot->yAxis->range();
+    const std::array<double, 4> ranges{x.lower, x.upper, y.lower, y.upper};
+    WidgetOf(g)->draw(g.live, g.staticChanged || ranges != g.drawnRanges);
+    g.drawnRanges = ranges;
     g.dirty = false;
+    g.staticChanged = false;
 }
 
 // Large graphs on a slow machine may take longer to draw than the clock's
@@ -279,7 +321,13 @@ void StartClock() {
         clock.timer->start(int(clock.interval * 1000));
 }
 
-void MarkDirty(Control* c) {
+// Live changes move only what the live layer holds; every other change is
+// static and draws the whole graph.
+enum class Change { Static, Live };
+
+void MarkDirty(Control* c, Change change = Change::Static) {
+    if (change == Change::Static)
+        c->graph->staticChanged = true;
     c->graph->dirty = true;
     TheClock().dirty.insert({c->panel, c->id});
     StartClock();
@@ -388,7 +436,7 @@ void PlaceCursor(Control* c, int index, double x, double y, Placing placing) {
     cursor.vertical->point2->setCoords(x, 1);
     cursor.horizontal->point1->setCoords(0, y);
     cursor.horizontal->point2->setCoords(1, y);
-    MarkDirty(c);
+    MarkDirty(c, cursor.vertical->layer() == g.live ? Change::Live : Change::Static);
 }
 
 void AddCursors(Control* c, const CtrlDef& def) {
@@ -400,6 +448,10 @@ void AddCursors(Control* c, const CtrlDef& def) {
         cursor.horizontal = new QCPItemStraightLine(g.plot);
         cursor.vertical->setPen(pen);
         cursor.horizontal->setPen(pen);
+        if (g.live && g.traces.empty()) {
+            cursor.vertical->setLayer(g.live);
+            cursor.horizontal->setLayer(g.live);
+        }
         g.cursors.push_back(cursor);
         PlaceCursor(c, i, (def.xMin + def.xMax) / 2, (def.yMin + def.yMax) / 2, Placing::Exactly);
     }
@@ -494,7 +546,7 @@ void SetStripData(Control* c) {
             keys[i] = double(i);
         g.plot->graph(int(t))->setData(keys, vals, true);
     }
-    MarkDirty(c);
+    MarkDirty(c, Change::Live);
 }
 
 } // namespace
@@ -532,12 +584,22 @@ void CreateGraph(Control* c, const CtrlDef& def) {
     plot->xAxis->setRange(def.xMin, def.xMax);
     plot->yAxis->setRange(def.yMin, def.yMax);
     plot->xAxis->setLabel(Q(def.label));
-    if (def.kind == Ctl::StripChart) {
+    // What moves every frame, the traces of a strip chart or else the
+    // cursors, is drawn first, so its layer lies just beneath the others.
+    const bool strip = def.kind == Ctl::StripChart;
+    if (strip ? def.traces > 0 : def.cursors > 0) {
+        plot->addLayer("live", plot->layer("main"), QCustomPlot::limBelow);
+        g.live = plot->layer("live");
+        g.live->setMode(QCPLayer::lmBuffered);
+    }
+    if (strip) {
         g.pointsPerScreen = def.pointsPerScreen;
         plot->xAxis->setRange(0, def.pointsPerScreen - 1);
         for (int t = 0; t < def.traces; ++t) {
             int color = t < int(def.traceColors.size()) ? def.traceColors[size_t(t)] : 0;
-            plot->addGraph()->setPen(PenOf(color));
+            QCPGraph* trace = plot->addGraph();
+            trace->setPen(PenOf(color));
+            trace->setLayer(g.live);
             g.traces.emplace_back();
             g.traceColors.push_back(color);
         }
@@ -710,7 +772,8 @@ void SetAxisScaling(int panel, int ctrl, Axis axis, Scaling mode, double min, do
     (axis == Axis::X ? g.xMode : g.yMode) = mode;
     if (mode == Scaling::Manual)
         (axis == Axis::X ? g.plot->xAxis : g.plot->yAxis)->setRange(min, max);
-    MarkDirty(c);
+    // A new range is seen when drawing; the same one, set every frame, is no change.
+    MarkDirty(c, Change::Live);
 }
 
 void GetAxisScaling(int panel, int ctrl, Axis axis, Scaling* mode, double* min, double* max) {

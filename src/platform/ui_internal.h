@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 #include <map>
@@ -12,6 +13,7 @@
 
 class QCPAbstractItem;
 class QCPAxis;
+class QCPLayer;
 class QCPRange;
 class QCPAbstractPlottable;
 class QCPItemStraightLine;
@@ -64,6 +66,12 @@ struct GraphState {
     std::vector<std::vector<double>> traces;
     std::vector<int> traceColors;
     bool dirty = false;
+    // What moves every frame (a strip chart's traces, a graph's cursors) has
+    // a paint buffer of its own, so a tick that moved only that repaints it
+    // and not the axes and items around it.
+    QCPLayer* live = nullptr;
+    bool staticChanged = true;
+    std::array<double, 4> drawnRanges{}; // x and y, at the last full drawing
 };
 
 struct Control {

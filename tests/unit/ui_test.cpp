@@ -3,8 +3,10 @@
 // and strip charts, and the popup script.
 #include "link/events.h"
 #include "platform/ui.h"
+#include "platform/ui_internal.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -455,6 +457,38 @@ TEST_F(UiTest, GraphChangesWaitForTheReplotClock) {
     EXPECT_TRUE(GraphRedrawPending());
     RefreshGraphsNow();
     EXPECT_FALSE(GraphRedrawPending());
+}
+
+// A tick that only moved the cursor repaints the cursor alone; what changes
+// beneath it afterwards must still be drawn.
+TEST_F(UiTest, GraphShowsCursorMovesAndChangesMadeAfterThem) {
+    SetAxisScaling(panel, C_GRAPH, Axis::X, Scaling::Manual, 0, 100);
+    SetAxisScaling(panel, C_GRAPH, Axis::Y, Scaling::Manual, 0, 100);
+    DeleteGraphPlot(panel, C_GRAPH, -1);
+    int rect = PlotRectangle(panel, C_GRAPH, 60, 60, 90, 90, 0xFF0000, DefaultColor);
+    QWidget* graph = FindCtrl(panel, C_GRAPH)->widget;
+    auto shot = [graph] {
+        RefreshGraphsNow();
+        ProcessSystemEvents();
+        return graph->grab().toImage();
+    };
+    auto green = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                QColor c = image.pixelColor(x, y);
+                n += c.green() > 200 && c.red() < 80 && c.blue() < 80;
+            }
+        return n;
+    };
+    QImage before = shot();
+    SetGraphCursor(panel, C_GRAPH, 1, 20, 20);
+    EXPECT_NE(shot(), before) << "the cursor moved";
+    SetGraphCursor(panel, C_GRAPH, 1, 30, 30);
+    EXPECT_EQ(green(shot()), 0);
+    SetPlotColor(panel, C_GRAPH, rect, 0x00FF00);
+    EXPECT_GT(green(shot()), 50) << "the rectangle takes its new colour";
+    DeleteGraphPlot(panel, C_GRAPH, -1);
 }
 
 TEST_F(UiTest, SnappingCursorLandsOnTheNearestPlottedPointAndCommits) {
