@@ -482,10 +482,7 @@ bool IsList(const Control* c) {
 
 Control* LookupCtrl(int panel, int ctrl) {
     Panel* p = FindPanelQuiet(panel);
-    if (!p)
-        return nullptr;
-    auto it = p->ctrls.find(ctrl);
-    return it == p->ctrls.end() ? nullptr : it->second.get();
+    return p ? ControlIn(*p, ctrl) : nullptr;
 }
 
 QColor ToQColor(int rgb) {
@@ -524,6 +521,9 @@ void CreateControl(Panel& p, const CtrlDef& def) {
     c->backColor = def.backColor;
     c->shortcut = def.shortcut;
     p.ctrls[def.id] = std::move(owned);
+    if (p.byId.size() <= size_t(def.id))
+        p.byId.resize(size_t(def.id) + 1);
+    p.byId[size_t(def.id)] = c;
     c->widget = MakeWidget(c, p.widget, def);
     if (def.kind == Ctl::Table)
         CreateTable(c, def);
@@ -555,8 +555,12 @@ QString PendingDisplayText(const Control* c) {
 }
 } // namespace
 
-void ShowPending(Control* c) {
+void ShowPending(Control* c, bool evenHidden) {
     c->onClock = false;
+    // A hidden display keeps what is pending until it is shown: setting a
+    // text lays it out, and most displays are on pages out of view.
+    if (!evenHidden && !c->widget->isVisible())
+        return;
     if (c->colorsPending) {
         c->colorsPending = false;
         ApplyColors(c);

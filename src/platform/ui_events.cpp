@@ -65,6 +65,26 @@ bool OnMouse(Control* c, QObject* watched, QEvent* event) {
     return true;
 }
 
+// The events a control's widgets are watched for; paints and the rest pass
+// without a look at the control.
+bool Watched(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::KeyPress:
+    case QEvent::ToolTip:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Show:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Turns the raw events of a control's widgets into the tool's events.
 class EventWatcher : public QObject {
   public:
@@ -72,6 +92,8 @@ class EventWatcher : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!Watched(event->type()))
+            return false;
         Control* c = ControlOf(watched);
         if (!c)
             return false;
@@ -102,6 +124,11 @@ class EventWatcher : public QObject {
         case QEvent::FocusOut:
             if (watched == c->widget)
                 FireCtrl(c, Ev::LostFocus);
+            return false;
+        case QEvent::Show:
+            // What the replot clock kept back while the control was hidden.
+            if (watched == c->widget && (c->displayPending || c->colorsPending))
+                ShowPending(c, true);
             return false;
         default:
             return false;

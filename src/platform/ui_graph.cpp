@@ -292,7 +292,7 @@ void DrawAll(bool evenHidden) {
     displays.swap(clock.displays);
     for (auto [panel, id] : displays)
         if (Control* c = LookupCtrl(panel, id))
-            ShowPending(c);
+            ShowPending(c, evenHidden);
     displays.clear();
     if (clock.displays.empty())
         clock.displays.swap(displays);
@@ -879,16 +879,23 @@ void DrawOnNextTick(void (*draw)()) {
     StartClock();
 }
 
-void RefreshGraphsNow() {
+namespace {
+void FlushNow(bool evenHidden) {
     StartClock();
     TheClock().timer->stop();
-    Flush(true);
+    Flush(evenHidden);
+}
+} // namespace
+
+void RefreshGraphsNow() {
+    FlushNow(true);
 }
 
+// The tick the clock's timer would give, only sooner.
 void RedrawIfDue() {
     Clock& clock = TheClock();
     if (GraphRedrawPending() && Timer() - clock.lastFlush >= clock.interval)
-        RefreshGraphsNow();
+        FlushNow(false);
 }
 
 bool GraphRedrawPending() {

@@ -121,6 +121,8 @@ struct Panel {
     CtrlCallback callback = nullptr;
     void* callbackData = nullptr;
     std::map<int, std::unique_ptr<Control>> ctrls;
+    // The controls again by id, for the lookups a GO frame makes by the dozen.
+    std::vector<Control*> byId;
     std::vector<int> children;
     QSize home; // size of the definition
     Stretch stretch;
@@ -167,6 +169,7 @@ Control* FindCtrlOf(int panel, int ctrl, Ctl kind);
 // Silent lookups for handles that may have gone.
 Panel* FindPanelQuiet(int panel);
 Control* LookupCtrl(int panel, int ctrl);
+Control* ControlIn(const Panel& p, int ctrl); // null when the panel has none of that id
 
 // Builds the widgets of one control on a panel (ui_controls.cpp).
 void CreateControl(Panel& p, const CtrlDef& def);
@@ -187,7 +190,7 @@ bool UserCanReach(const Control* c);
 // widget on the replot clock, so repaints do not grow with the frame rate.
 void DrawOnClock(Control* c);
 // Puts what waited for the replot tick into the widget: colours, the value.
-void ShowPending(Control* c);
+void ShowPending(Control* c, bool evenHidden);
 
 // Kind-specific parts (ui_table.cpp, ui_graph.cpp).
 void CreateTable(Control* c, const CtrlDef& def);

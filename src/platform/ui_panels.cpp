@@ -15,10 +15,11 @@
 
 namespace {
 
+// Handles count up from 1 and are never reused, so a panel's handle is its
+// place in `panels` (empty once discarded).
 struct Registry {
     std::vector<PanelDef> defs;
-    std::map<int, std::unique_ptr<Panel>> panels;
-    int nextHandle = 1;
+    std::vector<std::unique_ptr<Panel>> panels{1};
 };
 
 Registry& Reg() {
@@ -95,17 +96,16 @@ const PanelDef* FindDef(int number) {
 }
 
 void Unregister(int handle) {
-    auto& panels = Reg().panels;
-    auto it = panels.find(handle);
-    if (it == panels.end())
+    Panel* p = FindPanelQuiet(handle);
+    if (!p)
         return;
-    std::vector<int> children = it->second->children;
-    for (const auto& [id, c] : it->second->ctrls)
+    std::vector<int> children = p->children;
+    for (const auto& [id, c] : p->ctrls)
         for (int page : c->pages)
             children.push_back(page);
     for (int child : children)
         Unregister(child);
-    panels.erase(handle);
+    Reg().panels[size_t(handle)].reset();
 }
 
 QWidget* TopWidget(int panel) {
@@ -141,9 +141,8 @@ void SetPanelResource(const std::vector<PanelDef>& defs) {
 }
 
 Panel* FindPanelQuiet(int panel) {
-    auto& panels = Reg().panels;
-    auto it = panels.find(panel);
-    return it == panels.end() ? nullptr : it->second.get();
+    const auto& panels = Reg().panels;
+    return panel > 0 && size_t(panel) < panels.size() ? panels[size_t(panel)].get() : nullptr;
 }
 
 Panel* FindPanel(int panel) {
@@ -153,13 +152,16 @@ Panel* FindPanel(int panel) {
     return nullptr;
 }
 
+Control* ControlIn(const Panel& p, int ctrl) {
+    return ctrl >= 0 && size_t(ctrl) < p.byId.size() ? p.byId[size_t(ctrl)] : nullptr;
+}
+
 Control* FindCtrl(int panel, int ctrl) {
     Panel* p = FindPanel(panel);
     if (!p)
         return nullptr;
-    auto it = p->ctrls.find(ctrl);
-    if (it != p->ctrls.end())
-        return it->second.get();
+    if (Control* c = ControlIn(*p, ctrl))
+        return c;
     std::fprintf(stderr, "ui: no control %d on panel %d\n", ctrl, panel);
     return nullptr;
 }
@@ -177,30 +179,29 @@ int LoadPanelInto(QWidget* parentWidget, int parent, int panelNumber, bool isPag
     const PanelDef* def = FindDef(panelNumber);
     if (!def || !QApplication::instance())
         return -1;
-    auto panel = std::make_unique<Panel>();
-    panel->handle = Reg().nextHandle++;
-    panel->number = panelNumber;
-    panel->parent = parent;
-    panel->isPage = isPage;
-    panel->callback = def->callback;
-    panel->widget = new PanelWidget(parentWidget, panel->handle);
-    panel->home = QSize(def->width, def->height);
-    panel->stretch = def->stretch;
-    panel->widget->resize(panel->home);
+    auto& panels = Reg().panels;
+    Panel& p = *panels.emplace_back(std::make_unique<Panel>());
+    p.handle = int(panels.size()) - 1;
+    p.number = panelNumber;
+    p.parent = parent;
+    p.isPage = isPage;
+    p.callback = def->callback;
+    p.widget = new PanelWidget(parentWidget, p.handle);
+    p.home = QSize(def->width, def->height);
+    p.stretch = def->stretch;
+    p.widget->resize(p.home);
     // A window never shrinks below its definition, which everything fits.
     if (!parentWidget)
-        panel->widget->setMinimumSize(panel->home);
-    panel->widget->setWindowTitle(Q(def->title));
+        p.widget->setMinimumSize(p.home);
+    p.widget->setWindowTitle(Q(def->title));
     if (def->backColor != DefaultColor) {
-        QPalette pal = panel->widget->palette();
+        QPalette pal = p.widget->palette();
         pal.setColor(QPalette::Window, ToQColor(def->backColor));
-        panel->widget->setPalette(pal);
-        panel->widget->setAutoFillBackground(true);
+        p.widget->setPalette(pal);
+        p.widget->setAutoFillBackground(true);
     }
     if (!isPage)
-        panel->widget->hide();
-    Panel& p = *panel;
-    Reg().panels[p.handle] = std::move(panel);
+        p.widget->hide();
     for (const auto& ctrl : def->controls)
         CreateControl(p, ctrl);
     return p.handle;

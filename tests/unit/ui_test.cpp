@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -165,7 +166,9 @@ std::vector<PanelDef> TestDefs() {
     };
     return {main,
             {.number = PageA, .title = "A"},
-            {.number = PageB, .title = "B"},
+            {.number = PageB,
+             .title = "B",
+             .controls = {{.id = C_DISPLAY, .kind = Ctl::NumDisplay, .top = 10, .left = 10}}},
             {.number = OtherPanelNumber, .title = "other"},
             {.number = DoomedPanelNumber,
              .title = "doomed",
@@ -261,6 +264,27 @@ TEST_F(UiTest, ADisplayShowsTheLastValueSetAtTheReplotTick) {
     SetCtrlVal(panel, C_DISPLAY, "4.0");
     RefreshGraphsNow();
     EXPECT_EQ(shown(), "4.0");
+}
+
+// A display out of view reads its value at once but lays out no text on the
+// ticks; being shown puts the value and the colour on it.
+TEST_F(UiTest, AHiddenDisplayIsDrawnWhenShown) {
+    SetActiveTabPage(panel, C_TAB, 0);
+    const int page = GetPanelHandleFromTabPage(panel, C_TAB, 1);
+    auto* edit = static_cast<QLineEdit*>(LookupCtrl(page, C_DISPLAY)->widget);
+    const QString before = edit->text();
+    SetCtrlVal(page, C_DISPLAY, 42);
+    SetCtrlBackColor(page, C_DISPLAY, 0xFF0000);
+    while (GraphRedrawPending())
+        WaitForEvents(Timer() + 0.1);
+    int value = 0;
+    GetCtrlVal(page, C_DISPLAY, &value);
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(edit->text(), before);
+    SetActiveTabPage(panel, C_TAB, 1);
+    EXPECT_EQ(edit->text(), "42");
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(0xFF, 0, 0));
+    SetActiveTabPage(panel, C_TAB, 0);
 }
 
 TEST_F(UiTest, RingsAnswerByValueIndexAndLabel) {
