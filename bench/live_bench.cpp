@@ -164,31 +164,59 @@ void BM_GoLoopMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_GoLoopMemory)->Arg(1000000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
+// The page in view, with everything start-up leaves to draw drawn.
+void ShowDataPage(int page) {
+    ShowChildPanelDisp(Panels().DataPanel);
+    SetActiveTabPage(Panels().DataPanel, DATA_TAB, page);
+    InitGraphs();
+    RefreshGraphsNow();
+    ProcessSystemEvents();
+}
+
+// The n-th of a run of frames whose numbers, point and colour number move.
+void ShowMovingFrame(int n) {
+    uint8_t payload[DataFrameBytes] = {};
+    DataFrame f{};
+    f.Red = int16_t(1000 + n % 50);
+    f.X = int16_t(800 + n % 40);
+    f.Color = int16_t(n / 100 % 3 == 0 ? 255 : n / 100 % 3);
+    EncodeDataFrame(f, payload);
+    TakeDataFrame(payload);
+    SetPanelCalibData();
+    SetPanelData();
+    ShowGraph();
+}
+
 // One frame's display work without I/O, with the event pass an exchange
 // wait would give (repaints, the replot clock).
 void BM_FrameDisplay(benchmark::State& state) {
-    ShowChildPanelDisp(Panels().DataPanel);
-    SetActiveTabPage(Panels().DataPanel, DATA_TAB, int(state.range(0)));
-    InitGraphs();
-    uint8_t payload[DataFrameBytes] = {};
-    DataFrame f{};
+    ShowDataPage(int(state.range(0)));
     double cpu0 = CpuSeconds();
-    int16_t n = 0;
+    int n = 0;
     for (auto _ : state) {
-        f.Red = int16_t(1000 + n % 50);
-        f.X = int16_t(800 + n % 40);
-        f.Color = int16_t(n / 100 % 3 == 0 ? 255 : n / 100 % 3);
-        EncodeDataFrame(f, payload);
-        TakeDataFrame(payload);
-        SetPanelCalibData();
-        SetPanelData();
-        ShowGraph();
+        ShowMovingFrame(n);
         ProcessSystemEvents();
-        n = int16_t((n + 1) % 30000);
+        n = (n + 1) % 30000;
     }
     state.counters["cpu_us_per_frame"] = (CpuSeconds() - cpu0) / double(state.iterations()) * 1e6;
 }
 BENCHMARK(BM_FrameDisplay)->DenseRange(0, 3)->UseRealTime()->MinTime(2.0);
+
+// The CPU of one replot tick while GO runs, with its repaints: a frame, then
+// a wait longer than the clock's interval, whose start draws what is due.
+void BM_ReplotTick(benchmark::State& state) {
+    ShowDataPage(int(state.range(0)));
+    double cpu0 = CpuSeconds();
+    int n = 0;
+    for (auto _ : state) {
+        ShowMovingFrame(n);
+        for (double end = Timer() + 0.02; Timer() < end;)
+            WaitForEvents(end);
+        n = (n + 1) % 30000;
+    }
+    state.counters["cpu_us_per_tick"] = (CpuSeconds() - cpu0) / double(state.iterations()) * 1e6;
+}
+BENCHMARK(BM_ReplotTick)->DenseRange(0, 3)->UseRealTime()->MinTime(3.0);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Controls: building their widgets from a definition, values and attributes.
 #include "platform/ui_internal.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleOptionFrame>
 
 #include <cmath>
 
@@ -187,20 +189,17 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
             return s;
         }
     case Ctl::NumDisplay:
+        return new NumberField(FormatNumber(c, def.init), parent);
     case Ctl::TextDisplay: {
-        bool number = def.kind == Ctl::NumDisplay;
-        auto* e = new QLineEdit(number ? FormatNumber(c, def.init) : Q(def.text), parent);
+        auto* e = new QLineEdit(Q(def.text), parent);
         e->setReadOnly(true);
-        e->setAlignment(number ? Qt::AlignRight : Qt::AlignLeft);
         // Focus passed on by a dimmed button would select its text as if
         // for typing.
         e->setFocusPolicy(Qt::NoFocus);
-        if (!number) {
-            // A text to read, not a field to type into.
-            QPalette pal = e->palette();
-            pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-            e->setPalette(pal);
-        }
+        // A text to read, not a field to type into.
+        QPalette pal = e->palette();
+        pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+        e->setPalette(pal);
         return e;
     }
     case Ctl::Ring:
@@ -485,6 +484,61 @@ Control* LookupCtrl(int panel, int ctrl) {
     return p ? ControlIn(*p, ctrl) : nullptr;
 }
 
+namespace {
+
+// Tells assistive tools the number, as a line edit would.
+class NumberFieldAccess : public QAccessibleWidget {
+  public:
+    explicit NumberFieldAccess(NumberField* field)
+        : QAccessibleWidget(field, QAccessible::StaticText) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value)
+            return static_cast<NumberField*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* NumberFieldAccessFor(const QString&, QObject* object) {
+    auto* field = dynamic_cast<NumberField*>(object);
+    return field ? new NumberFieldAccess(field) : nullptr;
+}
+
+} // namespace
+
+NumberField::NumberField(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+    [[maybe_unused]] static const bool accessible = [] {
+        QAccessible::installFactory(NumberFieldAccessFor);
+        return true;
+    }();
+}
+
+void NumberField::setText(const QString& text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    update();
+}
+
+// The frame and the margins of a read-only line edit, so both look alike.
+void NumberField::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+    frame.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
+    // A line edit keeps room for its cursor right of the text, and centres
+    // a line of the font's height rounding down.
+    constexpr int Across = 2, Cursor = 2;
+    QRect line = style()
+                     ->subElementRect(QStyle::SE_LineEditContents, &frame, this)
+                     .adjusted(Across, 0, -(Across + Cursor), 0);
+    const int height = fontMetrics().height();
+    line = QRect(line.x(), line.y() + (line.height() - height + 1) / 2, line.width(), height);
+    style()->drawItemText(&painter, line, Qt::AlignRight | Qt::AlignTop, frame.palette, isEnabled(),
+                          text_, QPalette::Text);
+}
+
 QColor ToQColor(int rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
@@ -573,10 +627,7 @@ void ShowPending(Control* c, bool evenHidden) {
         static_cast<QProgressBar*>(c->widget)->setValue(int(std::lround(c->displayValue)));
         return;
     }
-    QString text = PendingDisplayText(c);
-    auto* edit = static_cast<QLineEdit*>(c->widget);
-    if (edit->text() != text)
-        edit->setText(text);
+    static_cast<NumberField*>(c->widget)->setText(PendingDisplayText(c));
 }
 
 void SetCtrlVal(int panel, int ctrl, const std::string& value) {
@@ -616,7 +667,7 @@ void GetCtrlVal(int panel, int ctrl, std::string* value) {
     QWidget* w = c->widget;
     switch (c->kind) {
     case Ctl::NumDisplay:
-        *value = (c->displayPending ? PendingDisplayText(c) : static_cast<QLineEdit*>(w)->text())
+        *value = (c->displayPending ? PendingDisplayText(c) : static_cast<NumberField*>(w)->text())
                      .toStdString();
         break;
     case Ctl::String:

@@ -128,6 +128,21 @@ struct Panel {
     Stretch stretch;
 };
 
+// A number to read, drawn as a read-only line edit is. A new text costs a
+// repaint and no text layout: a GO tick sets a dozen of them.
+class NumberField : public QWidget {
+  public:
+    NumberField(const QString& text, QWidget* parent);
+    const QString& text() const { return text_; }
+    void setText(const QString& text);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QString text_;
+};
+
 // Tab control whose tab buttons wrap into as many rows as its width needs.
 class QButtonGroup;
 class QGridLayout;

@@ -52,23 +52,24 @@ class Access : public ToolFixture {};
 
 TEST_F(Access, ControlsAreNamedByTheirLabels) {
     ASSERT_NE(MainWindow(), nullptr);
+    using R = QAccessible::Role;
     struct Case {
         const int* panel;
         const char* name;
-        const char* kind;
-    } cases[] = {{&Panels().ConnectionPage, "COM PORT", "QSpinBox"},
-                 {&Panels().ConnectionPage, "STATUS", "QPlainTextEdit"},
-                 {&Panels().ConnectionPage, "BAUDRATE", "QComboBox"},
-                 {&Panels().ConnectionPage, "SERVER", "QComboBox"},
-                 {&Panels().ConnectionPage, "PORT", "QLineEdit"},
-                 {&Panels().ConnectionPage, "SENSOR IDENTIFICATION", "QLineEdit"},
-                 {&Panels().ConnectionPage, "TRY TO CONNECT", "QPushButton"},
-                 {&Panels().DataPanel, "COM PORT", "QLineEdit"},
-                 {&Panels().MainPanel, "SEND", "QPushButton"}};
+        R role;
+    } cases[] = {{&Panels().ConnectionPage, "COM PORT", R::SpinBox},
+                 {&Panels().ConnectionPage, "STATUS", R::EditableText},
+                 {&Panels().ConnectionPage, "BAUDRATE", R::ComboBox},
+                 {&Panels().ConnectionPage, "SERVER", R::ComboBox},
+                 {&Panels().ConnectionPage, "PORT", R::EditableText},
+                 {&Panels().ConnectionPage, "SENSOR IDENTIFICATION", R::EditableText},
+                 {&Panels().ConnectionPage, "TRY TO CONNECT", R::Button},
+                 {&Panels().DataPanel, "COM PORT", R::StaticText},
+                 {&Panels().MainPanel, "SEND", R::Button}};
     for (const Case& c : cases) {
         std::vector<QWidget*> found = Named(*c.panel, c.name);
         ASSERT_EQ(found.size(), 1u) << c.name;
-        EXPECT_TRUE(found[0]->inherits(c.kind)) << c.name;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(found[0])->role(), c.role) << c.name;
     }
 }
 

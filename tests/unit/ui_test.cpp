@@ -5,9 +5,9 @@
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
-#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -271,7 +271,7 @@ TEST_F(UiTest, ADisplayShowsTheLastValueSetAtTheReplotTick) {
 TEST_F(UiTest, AHiddenDisplayIsDrawnWhenShown) {
     SetActiveTabPage(panel, C_TAB, 0);
     const int page = GetPanelHandleFromTabPage(panel, C_TAB, 1);
-    auto* edit = static_cast<QLineEdit*>(LookupCtrl(page, C_DISPLAY)->widget);
+    auto* edit = static_cast<NumberField*>(LookupCtrl(page, C_DISPLAY)->widget);
     const QString before = edit->text();
     SetCtrlVal(page, C_DISPLAY, 42);
     SetCtrlBackColor(page, C_DISPLAY, 0xFF0000);
@@ -283,6 +283,7 @@ TEST_F(UiTest, AHiddenDisplayIsDrawnWhenShown) {
     EXPECT_EQ(edit->text(), before);
     SetActiveTabPage(panel, C_TAB, 1);
     EXPECT_EQ(edit->text(), "42");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Value), "42");
     EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(0xFF, 0, 0));
     SetActiveTabPage(panel, C_TAB, 0);
 }
