@@ -3,6 +3,7 @@
 #include "core/protocol.h"
 #include "core/record_file.h"
 #include "core/record_reader.h"
+#include "core/text.h"
 #include "link/calib_link.h"
 #include "link/com232.h"
 #include "link/events.h"
@@ -27,19 +28,6 @@
 #include <vector>
 
 namespace {
-
-// A reason on one line: the sensor's texts carry line breaks and blanks.
-std::string OneLine(const std::string& text) {
-    std::string line;
-    for (char c : text) {
-        char d = (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
-        if (d != ' ' || (!line.empty() && line.back() != ' '))
-            line += d;
-    }
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    return line;
-}
 
 int Failure(int code, const std::string& reason) {
     std::fprintf(stderr, "kandelo4-qvx-cli: %s\n", OneLine(reason).c_str());

@@ -33,13 +33,8 @@ void ShowOnSensorLine(const std::string& text) {
     SetCtrlVal(Panels().DataPanel, DATA_SENSORLINE, text);
 }
 
-void DimLinkButtons(std::initializer_list<int> buttons) {
-    for (int button : buttons)
-        SetCtrlDimmed(Panels().ConnectionPage, button, true);
-}
-
-void DimAllLinkButtons() {
-    DimLinkButtons({CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO});
+void DimAccept() {
+    SetCtrlDimmed(Panels().ConnectionPage, CONN_ACCEPT, true);
 }
 
 // CLOSE (also Enter and Escape) ends the program; OFFLINE keeps it running on files.
@@ -103,7 +98,7 @@ void ListSerialPorts() {
 void ShowLinkFailure(const SensorLink& link) {
     ShowOnSensorLine("TIMEOUT!");
     Append(link.StatusText + "\n\n");
-    DimAllLinkButtons();
+    SetLinkButtonsDimmed(true);
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
 }
 
@@ -149,6 +144,12 @@ template <typename T> bool RefusedWhileRunning(int control, const T& valueInForc
 }
 
 } // namespace
+
+void SetLinkButtonsDimmed(bool dimmed) {
+    SetCtrlDimmed(Panels().ConnectionPage, CONN_ACCEPT, dimmed);
+    for (int control : ControlsEnabledByIdentification(Panels().ConnectionPage))
+        SetCtrlDimmed(Panels().ConnectionPage, control, dimmed);
+}
 
 void InstallLinkReport() {
     ToolLink().Report = {ShowLinkFailure, ShowLinkNotice,   SetWaitCursor,
@@ -237,8 +238,7 @@ void CheckComLine() {
     link.LinkOk = 1;
     GetPara();
     if (link.LinkOk == 1)
-        for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
-            SetCtrlDimmed(Panels().ConnectionPage, button, false);
+        SetLinkButtonsDimmed(false);
 }
 
 void Disconnect() {
@@ -287,7 +287,7 @@ int CBF_EditCommunicationProtocol(int, int, Ev event, void*, int, int) {
         RefusedWhileRunning(CONN_KIND, int(ToolLink().ConnectionKind)))
         return 0;
     InitConnectPanel();
-    DimAllLinkButtons();
+    SetLinkButtonsDimmed(true);
     return 0;
 }
 
@@ -300,7 +300,7 @@ int CBF_ButtonFindComPorts(int, int, Ev event, void*, int, int) {
 int CBF_EditSelectComPort(int, int, Ev event, void*, int, int) {
     if (!Help(event, "Select a serial COM-PORT.") && event == Ev::Commit &&
         !RefusedWhileRunning(CONN_COMPORT, int(ToolLink().ComPort)))
-        DimAllLinkButtons();
+        SetLinkButtonsDimmed(true);
     return 0;
 }
 
@@ -308,7 +308,7 @@ int CBF_EditSelectBaudrate(int, int, Ev event, void*, int, int) {
     if (!Help(event, "Select the Baudrate for data transfer. \n\nAttention! Sensor and user "
                      "surface \nmust work with the same Baudrate. ") &&
         event == Ev::Commit && !RefusedWhileRunning(CONN_BAUD, int(ToolLink().BaudIndex)))
-        DimLinkButtons({CONN_ACCEPT});
+        DimAccept();
     return 0;
 }
 
@@ -316,7 +316,7 @@ int CBF_StringIpAdress(int, int, Ev event, void*, int, int) {
     if (Help(event, "Select a Server by name or IP address.") || event != Ev::Commit ||
         RefusedWhileRunning(CONN_SERVER, ToolLink().ServerName))
         return 0;
-    DimLinkButtons({CONN_ACCEPT});
+    DimAccept();
     UpdateServerList();
     return 0;
 }
@@ -324,7 +324,7 @@ int CBF_StringIpAdress(int, int, Ev event, void*, int, int) {
 int CBF_StringPortNumber(int, int, Ev event, void*, int, int) {
     if (!Help(event, "Select a port number.") && event == Ev::Commit &&
         !RefusedWhileRunning(CONN_PORTNUMBER, PortNumberText))
-        DimLinkButtons({CONN_ACCEPT});
+        DimAccept();
     return 0;
 }
 
@@ -355,7 +355,7 @@ int CBF_ButtonChangeBaudrate(int, int, Ev event, void*, int, int) {
                     "SEND.") ||
         event != Ev::Commit)
         return 0;
-    DimAllLinkButtons();
+    SetLinkButtonsDimmed(true);
     ChangeBaudrate();
     return 0;
 }

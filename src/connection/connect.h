@@ -15,6 +15,8 @@ void TryToConnect();
 void ConnectionAttempt();
 void CheckComLine();
 void Disconnect();
+// ACCEPT and the commands that only a successful identification enables.
+void SetLinkButtonsDimmed(bool dimmed);
 void ChangeBaudrate();
 // Shows PanelId on the panels that name the sensor.
 void ShowPanelId();

@@ -6,6 +6,7 @@
 #include "app/panels.h"
 #include "core/ini.h"
 #include "core/para_labels.h"
+#include "core/text.h"
 #include "link/com232.h"
 #include "link/operation.h"
 #include "params/teach_table.h"
@@ -106,11 +107,6 @@ std::string SourceName(const Column& c) {
     default:
         return "";
     }
-}
-
-std::string OneLine(std::string text) {
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
 }
 
 std::string Upper(std::string text) {

@@ -80,11 +80,6 @@ int PanelHandles::*const MainPages[] = {
 int PanelHandles::*const DataPages[] = {&PanelHandles::DataRgbPage, &PanelHandles::DataXyIntPage,
                                         &PanelHandles::Data2DPage, &PanelHandles::Data3DPage};
 
-void DimLinkButtons() {
-    for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
-        SetCtrlDimmed(Panels().ConnectionPage, button, true);
-}
-
 // Switches the changed toggle on and the others of its group off; returns
 // the position of the changed one in the group.
 int SelectOne(int panel, int control, std::span<const int> group) {
@@ -256,7 +251,7 @@ int CBF_TabMain1(int, int, Ev event, void*, int, int newPage) {
             CalcRecTime();
     } else if (newPage == TAB_CONNECTION) {
         Loop().TransferActive = 0;
-        DimLinkButtons();
+        SetLinkButtonsDimmed(true);
     } else if (newPage == TAB_SCOPE) {
         Loop().TransferActive = 0;
         ShowChildPanelDisp(Panels().ScopePanel);

@@ -83,7 +83,9 @@ const SensorCommand Commands[] = {
     {&Panels().ComparePanel, CMP_RAMTOEEPROM, "RAM -> EEPROM", CBF_ButtonRamToEeprom, K::Exclusive},
     {&Panels().ComparePanel, CMP_SENSORTOFILE, "SENSOR -> FILE", CBF_ButtonSensorToFile,
      K::Exclusive},
-    {&Panels().ConnectionPage, CONN_REPORT, "REPORT", CBF_ButtonReport, K::Exclusive},
+    // Reports the sensor that the last identification named.
+    {&Panels().ConnectionPage, CONN_REPORT, "REPORT", CBF_ButtonReport, K::Exclusive, Op, Lock,
+     R::EnabledByIdentification},
 };
 
 // Not sensor commands, but what an operation reads: dimmed with it.
@@ -173,6 +175,14 @@ void DimSensorCommands(bool forGo, bool dimmed) {
         SetCtrlDimmed(Panels().RecorderPage, control, dimmed);
     SetTransportControlsDimmed(dimmed);
     InitTeachPanel(); // the teach modes decide on MEAN VALUES too
+}
+
+std::vector<int> ControlsEnabledByIdentification(int panel) {
+    std::vector<int> controls;
+    for (const SensorCommand& c : Commands)
+        if (*c.panel == panel && c.rule == R::EnabledByIdentification)
+            controls.push_back(c.control);
+    return controls;
 }
 
 bool DimmedForOperation(int panel, int control) {

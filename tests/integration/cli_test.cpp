@@ -11,6 +11,7 @@
 #include "tool_fixture.h"
 #include "ui/ids.h"
 
+#include "plausible_set.h"
 #include "scripted_peer.h"
 #include "sim_process.h"
 
@@ -63,20 +64,9 @@ void WriteBytes(const std::string& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// A set the virtual sensor accepts as it is (values in record order).
 files::Set PlausibleSet() {
-    files::Set s{};
-    const uint16_t para[26] = {640, 0, 4, 1,  25,  90, 3, 1,   1, 0, 2,   3000, 3500,
-                               0,   1, 4, 12, 700, 3,  2, 950, 7, 9, 192, 128,  100};
-    std::copy(std::begin(para), std::end(para), s.para);
-    for (int r = 0; r < 64; ++r) {
-        for (int c = 0; c < 5; ++c)
-            s.rows[r].cell[c] = uint16_t(r * 100 + c);
-        s.rows[r].cell[5] = uint16_t(r % 2);
-        s.rows[r].group = uint16_t(r % 5);
-        s.rows[r].hold = uint16_t(10 + r);
-    }
-    return s;
+    const ParaSetImage image = PlausibleImage();
+    return files::FromRecord(image.para, image.teach);
 }
 
 // A loopback port nobody listens on: bound once, then released.

@@ -77,7 +77,7 @@ TEST_P(ConnectToSim, IdentifiesAndReadsParameters) {
     EXPECT_FALSE(link.SensorName.empty());
     EXPECT_EQ(SensorLineText(), "KANDELO4 QVX V1.1-SIM");
     EXPECT_EQ(link.FirmwareId.rfind("KANDELO4 QVX V1.1", 0), 0u);
-    for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO, CONN_CONNECT})
+    for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO, CONN_REPORT, CONN_CONNECT})
         EXPECT_FALSE(Dimmed(Panels().ConnectionPage, button));
     EXPECT_TRUE(PopupLog().empty());
     std::string log = sim.Command("log");
@@ -180,7 +180,7 @@ TEST_F(Connect, OfflineLeavesOnlyConnectBaudSendGetWithFile) {
         EXPECT_TRUE(Dimmed(Panels().MainPanel, c)) << c;
     for (int c : {CONN_CONNECT, CONN_BAUD})
         EXPECT_FALSE(Dimmed(Panels().ConnectionPage, c)) << c;
-    for (int c : {CONN_DISCONNECT, CONN_CHANGEBAUD, CONN_HWINFO})
+    for (int c : {CONN_DISCONNECT, CONN_CHANGEBAUD, CONN_HWINFO, CONN_REPORT})
         EXPECT_TRUE(Dimmed(Panels().ConnectionPage, c)) << c;
     EXPECT_FALSE(Dimmed(Panels().MainPanel, MAIN_STOP));
     EXPECT_EQ(SensorLineText(), "NO SENSOR CONNECTED!");
@@ -217,7 +217,7 @@ TEST_F(Connect, BaudRateKeptWhenIdentificationFailsAfterTheChange) {
     link.InitRS232();
     ASSERT_GE(link.OpenStatus, 0) << link.StatusText;
     SetButtonsDimmed(0, 0);
-    for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
+    for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO, CONN_REPORT})
         SetCtrlDimmed(Panels().ConnectionPage, button, false);
     SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, 6);
     PopupAnswerButton(2); // OFFLINE
@@ -231,7 +231,7 @@ TEST_F(Connect, BaudRateKeptWhenIdentificationFailsAfterTheChange) {
     GetCtrlVal(Panels().ConnectionPage, CONN_BAUD, &selected);
     EXPECT_EQ(selected, 6);
     EXPECT_EQ(link.LinkOk, 0);
-    for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
+    for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO, CONN_REPORT})
         EXPECT_TRUE(Dimmed(Panels().ConnectionPage, button)) << button;
     EXPECT_EQ(StatusBoxText().find("CONFIRM NEW BAUDRATE"), std::string::npos);
     peer.Stop();

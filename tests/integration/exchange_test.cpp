@@ -153,7 +153,7 @@ TEST_P(Exchange, ResponseCases) {
             EXPECT_EQ(Loop().TransferActive, 0);
             EXPECT_EQ(SensorLineText(), "TIMEOUT!");
             EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), 0);
-            for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO})
+            for (int button : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO, CONN_REPORT})
                 EXPECT_TRUE(GetCtrlDimmed(Panels().ConnectionPage, button));
         }
         peer_->Stop();

@@ -67,13 +67,7 @@ class Guard : public SimSuite {
         Loop().SendPending = Loop().GetPending = 0;
         for (const char* command : {"fault clear", "target red", "noise 0"})
             ASSERT_EQ(sensor_->Command(command), "ok\n") << command;
-        bool tcp = GetParam() == Link::Tcp;
-        SetCtrlVal(Panels().ConnectionPage, CONN_KIND, tcp ? 1 : 0);
-        SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("127.0.0.1"));
-        SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::to_string(sensor_->tcpPort()));
-        SetCtrlVal(Panels().ConnectionPage, CONN_COMPORT, sensor_->comNumber());
-        SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, 4);
-        InitConnectPanel();
+        ShowSimOnConnectionPage(*sensor_, GetParam());
         Choose(Panels().MainPanel, MAIN_RAM, 1, CBF_SelectMem, Ev::ValueChanged);
         FireSensorCommand(Panels().ConnectionPage, CONN_CONNECT);
         ASSERT_EQ(ToolLink().LinkOk, 1) << StatusBoxText();

@@ -6,6 +6,7 @@
 #include "link/para_compare.h"
 #include "params/params.h"
 #include "platform/ui.h"
+#include "plausible_set.h"
 #include "shell/shell.h"
 #include "tool_fixture.h"
 #include "ui/ids.h"
@@ -28,39 +29,9 @@ const std::string BadHeader = "ATTENTION! \nRECEIVED HEADER FRAME IS INCORRECT!"
 
 using Logged = LoggedRequest;
 
-// A set the sensor accepts as it is, in record order: POWER, POWER MODE,
-// AVERAGE, EVALUATION MODE, HOLD FAIL, INTLIM, MAX VEC NO, DIGITAL OUTMODE,
-// TRIGGER, EXTERN TEACH, CALCULATION MODE, DYNWIN LO, DYNWIN HI, COLOR GROUP,
-// LED MODE, GAIN, INTEGRAL, DOUBLE PARA POWER1 to INTEGRAL2, CORRECTION X to Z.
-ParaBlock PlausibleSet() {
-    const uint16_t values[26] = {640, 0, 4, 1,  25,  90, 3, 1,   1, 0, 2,   3000, 3500,
-                                 0,   1, 4, 12, 700, 3,  2, 950, 7, 9, 192, 128,  100};
-    ParaBlock p{};
-    for (int i = 0; i < 26; ++i)
-        p.*ParaBlockOrder[i] = values[i];
-    return p;
-}
-
-struct TeachRows {
-    TeachRow row[64];
-};
-
-// Groups 0 to 30 and DP 0 or 1 pass the sensor's check; the rest is free.
-TeachRows PlausibleRows() {
-    TeachRows t{};
-    for (int r = 0; r < 64; ++r) {
-        for (int c = 0; c < 5; ++c)
-            t.row[r].cell[c] = uint16_t(r * 100 + c);
-        t.row[r].cell[5] = uint16_t(r % 2);
-        t.row[r].group = uint16_t(r % 5);
-        t.row[r].hold = uint16_t(10 + r);
-    }
-    return t;
-}
-
-void ShowOnPanels(const ParaBlock& p, const TeachRows& t) {
-    WorkingSet().ParameterRecord = p;
-    std::memcpy(WorkingSet().TeachTable, t.row, sizeof t.row);
+void ShowOnPanels(const ParaSetImage& image) {
+    WorkingSet().ParameterRecord = image.para;
+    std::memcpy(WorkingSet().TeachTable, image.teach, sizeof image.teach);
     SetPanelValues();
 }
 
@@ -88,7 +59,7 @@ class ParaTransfer : public SimSuite {
             ASSERT_EQ(sensor_->Command(command), "ok\n") << command;
         ParaPanels().ParaMemory = 1;
         ParaPanels().ParaSetIndex = 0;
-        ShowOnPanels(PlausibleSet(), PlausibleRows());
+        ShowOnPanels(PlausibleImage());
         ConnectToSim(*sensor_, GetParam());
         ASSERT_GE(link.OpenStatus, 0) << link.StatusText;
         sensor_->Command("log clear");
@@ -135,13 +106,12 @@ TEST_P(ParaTransfer, FailureOnTheSecondRequestStopsTheRest) {
 }
 
 TEST_P(ParaTransfer, PlausibilityCountsOfEachWriteAreReported) {
-    ParaBlock p = PlausibleSet();
-    p.DynWinLo = 3400; // above DYNWIN HI: both go back to their defaults
-    p.DynWinHi = 3300;
-    TeachRows t = PlausibleRows();
+    ParaSetImage s = PlausibleImage();
+    s.para.DynWinLo = 3400; // above DYNWIN HI: both go back to their defaults
+    s.para.DynWinHi = 3300;
     for (int r : {0, 5, 31})
-        t.row[r].group = 40;
-    ShowOnPanels(p, t);
+        s.teach[r].group = 40;
+    ShowOnPanels(s);
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
     Loop().TransferActive = 1;
     EXPECT_EQ(AsOperation(SendPara), 1);
@@ -156,15 +126,15 @@ TEST_P(ParaTransfer, GetFromEepromReportsItsCountAndReadsAllBlocks) {
     ParaPanels().ParaSetIndex = 1; // the EEPROM takes both sets; set 1 passes the check
     ASSERT_EQ(AsOperation(SendPara), 1);
     ParaPanels().ParaSetIndex = 0;
-    ParaBlock p = PlausibleSet();
-    p.DynWinLo = 3400;
-    p.DynWinHi = 3300;
-    ShowOnPanels(p, PlausibleRows());
+    ParaSetImage s = PlausibleImage();
+    s.para.DynWinLo = 3400;
+    s.para.DynWinHi = 3300;
+    ShowOnPanels(s);
     ASSERT_EQ(sensor_->Command("plausibility off"), "ok\n");
     ParaPanels().ParaMemory = 2;
     ASSERT_EQ(AsOperation(SendPara), 1);
     ASSERT_EQ(sensor_->Command("plausibility on"), "ok\n");
-    ShowOnPanels(PlausibleSet(), TeachRows{});
+    ShowOnPanels({PlausibleImage().para, {}});
     sensor_->Command("log clear");
     SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_PARAMETER);
     Loop().TransferActive = 1;
@@ -204,13 +174,12 @@ TEST_P(ParaTransfer, GetReadsRamUnlessEepromIsSelected) {
 // The last block fails after the parameter block and the first teach half
 // arrived: neither the panels nor the working copy take any of them.
 TEST_P(ParaTransfer, FailedGetLeavesThePanelsAndTheWorkingCopy) {
-    ShowOnPanels(PlausibleSet(), PlausibleRows());
+    ShowOnPanels(PlausibleImage());
     ASSERT_EQ(AsOperation(SendPara), 1);
-    ParaBlock edited = PlausibleSet();
-    edited.Power = 111;
-    TeachRows rows = PlausibleRows();
-    rows.row[0].cell[0] = 4321;
-    ShowOnPanels(edited, rows);
+    ParaSetImage edited = PlausibleImage();
+    edited.para.Power = 111;
+    edited.teach[0].cell[0] = 4321;
+    ShowOnPanels(edited);
     ASSERT_EQ(sensor_->Command("fault 2 delay 0 2"), "ok\n");
     ASSERT_EQ(sensor_->Command("fault 2 datacrc"), "ok\n");
     EXPECT_EQ(AsOperation(GetPara), -1);
@@ -220,29 +189,28 @@ TEST_P(ParaTransfer, FailedGetLeavesThePanelsAndTheWorkingCopy) {
     EXPECT_EQ(power, 111);
     EXPECT_EQ(WorkingSet().ParameterRecord.Power, 111);
     EXPECT_EQ(WorkingSet().TeachTable[0].cell[0], 4321);
-    EXPECT_EQ(WireImage(WorkingSet().TeachTable), WireImage(rows.row));
+    EXPECT_EQ(WireImage(WorkingSet().TeachTable), WireImage(edited.teach));
 }
 
 TEST_P(ParaTransfer, TeachTableComesBackUnchangedTopBitsIncluded) {
-    TeachRows t{};
+    ParaSetImage s = PlausibleImage();
     for (int r = 0; r < 64; ++r) {
         for (int c = 0; c < 6; ++c)
-            t.row[r].cell[c] = uint16_t(0x8001 + r * 0x1F3 + c * 0x1011);
-        t.row[r].group = uint16_t(0xFFFF - r * 3);
-        t.row[r].hold = uint16_t(0xC000 | (r << 4) | r);
+            s.teach[r].cell[c] = uint16_t(0x8001 + r * 0x1F3 + c * 0x1011);
+        s.teach[r].group = uint16_t(0xFFFF - r * 3);
+        s.teach[r].hold = uint16_t(0xC000 | (r << 4) | r);
     }
-    ParaBlock p = PlausibleSet();
-    p.Trigger = 6; // PARA keeps set 1 selected through the rules
-    ShowOnPanels(p, t);
+    s.para.Trigger = 6; // PARA keeps set 1 selected through the rules
+    ShowOnPanels(s);
     ASSERT_EQ(sensor_->Command("plausibility off"), "ok\n");
     ParaPanels().ParaSetIndex = 1;
     ASSERT_EQ(AsOperation(SendPara), 1);
-    ShowOnPanels(PlausibleSet(), TeachRows{});
+    ShowOnPanels({PlausibleImage().para, {}});
     ParaPanels().ParaSetIndex = 1;
     ASSERT_EQ(AsOperation(GetPara), 1);
     EXPECT_EQ(ParaPanels().ParaSetIndex, 1);
     GetPanelValues();
-    Bytes expected = WireImage(t.row), received = WireImage(WorkingSet().TeachTable);
+    Bytes expected = WireImage(s.teach), received = WireImage(WorkingSet().TeachTable);
     ASSERT_EQ(received.size(), 1024u);
     EXPECT_EQ(received, expected);
 }
@@ -255,9 +223,7 @@ TEST_P(ParaTransfer, EepromReadGivesRamBackAndLeavesTheWorkingCopy) {
     ParaPanels().ParaSetIndex = 0;
     ParaPanels().ParaMemory = 2;
     ASSERT_EQ(AsOperation(SendPara), 1);
-    ParaSetImage changed;
-    changed.para = PlausibleSet();
-    std::memcpy(changed.teach, PlausibleRows().row, sizeof changed.teach);
+    ParaSetImage changed = PlausibleImage();
     changed.para.Power = 650;
     changed.teach[7].cell[2] = 777;
     int resets = 0;

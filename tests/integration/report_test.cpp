@@ -109,9 +109,16 @@ class ReportSim : public SimSuite {
         DisconnectTransport();
         SimSuite::TearDown();
     }
+    // TRY TO CONNECT first: only an identification enables REPORT...; what it
+    // said and asked of the sensor is not the report's.
     void Press() {
         SetActiveTabPage(Panels().MainPanel, MAIN_TAB, TAB_CONNECTION);
         SetButtonsDimmed(0, 0);
+        ShowSimOnConnectionPage(*sensor_, GetParam());
+        ASSERT_EQ(UserEvent(Panels().ConnectionPage, CONN_CONNECT, Ev::Commit), 0);
+        ASSERT_EQ(ToolLink().LinkOk, 1) << StatusBoxText();
+        ClearStatusBox();
+        sensor_->Command("log clear");
         ASSERT_EQ(UserEvent(Panels().ConnectionPage, CONN_REPORT, Ev::Commit), 0);
     }
     // Answers the comment and the print dialog, then clicks REPORT...

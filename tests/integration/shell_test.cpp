@@ -44,10 +44,12 @@ const std::vector<Ref> Always = {{&Panels().MainPanel, MAIN_GO, "GO"},
                                  {&Panels().ConnectionPage, CONN_PORTNUMBER, "PORT"}};
 // Only a successful identification enables these again.
 const std::vector<Ref> DimOnly = {{&Panels().ConnectionPage, CONN_CHANGEBAUD, "CHANGE BAUD"},
-                                  {&Panels().ConnectionPage, CONN_HWINFO, "HW INFO"}};
+                                  {&Panels().ConnectionPage, CONN_HWINFO, "HW INFO"},
+                                  {&Panels().ConnectionPage, CONN_REPORT, "REPORT"}};
 const std::vector<Ref> LinkButtons = {{&Panels().ConnectionPage, CONN_ACCEPT, "ACCEPT"},
                                       {&Panels().ConnectionPage, CONN_CHANGEBAUD, "CHANGE BAUD"},
-                                      {&Panels().ConnectionPage, CONN_HWINFO, "HW INFO"}};
+                                      {&Panels().ConnectionPage, CONN_HWINFO, "HW INFO"},
+                                      {&Panels().ConnectionPage, CONN_REPORT, "REPORT"}};
 
 void Enable(const std::vector<Ref>& refs) {
     for (const Ref& r : refs)

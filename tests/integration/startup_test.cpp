@@ -75,7 +75,7 @@ TEST_F(Startup, ConnectsWithTheStoredSettingsAndLeavesTheControlsUsable) {
         << "the sensor's parameters were fetched";
     for (int control : {MAIN_SEND, MAIN_GET, MAIN_GO, MAIN_RAM, MAIN_EEPROM, MAIN_FILE})
         EXPECT_FALSE(GetCtrlDimmed(Panels().MainPanel, control)) << control;
-    for (int control : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO, CONN_CONNECT})
+    for (int control : {CONN_ACCEPT, CONN_CHANGEBAUD, CONN_HWINFO, CONN_REPORT, CONN_CONNECT})
         EXPECT_FALSE(GetCtrlDimmed(Panels().ConnectionPage, control)) << control;
     EXPECT_FALSE(GetTabPageVisible(Panels().MainPanel, MAIN_TAB, TAB_OFFSET));
     EXPECT_EQ(GetActiveTabPage(Panels().MainPanel, MAIN_TAB), TAB_PARAMETER);

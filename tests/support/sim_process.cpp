@@ -1,6 +1,9 @@
 #include "sim_process.h"
 
+#include "app/panels.h"
+#include "connection/connect.h"
 #include "link/com232.h"
+#include "ui/ids.h"
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -132,6 +135,15 @@ void ConnectToSim(const SimProcess& sensor, Link kind, SensorLink& link) {
         link.BaudIndex = 4;
         link.InitRS232();
     }
+}
+
+void ShowSimOnConnectionPage(const SimProcess& sensor, Link kind) {
+    SetCtrlVal(Panels().ConnectionPage, CONN_KIND, kind == Link::Tcp ? 1 : 0);
+    SetCtrlVal(Panels().ConnectionPage, CONN_SERVER, std::string("127.0.0.1"));
+    SetCtrlVal(Panels().ConnectionPage, CONN_PORTNUMBER, std::to_string(sensor.tcpPort()));
+    SetCtrlVal(Panels().ConnectionPage, CONN_COMPORT, sensor.comNumber());
+    SetCtrlVal(Panels().ConnectionPage, CONN_BAUD, 4);
+    InitConnectPanel();
 }
 
 SimProcess* SimSuite::sensor_ = nullptr;

@@ -43,6 +43,9 @@ enum class Link { Tcp, Pty };
 // Opens a link (the tool's unless given) to the sensor: its TCP port or its
 // pseudo-terminal.
 void ConnectToSim(const SimProcess& sensor, Link kind, SensorLink& link = ToolLink());
+// Puts the sensor's TCP port or pseudo-terminal on the connection page, as a user
+// types them before TRY TO CONNECT.
+void ShowSimOnConnectionPage(const SimProcess& sensor, Link kind);
 
 // Tests that share one virtual sensor per suite, run once per link.
 class SimSuite : public ToolFixture, public ::testing::WithParamInterface<Link> {

@@ -120,12 +120,16 @@ inline void ToWorkingCopy(const Set& s) {
     std::copy(s.rows, s.rows + 64, WorkingSet().TeachTable);
 }
 
-inline Set FromWorkingCopy() {
+inline Set FromRecord(const ParaBlock& para, const TeachRow* teach) {
     Set s{};
     for (int i = 0; i < 26; ++i)
-        s.para[i] = WorkingSet().ParameterRecord.*ParaBlockOrder[i];
-    std::copy(WorkingSet().TeachTable, WorkingSet().TeachTable + 64, s.rows);
+        s.para[i] = para.*ParaBlockOrder[i];
+    std::copy(teach, teach + 64, s.rows);
     return s;
+}
+
+inline Set FromWorkingCopy() {
+    return FromRecord(WorkingSet().ParameterRecord, WorkingSet().TeachTable);
 }
 
 inline void ExpectSame(const Set& got, const Set& want) {
