@@ -506,6 +506,7 @@ QAccessibleInterface* NumberFieldAccessFor(const QString&, QObject* object) {
 } // namespace
 
 NumberField::NumberField(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+    text_.setTextFormat(Qt::PlainText);
     [[maybe_unused]] static const bool accessible = [] {
         QAccessible::installFactory(NumberFieldAccessFor);
         return true;
@@ -513,9 +514,9 @@ NumberField::NumberField(const QString& text, QWidget* parent) : QWidget(parent)
 }
 
 void NumberField::setText(const QString& text) {
-    if (text == text_)
+    if (text == text_.text())
         return;
-    text_ = text;
+    text_.setText(text);
     update();
 }
 
@@ -535,8 +536,9 @@ void NumberField::paintEvent(QPaintEvent*) {
                      .adjusted(Across, 0, -(Across + Cursor), 0);
     const int height = fontMetrics().height();
     line = QRect(line.x(), line.y() + (line.height() - height + 1) / 2, line.width(), height);
-    style()->drawItemText(&painter, line, Qt::AlignRight | Qt::AlignTop, frame.palette, isEnabled(),
-                          text_, QPalette::Text);
+    painter.setPen(frame.palette.color(QPalette::Text));
+    painter.drawStaticText(QPointF(line.x() + line.width() - text_.size().width(), line.y()),
+                           text_);
 }
 
 QColor ToQColor(int rgb) {

@@ -769,10 +769,15 @@ void SetAxisScaling(int panel, int ctrl, Axis axis, Scaling mode, double min, do
     if (!c)
         return;
     GraphState& g = *c->graph;
-    (axis == Axis::X ? g.xMode : g.yMode) = mode;
+    Scaling& current = axis == Axis::X ? g.xMode : g.yMode;
+    QCPAxis* scale = axis == Axis::X ? g.plot->xAxis : g.plot->yAxis;
+    // The live views set their ranges every frame, mostly the same again.
+    if (current == mode && (mode != Scaling::Manual || scale->range() == QCPRange(min, max)))
+        return;
+    current = mode;
     if (mode == Scaling::Manual)
-        (axis == Axis::X ? g.plot->xAxis : g.plot->yAxis)->setRange(min, max);
-    // A new range is seen when drawing; the same one, set every frame, is no change.
+        scale->setRange(min, max);
+    // A new range is seen when drawing.
     MarkDirty(c, Change::Live);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/ui.h"
 
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -133,14 +134,14 @@ struct Panel {
 class NumberField : public QWidget {
   public:
     NumberField(const QString& text, QWidget* parent);
-    const QString& text() const { return text_; }
+    QString text() const { return text_.text(); }
     void setText(const QString& text);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QString text_;
+    QStaticText text_; // laid out once per text, not per paint
 };
 
 // Tab control whose tab buttons wrap into as many rows as its width needs.
