@@ -144,6 +144,10 @@ class GraphWidget : public QCustomPlot {
             setBufferDevicePixelRatio(devicePixelRatioF());
             full = true;
         }
+        if (live && !full && live->mode() == QCPLayer::lmLogical) {
+            live->setMode(QCPLayer::lmBuffered);
+            full = true;
+        }
         if (live && !full)
             live->replot();
         else
@@ -588,9 +592,9 @@ void CreateGraph(Control* c, const CtrlDef& def) {
     // cursors, is drawn first, so its layer lies just beneath the others.
     const bool strip = def.kind == Ctl::StripChart;
     if (strip ? def.traces > 0 : def.cursors > 0) {
+        // Buffered, with paint buffers of its own, only once it moves alone.
         plot->addLayer("live", plot->layer("main"), QCustomPlot::limBelow);
         g.live = plot->layer("live");
-        g.live->setMode(QCPLayer::lmBuffered);
     }
     if (strip) {
         g.pointsPerScreen = def.pointsPerScreen;

@@ -508,9 +508,12 @@ TEST_F(UiTest, GraphShowsCursorMovesAndChangesMadeAfterThem) {
     };
     QImage before = shot();
     SetGraphCursor(panel, C_GRAPH, 1, 20, 20);
-    EXPECT_NE(shot(), before) << "the cursor moved";
+    QImage moved = shot();
+    EXPECT_NE(moved, before) << "the cursor moved";
     SetGraphCursor(panel, C_GRAPH, 1, 30, 30);
-    EXPECT_EQ(green(shot()), 0);
+    QImage movedAgain = shot();
+    EXPECT_NE(movedAgain, moved) << "and moved again on its own buffer";
+    EXPECT_EQ(green(movedAgain), 0);
     SetPlotColor(panel, C_GRAPH, rect, 0x00FF00);
     EXPECT_GT(green(shot()), 50) << "the rectangle takes its new colour";
     DeleteGraphPlot(panel, C_GRAPH, -1);
