@@ -306,10 +306,12 @@ void DrawAll(bool evenHidden) {
         Control* c = LookupCtrl(panel, id);
         if (!c || !c->graph)
             continue;
-        if (evenHidden || c->graph->plot->isVisible())
+        if (evenHidden || c->graph->plot->isVisible()) {
             Draw(*c->graph);
-        else
+        } else {
+            c->graph->dirty = false;
             WidgetOf(*c->graph)->drawWhenShown();
+        }
     }
 }
 
@@ -330,9 +332,14 @@ void StartClock() {
 enum class Change { Static, Live };
 
 void MarkDirty(Control* c, Change change = Change::Static) {
+    GraphState& g = *c->graph;
     if (change == Change::Static)
-        c->graph->staticChanged = true;
-    c->graph->dirty = true;
+        g.staticChanged = true;
+    // A graph marked once is listed and the clock runs until it is drawn;
+    // the GO loop marks its graphs several times a frame.
+    if (g.dirty)
+        return;
+    g.dirty = true;
     TheClock().dirty.insert({c->panel, c->id});
     StartClock();
 }

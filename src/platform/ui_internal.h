@@ -66,7 +66,7 @@ struct GraphState {
     int pointsPerScreen = 100;
     std::vector<std::vector<double>> traces;
     std::vector<int> traceColors;
-    bool dirty = false;
+    bool dirty = false; // listed on the replot clock, not drawn yet
     // What moves every frame (a strip chart's traces, a graph's cursors) has
     // a paint buffer of its own, so a tick that moved only that repaints it
     // and not the axes and items around it.
@@ -79,6 +79,15 @@ struct Control {
     int id = 0;
     int panel = 0;
     Ctl kind = Ctl::TextMsg;
+    // Numeric displays and bars: the value set last, drawn on the replot
+    // clock. A number is kept as a number and formatted only when drawn.
+    // Next to the id and kind, so a GO frame's value touches one cache line.
+    double displayValue = 0;
+    bool displayIsNumber = false;
+    bool displayPending = false;
+    bool colorsPending = false; // backColor not yet on the widget
+    bool onClock = false;       // in the replot clock's list
+    QString displayText;
     QWidget* widget = nullptr;
     QLabel* label = nullptr;
     int labelBackColor = DefaultColor;
@@ -102,14 +111,6 @@ struct Control {
     std::unique_ptr<GraphState> graph;
     QRect home; // geometry of the definition
     Stretch stretch;
-    // Numeric displays and bars: the value set last, drawn on the replot
-    // clock. A number is kept as a number and formatted only when drawn.
-    QString displayText;
-    double displayValue = 0;
-    bool displayIsNumber = false;
-    bool displayPending = false;
-    bool colorsPending = false; // backColor not yet on the widget
-    bool onClock = false;       // in the replot clock's list
     ~Control();
 };
 
