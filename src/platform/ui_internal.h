@@ -67,8 +67,9 @@ struct GraphState {
     std::vector<std::vector<double>> traces;
     std::vector<int> traceColors;
     bool dirty = false; // listed on the replot clock, not drawn yet
-    // What moves every frame (a strip chart's traces, a graph's cursors) has
-    // a paint buffer of its own, so a tick that moved only that repaints it
+    // What moves every frame (a strip chart's traces, a graph's cursors) lies
+    // on a layer of its own, which gets a paint buffer of its own at the first
+    // tick that moved only it; from then on such a tick repaints that layer
     // and not the axes and items around it.
     QCPLayer* live = nullptr;
     bool staticChanged = true;
