@@ -187,34 +187,34 @@ void ShowMovingFrame(int n) {
     ShowGraph();
 }
 
-// One frame's display work without I/O, with the event pass an exchange
-// wait would give (repaints, the replot clock).
-void BM_FrameDisplay(benchmark::State& state) {
+// CPU microseconds per step on a data page, each step a moving frame and
+// then `pass`.
+template <typename Pass> double CpuUsPerMovingFrame(benchmark::State& state, Pass pass) {
     ShowDataPage(int(state.range(0)));
     double cpu0 = CpuSeconds();
     int n = 0;
     for (auto _ : state) {
         ShowMovingFrame(n);
-        ProcessSystemEvents();
+        pass();
         n = (n + 1) % 30000;
     }
-    state.counters["cpu_us_per_frame"] = (CpuSeconds() - cpu0) / double(state.iterations()) * 1e6;
+    return (CpuSeconds() - cpu0) / double(state.iterations()) * 1e6;
+}
+
+// One frame's display work without I/O, with the event pass an exchange
+// wait would give (repaints, the replot clock).
+void BM_FrameDisplay(benchmark::State& state) {
+    state.counters["cpu_us_per_frame"] = CpuUsPerMovingFrame(state, ProcessSystemEvents);
 }
 BENCHMARK(BM_FrameDisplay)->DenseRange(0, 3)->UseRealTime()->MinTime(2.0);
 
 // The CPU of one replot tick while GO runs, with its repaints: a frame, then
 // a wait longer than the clock's interval, whose start draws what is due.
 void BM_ReplotTick(benchmark::State& state) {
-    ShowDataPage(int(state.range(0)));
-    double cpu0 = CpuSeconds();
-    int n = 0;
-    for (auto _ : state) {
-        ShowMovingFrame(n);
+    state.counters["cpu_us_per_tick"] = CpuUsPerMovingFrame(state, [] {
         for (double end = Timer() + 0.02; Timer() < end;)
             WaitForEvents(end);
-        n = (n + 1) % 30000;
-    }
-    state.counters["cpu_us_per_tick"] = (CpuSeconds() - cpu0) / double(state.iterations()) * 1e6;
+    });
 }
 BENCHMARK(BM_ReplotTick)->DenseRange(0, 3)->UseRealTime()->MinTime(3.0);
 

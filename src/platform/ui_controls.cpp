@@ -576,10 +576,9 @@ void CreateControl(Panel& p, const CtrlDef& def) {
     c->textColor = def.textColor;
     c->backColor = def.backColor;
     c->shortcut = def.shortcut;
-    p.ctrls[def.id] = std::move(owned);
-    if (p.byId.size() <= size_t(def.id))
-        p.byId.resize(size_t(def.id) + 1);
-    p.byId[size_t(def.id)] = c;
+    if (p.ctrls.size() <= size_t(def.id))
+        p.ctrls.resize(size_t(def.id) + 1);
+    p.ctrls[size_t(def.id)] = std::move(owned);
     c->widget = MakeWidget(c, p.widget, def);
     if (def.kind == Ctl::Table)
         CreateTable(c, def);
@@ -961,7 +960,7 @@ int NewTextMsg(int panel, const std::string& text, int top, int left, int pointS
     if (!p)
         return -1;
     int id = 1000;
-    while (p->ctrls.count(id))
+    while (ControlIn(*p, id))
         ++id;
     CtrlDef def{.id = id,
                 .kind = Ctl::TextMsg,
@@ -972,7 +971,7 @@ int NewTextMsg(int panel, const std::string& text, int top, int left, int pointS
                 .backColor = backColor,
                 .pointSize = pointSize};
     CreateControl(*p, def);
-    QWidget* w = p->ctrls[id]->widget;
+    QWidget* w = ControlIn(*p, id)->widget;
     w->setToolTip(Q(tooltip));
     w->adjustSize();
     w->show();

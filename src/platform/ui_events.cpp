@@ -154,9 +154,10 @@ void CollectPanels(int panel, std::vector<Panel*>* out) {
     out->push_back(p);
     for (int child : p->children)
         CollectPanels(child, out);
-    for (const auto& [id, c] : p->ctrls)
-        for (int page : c->pages)
-            CollectPanels(page, out);
+    for (const auto& c : p->ctrls)
+        if (c)
+            for (int page : c->pages)
+                CollectPanels(page, out);
 }
 
 int ActivateShortcut(Control* c) {
@@ -267,8 +268,8 @@ int UserPressKey(int panel, Key key) {
     std::vector<Panel*> panels;
     CollectPanels(panel, &panels);
     for (Panel* p : panels)
-        for (const auto& [id, c] : p->ctrls)
-            if (c->shortcut == key)
+        for (const auto& c : p->ctrls)
+            if (c && c->shortcut == key)
                 return ActivateShortcut(c.get());
     return -1;
 }

@@ -123,9 +123,9 @@ struct Panel {
     QWidget* widget = nullptr;
     CtrlCallback callback = nullptr;
     void* callbackData = nullptr;
-    std::map<int, std::unique_ptr<Control>> ctrls;
-    // The controls again by id, for the lookups a GO frame makes by the dozen.
-    std::vector<Control*> byId;
+    // Indexed by id (empty where no control has it): a GO frame looks up
+    // controls by the dozen.
+    std::vector<std::unique_ptr<Control>> ctrls;
     std::vector<int> children;
     QSize home; // size of the definition
     Stretch stretch;

@@ -41,8 +41,8 @@ bool Stretches(const Stretch& s) {
 void FollowPanelSize(Panel& p) {
     const int dx = std::max(0, p.widget->width() - p.home.width());
     const int dy = std::max(0, p.widget->height() - p.home.height());
-    for (const auto& [id, c] : p.ctrls) {
-        if (!Stretches(c->stretch))
+    for (const auto& c : p.ctrls) {
+        if (!c || !Stretches(c->stretch))
             continue;
         QRect now = Stretched(c->home, c->stretch, dx, dy);
         if (c->label)
@@ -100,9 +100,10 @@ void Unregister(int handle) {
     if (!p)
         return;
     std::vector<int> children = p->children;
-    for (const auto& [id, c] : p->ctrls)
-        for (int page : c->pages)
-            children.push_back(page);
+    for (const auto& c : p->ctrls)
+        if (c)
+            for (int page : c->pages)
+                children.push_back(page);
     for (int child : children)
         Unregister(child);
     Reg().panels[size_t(handle)].reset();
@@ -153,7 +154,7 @@ Panel* FindPanel(int panel) {
 }
 
 Control* ControlIn(const Panel& p, int ctrl) {
-    return ctrl >= 0 && size_t(ctrl) < p.byId.size() ? p.byId[size_t(ctrl)] : nullptr;
+    return ctrl >= 0 && size_t(ctrl) < p.ctrls.size() ? p.ctrls[size_t(ctrl)].get() : nullptr;
 }
 
 Control* FindCtrl(int panel, int ctrl) {

@@ -93,8 +93,8 @@ void ExpectTablesShowTheirCells(const Panel& p, const Control& c) {
 std::vector<Seen> CheckPanel(const Panel& p) {
     std::vector<Seen> seen;
     const QRect room = p.widget->rect();
-    for (const auto& [id, c] : p.ctrls) {
-        if (!c->widget || !c->widget->isVisible())
+    for (const auto& c : p.ctrls) {
+        if (!c || !c->widget || !c->widget->isVisible())
             continue;
         const std::string name = Name(p, *c);
         const QRect rect = c->widget->geometry();
