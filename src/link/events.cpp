@@ -8,10 +8,12 @@
 
 #include <csignal>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 void (*WaitHook)() = nullptr;
+void (*DeferredWork)() = nullptr;
 
 QElapsedTimer& Clock() {
     static QElapsedTimer clock = [] {
@@ -36,7 +38,18 @@ void SetWaitHook(void (*hook)()) {
     WaitHook = hook;
 }
 
+void DeferToNextWait(void (*work)()) {
+    RunDeferredWork();
+    DeferredWork = work;
+}
+
+void RunDeferredWork() {
+    if (auto* work = std::exchange(DeferredWork, nullptr))
+        work();
+}
+
 void WaitForEvents(double deadline) {
+    RunDeferredWork();
     if (WaitHook != nullptr)
         WaitHook();
     double remaining = deadline - Timer();

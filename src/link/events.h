@@ -15,6 +15,12 @@ void ProcessSystemEvents();
 void WaitForEvents(double deadline);
 // Work every wait does first (the tool draws due graph changes there).
 void SetWaitHook(void (*hook)());
+// Work the next wait does once, before the wait hook and before any event
+// is handled: the GO loop shows a frame there while the sensor answers the
+// next request. Work still left is done first.
+void DeferToNextWait(void (*work)());
+// Does the deferred work now, if any is left.
+void RunDeferredWork();
 
 // The event loop without a display, for the command-line programs.
 int InitCommandLineRunTime(int argc, char** argv);

@@ -118,9 +118,20 @@ int HidingBigPanel(int panel, Ev event) {
     return 0;
 }
 
+// A frame's displays are set in the wait for the next frame, while the
+// sensor answers: that time is otherwise idle. Waits do deferred work before
+// any event, so callbacks and the replot clock still see every frame.
+void ShowFrame() {
+    SetPanelCalibData();
+    SetPanelData();
+    ShowGraph();
+    CountFrameRate();
+}
+
 } // namespace
 
 void TakeDataFrame(const uint8_t* payload) {
+    RunDeferredWork();
     LiveData().PreviousColor = LiveData().MeasurementFrame.Color;
     DecodeDataFrame(payload, &LiveData().MeasurementFrame);
     ++LiveData().FrameCount;
@@ -159,14 +170,12 @@ void GetData() {
         if (Loop().TransferActive == 0)
             break;
         if (RequestDataFrame() == 1) {
-            SetPanelCalibData();
-            SetPanelData();
-            ShowGraph();
-            CountFrameRate();
+            DeferToNextWait(ShowFrame);
         } else if (link.Recover() == 1) {
             StartFrameRate();
         }
     }
+    RunDeferredWork();
     SetCtrlVal(Panels().DataPanel, DATA_FRAMERATE, 0);
     SyncStripCharts();
 }

@@ -1,8 +1,8 @@
 // The GO loop against the virtual sensor over TCP: frames reach the
-// displays, histories and graphs; SEND and GET pressed meanwhile run between
-// two frames; STOP and a time-out end the loop; a colour taught from the
-// live values and sent is then detected and highlighted; the record viewer
-// loads a file beside the loop.
+// displays, histories and graphs, and callbacks meanwhile find them; SEND
+// and GET pressed meanwhile run between two frames; STOP and a time-out end
+// the loop; a colour taught from the live values and sent is then detected
+// and highlighted; the record viewer loads a file beside the loop.
 #include "link/com232.h"
 #include "link/events.h"
 #include "live/live.h"
@@ -106,6 +106,31 @@ TEST_F(LiveGo, FramesReachDisplaysHistoriesAndGraphs) {
     EXPECT_EQ(y, f.Y);
     EXPECT_GE(FramesSinceMark(), 5);
     EXPECT_EQ(StatusBoxText(), "");
+}
+
+// A frame is shown while the next one is requested; whatever runs meanwhile
+// (here a timer, as a click would) finds the frame last taken in on show.
+TEST_F(LiveGo, CallbacksDuringGoFindTheLastFrameShown) {
+    sim_.Command("noise 20");
+    int checks = 0, stale = 0;
+    During([&checks, &stale] {
+        const DataFrame& f = LiveData().MeasurementFrame;
+        if (FramesSinceMark() > 0) {
+            double x = 0, y = 0;
+            GetGraphCursor(Panels().Data2DPage, G2D_XY, 1, &x, &y);
+            bool current = Shown(Panels().DataPanel, DATA_RED) == f.Red &&
+                           Shown(Panels().DataPanel, DATA_INT) == f.Int &&
+                           Shown(Panels().CalibrationPage, CAL_RAWRED) == f.RawRed && x == f.X;
+            stale += current ? 0 : 1;
+            ++checks;
+        }
+        if (checks < 50)
+            return false;
+        UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+        return true;
+    });
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
+    EXPECT_EQ(stale, 0) << "of " << checks;
 }
 
 struct ChartInView {
