@@ -25,7 +25,7 @@
 
 namespace {
 
-// 8-byte request and 8 + 42 + 1 reply, 10 bits per byte on the line.
+// 8-byte request and 8 + 42 reply, 10 bits per byte on the line.
 constexpr double BitsPerExchange = 58 * 10;
 
 std::unique_ptr<SimProcess> Connect(const std::vector<std::string>& args, Link kind = Link::Tcp) {
