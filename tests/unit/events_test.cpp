@@ -18,7 +18,10 @@ class DeferredWork : public ::testing::Test {
         static char* argv[] = {name, nullptr};
         InitCommandLineRunTime(1, argv);
     }
-    void SetUp() override { Trace.clear(); }
+    void SetUp() override {
+        RunDeferredWork(); // left by a test that failed
+        Trace.clear();
+    }
     void TearDown() override { SetWaitHook(nullptr); }
 };
 
