@@ -182,9 +182,7 @@ void ShowMovingFrame(int n) {
     f.Color = int16_t(n / 100 % 3 == 0 ? 255 : n / 100 % 3);
     EncodeDataFrame(f, payload);
     TakeDataFrame(payload);
-    SetPanelCalibData();
-    SetPanelData();
-    ShowGraph();
+    ShowMeasurementFrame();
 }
 
 // CPU microseconds per step on a data page, each step a moving frame and

@@ -122,9 +122,7 @@ int HidingBigPanel(int panel, Ev event) {
 // sensor answers: that time is otherwise idle. Waits do deferred work before
 // any event, so callbacks and the replot clock still see every frame.
 void ShowFrame() {
-    SetPanelCalibData();
-    SetPanelData();
-    ShowGraph();
+    ShowMeasurementFrame();
     CountFrameRate();
 }
 
@@ -178,6 +176,12 @@ void GetData() {
     RunDeferredWork();
     SetCtrlVal(Panels().DataPanel, DATA_FRAMERATE, 0);
     SyncStripCharts();
+}
+
+void ShowMeasurementFrame() {
+    SetPanelCalibData();
+    SetPanelData();
+    ShowGraph();
 }
 
 void SetPanelData() {

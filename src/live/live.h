@@ -34,6 +34,9 @@ void TakeDataFrame(const uint8_t* payload);
 // The GO loop: runs while TransferActive is 1, serving SEND and GET between
 // two frames.
 void GetData();
+// A frame's display work in GO: the raw and measured values, the histories
+// and the graphs' cursors and views.
+void ShowMeasurementFrame();
 // Shows MeasurementFrame everywhere and appends it to the histories.
 void SetPanelData();
 // RawDelta and the raw displays of CalibrationPage.

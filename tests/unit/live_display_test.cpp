@@ -31,9 +31,7 @@ void Take(const DataFrame& f) {
 
 void ShowFrame(const DataFrame& f) {
     Take(f);
-    SetPanelCalibData();
-    SetPanelData();
-    ShowGraph();
+    ShowMeasurementFrame();
 }
 
 class LiveDisplay : public ToolFixture {
