@@ -45,6 +45,9 @@ BrokerLink::BrokerLink(const BrokerSpec& spec, const std::string& clientId,
         Self(self)->OnLog(level, text);
     });
     mosquitto_reconnect_delay_set(mosq_, FirstPause, LastPause, true);
+    // The library's own default (20 unacknowledged) would make the broker's round trip
+    // the limit of a fast sensor.
+    mosquitto_max_inflight_messages_set(mosq_, Window);
 }
 
 BrokerLink::~BrokerLink() {
