@@ -68,6 +68,12 @@ double ProcessCpu(qint64 pid) {
     return (utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+double ResidentMiB(qint64 pid) {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/" + std::to_string(pid) + "/statm") >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 struct Setup {
     QTemporaryDir dir;
     QProcess broker, sensors;
@@ -190,6 +196,7 @@ void Publish(benchmark::State& state, const char* interval) {
         double cpu = ProcessCpu(publisher.processId());
         QThread::msleep(unsigned(MeasureSeconds * 1000));
         double used = ProcessCpu(publisher.processId()) - cpu;
+        state.counters["resident_mib"] = ResidentMiB(publisher.processId());
         std::vector<double> delays = watcher.Take();
         publisher.terminate();
         publisher.waitForFinished(30000);
