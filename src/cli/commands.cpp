@@ -343,12 +343,8 @@ int Stats(const CliOptions& o) {
         std::printf("no line in the span\n");
         return ExitOk;
     }
-    RecordClock first = INT64_MAX, last = INT64_MIN;
-    for (RecordClock c : data.clock)
-        if (c >= o.from && c <= o.to)
-            first = std::min(first, c), last = std::max(last, c);
-    std::printf("%s - %s: %zu lines\n", RecordClockText(first).c_str(),
-                RecordClockText(last).c_str(), stats.lines);
+    std::printf("%s - %s: %zu lines\n", RecordClockText(stats.first).c_str(),
+                RecordClockText(stats.last).c_str(), stats.lines);
     std::printf("%-8s %10s %7s %7s %10s\n", "", "MEAN", "MIN", "MAX", "STD DEV");
     for (int s = 0; s < recfmt::Signals; ++s) {
         const SignalStats& v = stats.signal[s];
