@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 
@@ -27,6 +28,28 @@ int64_t DaysFromCivil(int64_t y, int m, int d) {
     int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + doe - 719468;
+}
+
+// "MM-DD-YYYY": days since 01-01-1970.
+bool DayOf(std::string_view date, int64_t* day) {
+    int month, dayOfMonth, year;
+    if (date.size() != 10 || date[2] != '-' || date[5] != '-' || !Digits(date, 0, 2, &month) ||
+        !Digits(date, 3, 2, &dayOfMonth) || !Digits(date, 6, 4, &year) || month < 1 || month > 12 ||
+        dayOfMonth < 1 || dayOfMonth > 31)
+        return false;
+    *day = DaysFromCivil(year, month, dayOfMonth);
+    return true;
+}
+
+// "HH:MM:SS": seconds since midnight.
+bool SecondOfDay(std::string_view time, int* second) {
+    int hour, minute, s;
+    if (time.size() != 8 || time[2] != ':' || time[5] != ':' || !Digits(time, 0, 2, &hour) ||
+        !Digits(time, 3, 2, &minute) || !Digits(time, 6, 2, &s) || hour > 23 || minute > 59 ||
+        s > 60)
+        return false;
+    *second = hour * 3600 + minute * 60 + s;
+    return true;
 }
 
 std::string ColumnTitleLine() {
@@ -72,6 +95,16 @@ RecordClock UsualStep(const std::vector<RecordClock>& t, size_t first, size_t en
     return longer[middle];
 }
 
+// Room for millions of values fills with far fewer page faults in large
+// pages; the system may decline.
+template <typename T> void LargePages(const std::vector<T>& room) {
+    constexpr uintptr_t Large = uintptr_t(2) << 20;
+    const auto first = (reinterpret_cast<uintptr_t>(room.data()) + Large - 1) & ~(Large - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(room.data() + room.capacity())) & ~(Large - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 template <typename Items> ValueRange RangeOf(const Items& items, size_t first, size_t end) {
     ValueRange range;
     for (size_t i = first; i < end; ++i)
@@ -104,20 +137,16 @@ void SummarizeSums(RecordData* data) {
     const size_t lines = data->Lines();
     for (int s = 0; s < recfmt::Signals; ++s) {
         const std::vector<int16_t>& v = data->values[s];
-        summary.sums[s].assign(lines / B + 1, 0);
-        summary.squares[s].assign(lines / B + 1, 0);
+        summary.sums[s].resize(lines / B + 1);
+        summary.squares[s].resize(lines / B + 1);
         int64_t sum = 0, squares = 0;
-        for (size_t i = 0; i < lines; ++i) {
-            if (i % B == 0) {
-                summary.sums[s][i / B] = sum;
-                summary.squares[s][i / B] = squares;
+        for (size_t b = 0; b <= lines / B; ++b) {
+            summary.sums[s][b] = sum;
+            summary.squares[s][b] = squares;
+            for (size_t i = b * B; i < std::min(lines, (b + 1) * B); ++i) {
+                sum += v[i];
+                squares += int64_t(v[i]) * v[i];
             }
-            sum += v[i];
-            squares += int64_t(v[i]) * v[i];
-        }
-        if (lines % B == 0) {
-            summary.sums[s][lines / B] = sum;
-            summary.squares[s][lines / B] = squares;
         }
     }
 }
@@ -246,14 +275,43 @@ class Parser {
     void Reserve() {
         const size_t lines = bytes_ / ShortestDataLine + 1;
         data_.clock.reserve(lines);
-        for (std::vector<int16_t>& v : data_.values)
+        LargePages(data_.clock);
+        for (std::vector<int16_t>& v : data_.values) {
             v.reserve(lines);
+            LargePages(v);
+        }
     }
 
+    // Lines wait in a small batch and go to their columns together: one
+    // column written at a time is much faster than twelve at once.
     void Append(RecordClock clock, const int16_t (&values)[recfmt::Signals]) {
-        data_.clock.push_back(clock);
+        batchClock_[batched_] = clock;
         for (int s = 0; s < recfmt::Signals; ++s)
-            data_.values[s].push_back(values[s]);
+            batchValues_[s][batched_] = values[s];
+        if (++batched_ == Batch)
+            Flush();
+    }
+
+    void Flush() {
+        data_.clock.insert(data_.clock.end(), batchClock_, batchClock_ + batched_);
+        for (int s = 0; s < recfmt::Signals; ++s)
+            data_.values[s].insert(data_.values[s].end(), batchValues_[s],
+                                   batchValues_[s] + batched_);
+        batched_ = 0;
+    }
+
+    // Lines come by the thousand with one date: its day is worked out once.
+    bool Clock(std::string_view date, std::string_view time, RecordClock* clock) {
+        if (date != std::string_view(lastDate_, sizeof lastDate_)) {
+            if (!DayOf(date, &lastDay_))
+                return false;
+            date.copy(lastDate_, sizeof lastDate_);
+        }
+        int second = 0;
+        if (!SecondOfDay(time, &second))
+            return false;
+        *clock = lastDay_ * 86400 + second;
+        return true;
     }
 
     // A line as the recorder writes it, read in one pass; false leaves it
@@ -262,7 +320,7 @@ class Parser {
         using recfmt::Separator;
         RecordClock clock = 0;
         if (text.size() < 20 || text[10] != Separator || text[19] != Separator ||
-            !ParseRecordClock(text.substr(0, 10), text.substr(11, 8), &clock))
+            !Clock(text.substr(0, 10), text.substr(11, 8), &clock))
             return false;
         int16_t values[recfmt::Signals];
         const char* p = text.data() + 20;
@@ -319,6 +377,7 @@ class Parser {
 
     // The lines since the last header become runs.
     void EndBlock() {
+        Flush();
         size_t end = data_.Lines();
         if (end == blockStart_)
             return;
@@ -343,6 +402,12 @@ class Parser {
     bool seenHeader_ = false;
     bool wantTitles_ = false;
     std::string panelId_;
+    static constexpr size_t Batch = 256;
+    RecordClock batchClock_[Batch];
+    int16_t batchValues_[recfmt::Signals][Batch];
+    size_t batched_ = 0;
+    char lastDate_[10] = {};
+    int64_t lastDay_ = 0;
 };
 
 bool GoOn(const RecordReadOptions& options, double part, RecordData* data) {
@@ -358,15 +423,11 @@ constexpr size_t ProgressStep = 1 << 20;
 } // namespace
 
 bool ParseRecordClock(std::string_view date, std::string_view time, RecordClock* clock) {
-    int month, day, year, hour, minute, second;
-    if (date.size() != 10 || time.size() != 8 || date[2] != '-' || date[5] != '-' ||
-        time[2] != ':' || time[5] != ':' || !Digits(date, 0, 2, &month) ||
-        !Digits(date, 3, 2, &day) || !Digits(date, 6, 4, &year) || !Digits(time, 0, 2, &hour) ||
-        !Digits(time, 3, 2, &minute) || !Digits(time, 6, 2, &second))
+    int64_t day = 0;
+    int second = 0;
+    if (!DayOf(date, &day) || !SecondOfDay(time, &second))
         return false;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
-        return false;
-    *clock = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    *clock = day * 86400 + second;
     return true;
 }
 
