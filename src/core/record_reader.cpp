@@ -59,10 +59,6 @@ std::string ColumnTitleLine() {
     return line;
 }
 
-bool StartsWith(std::string_view text, const char* prefix) {
-    return text.substr(0, std::strlen(prefix)) == prefix;
-}
-
 // DATE, TIME and a digit per signal: no data line is shorter, LF included.
 constexpr size_t ShortestDataLine = 19 + 2 * recfmt::Signals + 1;
 
@@ -229,16 +225,16 @@ class Parser {
             text.remove_suffix(1);
         if (text.empty())
             return true;
-        if (!seenHeader_ && !StartsWith(text, recfmt::Title)) {
+        if (!seenHeader_ && !text.starts_with(recfmt::Title)) {
             data_.verdict = RecordVerdict::NotRecordFile;
             return false;
         }
         data_.verdict = RecordVerdict::Read;
         if (!ended)
             Problem("incomplete line (no line end)");
-        else if (StartsWith(text, recfmt::Title))
+        else if (text.starts_with(recfmt::Title))
             Header();
-        else if (wantTitles_ && StartsWith(text, recfmt::PanelId))
+        else if (wantTitles_ && text.starts_with(recfmt::PanelId))
             panelId_ = std::string(text.substr(std::strlen(recfmt::PanelId)));
         else if (wantTitles_)
             Titles(text);
@@ -302,7 +298,7 @@ class Parser {
 
     // Lines come by the thousand with one date: its day is worked out once.
     bool Clock(std::string_view date, std::string_view time, RecordClock* clock) {
-        if (date != std::string_view(lastDate_, sizeof lastDate_)) {
+        if (std::memcmp(date.data(), lastDate_, sizeof lastDate_) != 0) {
             if (!DayOf(date, &lastDay_))
                 return false;
             date.copy(lastDate_, sizeof lastDate_);
