@@ -332,9 +332,14 @@ class RecordPlot : public QCustomPlot {
                                    int columns) const {
         const auto begin = data_.clock.begin();
         const double perPixel = (hi - lo) / columns;
+        auto column = [&](size_t i) {
+            return std::clamp(long(std::floor((double(data_.clock[i]) - lo) / perPixel)), -1L,
+                              long(columns));
+        };
         std::vector<size_t> cuts{first};
-        for (int c = 0; c <= columns; ++c) {
-            const auto edge = RecordClock(std::ceil(lo + c * perPixel));
+        // Only the columns the run reaches: a short run costs a few cuts.
+        for (long c = std::max(0L, column(first) + 1); c <= column(end - 1); ++c) {
+            const auto edge = RecordClock(std::ceil(lo + double(c) * perPixel));
             cuts.push_back(size_t(
                 std::lower_bound(begin + long(cuts.back()), begin + long(end), edge) - begin));
         }
@@ -342,15 +347,15 @@ class RecordPlot : public QCustomPlot {
         return cuts;
     }
 
-    // Points of one signal: every line when there are few, else per pixel
-    // column its least and greatest value (the envelope), so no spike is
-    // lost at any zoom.
+    // Points of one signal: every line when there are few (no cuts), else
+    // per pixel column its least and greatest value (the envelope), so no
+    // spike is lost at any zoom.
     void AddEnvelope(int signal, size_t first, size_t end, const std::vector<size_t>& cuts,
-                     int columns, QVector<QCPGraphData>* out) const {
+                     QVector<QCPGraphData>* out) const {
         const auto& values = data_.values[size_t(signal)];
         const auto& clock = data_.clock;
         auto add = [&](size_t i, double value) { out->push_back({double(clock[i]), value}); };
-        if (end - first <= size_t(2 * columns)) {
+        if (cuts.empty()) {
             for (size_t i = first; i < end; ++i)
                 add(i, values[i]);
             return;
@@ -412,7 +417,9 @@ class RecordPlot : public QCustomPlot {
         for (const RecordRun& run : data_.runs) {
             auto [a, b] = InView(run, lo, hi);
             if (a < b && hi > lo)
-                parts.push_back({a, b, ColumnCuts(a, b, lo, hi, columns)});
+                parts.push_back({a, b,
+                                 b - a > size_t(2 * columns) ? ColumnCuts(a, b, lo, hi, columns)
+                                                             : std::vector<size_t>{}});
         }
         for (auto& [signal, graph] : graphs_) {
             QVector<QCPGraphData> points;
@@ -420,7 +427,7 @@ class RecordPlot : public QCustomPlot {
                 if (!points.isEmpty()) // the recorder stopped here: no line across
                     points.push_back({(points.back().key + double(data_.clock[part.first])) / 2,
                                       std::numeric_limits<double>::quiet_NaN()});
-                AddEnvelope(signal, part.first, part.end, part.cuts, columns, &points);
+                AddEnvelope(signal, part.first, part.end, part.cuts, &points);
             }
             graph->data()->set(points, true);
         }
