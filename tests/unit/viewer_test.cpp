@@ -136,13 +136,16 @@ TEST_F(Viewing, TwoRunsShowAGapAndTheLineNotReadIsNamed) {
     UserSetVal(Viewer(), VIEW_GROUP_TEMP, 0);
 }
 
-// 120,000 lines at 0.25 s, over a hundred to a pixel column when the whole
-// record is in view; RED leaps up on one line and down on another.
+// 120,000 lines at 0.25 s in two runs, over a hundred to a pixel column
+// when the whole record is in view; RED leaps down on one line of the first
+// run and up on one of the second.
 TEST_F(Viewing, ASpikeOfOneLineIsDrawnAtTheWidestZoom) {
     constexpr int Lines = 120000, Up = 77777, Down = 33333;
     std::string bytes = RecordFileHeader("LINE 3");
     bytes.reserve(size_t(Lines) * 64);
     for (int i = 0; i < Lines; ++i) {
+        if (i == Lines / 2)
+            bytes += RecordFileHeader("LINE 3");
         DataFrame f = Frame(i % 100);
         f.Red = int16_t(i == Up ? 32000 : i == Down ? -32000 : i % 100);
         const int second = i / 4;
@@ -150,6 +153,7 @@ TEST_F(Viewing, ASpikeOfOneLineIsDrawnAtTheWidestZoom) {
     }
     Open(Write("spike.dat", bytes));
     ASSERT_EQ(ShownRecord(Viewer(), VIEW_PLOT).Lines(), size_t(Lines));
+    ASSERT_EQ(ShownRecord(Viewer(), VIEW_PLOT).runs.size(), 2u);
     FitRecordView(Viewer(), VIEW_PLOT);
 
     const auto red = RecordViewPoints(Viewer(), VIEW_PLOT, 0);
