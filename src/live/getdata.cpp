@@ -7,6 +7,7 @@
 #include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
+#include "params/rules.h"
 #include "platform/ui.h"
 #include "ui/ids.h"
 
@@ -161,9 +162,13 @@ void GetData() {
                 break;
         }
         if (Loop().GetPending == 1) {
-            SettingsLock lock;
-            LossResumable transfer(link, false);
-            GetPara();
+            {
+                SettingsLock lock;
+                LossResumable transfer(link, false);
+                GetPara();
+            }
+            // The set follows the TRIGGER just loaded once the transfer has ended.
+            ShowParaSetChoice(SettingsLocked());
         }
         if (Loop().TransferActive == 0)
             break;
