@@ -87,8 +87,8 @@ class AccessBus : public ToolFixture {
         red_ = FrameRed();
         fs::create_directories(dir_);
         StoreSettingsBesideTool();
-        Start(xServer_, "Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
-                                 "tcp"});
+        Start(xServer_, "Xvfb",
+              {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         const QString display = FirstLine(xServer_);
         ASSERT_FALSE(display.isEmpty()) << "the virtual X server named no display";
         Start(sessionBus_, "dbus-daemon", {"--session", "--nofork", "--print-address=1"});
@@ -149,7 +149,8 @@ class AccessBus : public ToolFixture {
 
     QList<QVariant> Call(const Node& node, const QString& interface, const QString& method,
                          const QList<QVariant>& args = {}) {
-        QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, interface, method);
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(node.service, node.path, interface, method);
         call.setArguments(args);
         QDBusMessage reply = a11y_->call(call, QDBus::Block, 5000);
         return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments() : QList<QVariant>{};
@@ -183,8 +184,8 @@ class AccessBus : public ToolFixture {
     }
     // Every object of the applications on the bus with this name.
     std::vector<Node> Named(const QString& name) {
-        std::vector<Node> found, open = Children(
-                                     {"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"});
+        std::vector<Node> found,
+            open = Children({"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"});
         while (!open.empty()) {
             Node node = open.back();
             open.pop_back();
@@ -227,12 +228,14 @@ TEST_F(AccessBus, ANumericDisplayGivesItsNumberAndTellsWhenItChanges) {
 
     const QString number = QString::number(red_);
     Node shown;
-    ASSERT_TRUE(Within(20, [&] {
-        for (const Node& red : reds)
-            if (Has(red, "org.a11y.atspi.Text") && Text(red) == number)
-                shown = red;
-        return !shown.path.isEmpty();
-    })) << "no display named RED read " << red_ << " over the bus";
+    ASSERT_TRUE(Within(20,
+                       [&] {
+                           for (const Node& red : reds)
+                               if (Has(red, "org.a11y.atspi.Text") && Text(red) == number)
+                                   shown = red;
+                           return !shown.path.isEmpty();
+                       }))
+        << "no display named RED read " << red_ << " over the bus";
     EXPECT_TRUE(Within(5, [&] {
         for (const TextEvents::Event& e : events.seen)
             if (e.path == shown.path && e.kind == "insert" && e.text == number)
