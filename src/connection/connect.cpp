@@ -110,9 +110,13 @@ void ShowLinkNotice(const SensorLink& link) {
 }
 
 // A loss the running loop tries to repair: the loop's page stays in front.
+// The box says what the tool is doing; the failure text with its advice
+// comes only when it gives up.
 void ShowLinkLost(const SensorLink& link) {
     ShowOnSensorLine("TIMEOUT!");
-    Append(link.StatusText + "\n\n");
+    const std::string cause = link.StatusText.substr(0, link.StatusText.find('\n'));
+    Append(cause + "\nLINK TO THE SENSOR LOST, LOOKING FOR IT FOR " +
+           std::to_string(std::lround(link.ReconnectSeconds)) + " S.\n");
 }
 
 void ShowReconnecting(const SensorLink&, int attempt, double secondsLeft) {

@@ -111,6 +111,8 @@ TEST_P(Reconnect, GoGetsTheSensorBackAfterADropWithNoUserAction) {
     EXPECT_EQ(SensorLineText(), SimDisplay);
     std::string status = StatusBoxText();
     EXPECT_TRUE(Has(status, "RECONNECTING… ATTEMPT 1, ")) << status;
+    EXPECT_TRUE(Has(status, "LINK TO THE SENSOR LOST, LOOKING FOR IT FOR 60 S.")) << status;
+    EXPECT_FALSE(Has(status, "TRY TO CONNECT AGAIN")) << "advice to do what the tool does";
     EXPECT_TRUE(Has(status, "SENSOR IS BACK: QVX VIRTUAL SENSOR, SERIAL NUMBER 4711")) << status;
     EXPECT_FALSE(SensorOperationRunning());
 }
@@ -132,7 +134,11 @@ TEST_P(Reconnect, StopDuringReconnectingEndsItAtOnceAsAFailure) {
 TEST_P(Reconnect, ADropLongerThanTheReconnectTimeEndsAsAFailure) {
     ToolLink().ReconnectSeconds = 2;
     GoAndDrop("drop 60", [] { return true; });
-    EXPECT_TRUE(Has(StatusBoxText(), "NO SENSOR WITHIN 2 S")) << StatusBoxText();
+    const std::string status = StatusBoxText();
+    EXPECT_TRUE(Has(status, "NO SENSOR WITHIN 2 S")) << status;
+    const size_t advice = status.find("TRY TO CONNECT AGAIN!");
+    EXPECT_GT(advice, status.find("RECONNECTING… ATTEMPT 1")) << "the advice once it gave up";
+    EXPECT_EQ(status.find("TRY TO CONNECT AGAIN!", advice + 1), std::string::npos) << status;
     EXPECT_EQ(SensorLineText(), "TIMEOUT!");
     EXPECT_EQ(FrontPage(), TAB_CONNECTION);
     EXPECT_EQ(ToolLink().LinkOk, 0);
