@@ -241,8 +241,12 @@ void CheckComLine() {
     Append("\n\n");
     link.LinkOk = 1;
     GetPara();
-    if (link.LinkOk == 1)
+    if (link.LinkOk == 1) {
         SetLinkButtonsDimmed(false);
+    } else { // no question is asked: the user may try again or go offline
+        SetCtrlDimmed(Panels().ConnectionPage, CONN_CONNECT, false);
+        SetCtrlDimmed(Panels().ConnectionPage, CONN_DISCONNECT, false);
+    }
 }
 
 void Disconnect() {

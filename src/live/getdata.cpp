@@ -181,6 +181,18 @@ void GetData() {
     RunDeferredWork();
     SetCtrlVal(Panels().DataPanel, DATA_FRAMERATE, 0);
     SyncStripCharts();
+    // Pressed in the moment STOP came: not carried into the next loop.
+    for (auto [pending, what] :
+         {std::pair{&Loop().SendPending, "SEND"}, std::pair{&Loop().GetPending, "GET"}})
+        if (*pending == 1) {
+            *pending = 0;
+            ReportNotDoneByLoop(what);
+        }
+}
+
+void ReportNotDoneByLoop(const char* what) {
+    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX,
+               std::string(what) + " WAS NOT DONE: THE DATA TRANSFER HAD ENDED.\n");
 }
 
 void ShowMeasurementFrame() {

@@ -5,6 +5,7 @@
 #include "connection/hwinfo.h"
 #include "link/com232.h"
 #include "link/para_link.h"
+#include "live/live.h"
 #include "params/compare.h"
 #include "params/displays.h"
 #include "params/params.h"
@@ -134,7 +135,12 @@ int RunCommand(int panel, int control, Ev event, void* data, int data1, int data
     if (!operation) {
         bool served = (c.kind == K::ServedByLoop && Loop().TransferActive == 1) ||
                       (c.kind == K::InsideScanWait && ScanWaitsForRecord());
-        return served ? body() : 0;
+        if (served)
+            return body();
+        // Usable, but the loop it asks has just been stopped.
+        if (c.kind == K::ServedByLoop && !DimmedNow(c))
+            ReportNotDoneByLoop(c.name);
+        return 0;
     }
     if (c.dims == Dims::ByBody)
         return body();

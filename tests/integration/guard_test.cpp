@@ -233,6 +233,14 @@ TEST_P(Guard, EveryDimmedCommandIsRefusedBesideAnotherOperation) {
     EXPECT_EQ(Loop().SendPending + Loop().GetPending, 0);
 }
 
+std::vector<LoggedRequest> OfOrder(const std::vector<LoggedRequest>& requests, int order) {
+    std::vector<LoggedRequest> of;
+    for (const LoggedRequest& r : requests)
+        if (r.order == order)
+            of.push_back(r);
+    return of;
+}
+
 int RgbCell(int row) {
     int value = 0;
     GetTableCellVal(Panels().DoubleParaPanel, DP_RGBTABLE, row, 1, &value);
@@ -280,6 +288,31 @@ TEST_P(Guard, FrameReadersWorkDuringGo) {
     std::filesystem::remove(file);
 }
 
+// SEND and GET pressed in the same moment as STOP, before or after it: not
+// carried into the next loop, and the status box says they were not done.
+TEST_P(Guard, SendAndGetPressedWithStopAreNotDoneAndSaidSo) {
+    for (bool stopFirst : {false, true}) {
+        ClearStatusBox();
+        sensor_->Command("log clear");
+        OnceLogged(2, [stopFirst] {
+            if (stopFirst)
+                UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+            UserEvent(Panels().MainPanel, MAIN_SEND, Ev::Commit);
+            UserEvent(Panels().MainPanel, MAIN_GET, Ev::Commit);
+            UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+        });
+        FireSensorCommand(Panels().MainPanel, MAIN_GO);
+        const std::vector<LoggedRequest> asked = LoggedRequests(*sensor_);
+        EXPECT_TRUE(OfOrder(asked, 1).empty() && OfOrder(asked, 2).empty()) << stopFirst;
+        const std::string status = StatusBoxText();
+        for (const char* what : {"SEND", "GET"})
+            EXPECT_NE(
+                status.find(std::string(what) + " WAS NOT DONE: THE DATA TRANSFER HAD ENDED.\n"),
+                std::string::npos)
+                << what << (stopFirst ? " after STOP: " : " before STOP: ") << status;
+    }
+}
+
 // MEAN VALUES opens its panel on a recording's frames and starts nothing of
 // its own; CAPTURE takes them, and the recording goes on.
 TEST_P(Guard, MeanValuesOpensOnTheFramesOfARecording) {
@@ -325,14 +358,6 @@ TEST_P(Guard, EditingTriggerDuringGetKeepsTheSet) {
     EXPECT_EQ(setDuringWait, 1);
     EXPECT_EQ(LoggedRequests(*sensor_),
               (std::vector<LoggedRequest>{{2, 1, 0}, {2, 4, 0}, {2, 5, 0}}));
-}
-
-std::vector<LoggedRequest> OfOrder(const std::vector<LoggedRequest>& requests, int order) {
-    std::vector<LoggedRequest> of;
-    for (const LoggedRequest& r : requests)
-        if (r.order == order)
-            of.push_back(r);
-    return of;
 }
 
 // GET served inside GO loads the sensor's set 1, whose TRIGGER is CONT: once
