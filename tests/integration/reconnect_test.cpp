@@ -227,6 +227,7 @@ TEST_P(ReconnectTcp, AnotherSensorIsIdentifiedAndAskedNothingMore) {
     other.Command("log clear");
     GoAndDrop("drop 60", [&] {
         ToolLink().ServerPort = other.tcpPort();
+        EndsWithin(20, "GO went on with the sensor of another serial number");
         return true;
     });
     std::vector<LoggedRequest> asked = LoggedRequests(other);
