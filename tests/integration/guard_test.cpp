@@ -108,7 +108,6 @@ class Guard : public SimSuite {
         SensorLink& link = ToolLink();
         size_t before = LoggedRequests(*sensor_).size();
         const Dims dims = Command(running).dims;
-        const bool go = dims == Dims::Go;
         for (const SensorCommand& c : SensorCommands()) {
             if (std::string(c.name) != running && c.kind != CommandKind::LastFrameReader)
                 FireSensorCommand(c);
