@@ -110,9 +110,13 @@ void ShowLinkNotice(const SensorLink& link) {
 }
 
 // A loss the running loop tries to repair: the loop's page stays in front.
+// The box says what the tool is doing; the failure text with its advice
+// comes only when it gives up.
 void ShowLinkLost(const SensorLink& link) {
     ShowOnSensorLine("TIMEOUT!");
-    Append(link.StatusText + "\n\n");
+    const std::string cause = link.StatusText.substr(0, link.StatusText.find('\n'));
+    Append(cause + "\nLINK TO THE SENSOR LOST, LOOKING FOR IT FOR " +
+           std::to_string(std::lround(link.ReconnectSeconds)) + " S.\n");
 }
 
 void ShowReconnecting(const SensorLink&, int attempt, double secondsLeft) {
@@ -237,8 +241,12 @@ void CheckComLine() {
     Append("\n\n");
     link.LinkOk = 1;
     GetPara();
-    if (link.LinkOk == 1)
+    if (link.LinkOk == 1) {
         SetLinkButtonsDimmed(false);
+    } else { // no question is asked: the user may try again or go offline
+        SetCtrlDimmed(Panels().ConnectionPage, CONN_CONNECT, false);
+        SetCtrlDimmed(Panels().ConnectionPage, CONN_DISCONNECT, false);
+    }
 }
 
 void Disconnect() {

@@ -308,7 +308,6 @@ int SensorLink::Recover() {
     const double end = Timer() + ReconnectSeconds;
     GapFrom = WallClock();
     Reconnecting = 1;
-    double pause = FirstPause;
     int attempt = 0;
     bool identified = false;
     while (Loop().TransferActive == 1 && Timer() < end && !identified) {
@@ -316,7 +315,7 @@ int SensorLink::Recover() {
         if (Report.reconnecting != nullptr)
             Report.reconnecting(*this, attempt, end - Timer());
         identified = Reopen() && ReadFirmwareId() == 1 && ReadNameSerial() == 1;
-        double wake = std::min(Timer() + pause, end);
+        double wake = std::min(Timer() + ReconnectPause(attempt), end);
         for (double show = Timer() + ShowEvery;
              !identified && Loop().TransferActive == 1 && Timer() < wake;) {
             WaitForEvents(std::min(wake, show));
@@ -325,7 +324,6 @@ int SensorLink::Recover() {
                 show = Timer() + ShowEvery;
             }
         }
-        pause = std::min(pause * 2, LastPause);
     }
     Reconnecting = 0;
     if (identified && FirmwareId == firmware && SerialNumber == serial &&
@@ -375,6 +373,13 @@ int SensorLink::ClientTCPCB(unsigned /*handle*/, TcpEvent event, int /*error*/,
         break;
     }
     return 0;
+}
+
+double ReconnectPause(int attempt) {
+    double pause = FirstPause;
+    for (int a = 1; a < attempt && pause < LastPause; ++a)
+        pause = std::min(pause * 2, LastPause);
+    return pause;
 }
 
 const char* RS232ErrorText(int code) {

@@ -175,5 +175,8 @@ double WallClock();
 // serves whichever link it is given, and the companion owns its own.
 SensorLink& ToolLink();
 
+// The pause after reconnection attempt `attempt` (from 1): doubling from
+// 0.5 s, never above 5 s.
+double ReconnectPause(int attempt);
 const char* RS232ErrorText(int code);
 const char* TcpErrorText(int code);

@@ -7,6 +7,7 @@
 #include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
+#include "params/rules.h"
 #include "platform/ui.h"
 #include "ui/ids.h"
 
@@ -161,9 +162,13 @@ void GetData() {
                 break;
         }
         if (Loop().GetPending == 1) {
-            SettingsLock lock;
-            LossResumable transfer(link, false);
-            GetPara();
+            {
+                SettingsLock lock;
+                LossResumable transfer(link, false);
+                GetPara();
+            }
+            // The set follows the TRIGGER just loaded once the transfer has ended.
+            ShowParaSetChoice(SettingsLocked());
         }
         if (Loop().TransferActive == 0)
             break;
@@ -176,6 +181,18 @@ void GetData() {
     RunDeferredWork();
     SetCtrlVal(Panels().DataPanel, DATA_FRAMERATE, 0);
     SyncStripCharts();
+    // Pressed in the moment STOP came: not carried into the next loop.
+    for (auto [pending, what] :
+         {std::pair{&Loop().SendPending, "SEND"}, std::pair{&Loop().GetPending, "GET"}})
+        if (*pending == 1) {
+            *pending = 0;
+            ReportNotDoneByLoop(what);
+        }
+}
+
+void ReportNotDoneByLoop(const char* what) {
+    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX,
+               std::string(what) + " WAS NOT DONE: THE DATA TRANSFER HAD ENDED.\n");
 }
 
 void ShowMeasurementFrame() {

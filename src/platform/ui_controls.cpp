@@ -486,16 +486,43 @@ Control* LookupCtrl(int panel, int ctrl) {
 
 namespace {
 
-// Tells assistive tools the number, as a line edit would.
-class NumberFieldAccess : public QAccessibleWidget {
+// Tells assistive tools the number as text, as a label or a line edit
+// does: the bridges read a text interface, not a widget's value text.
+// Read-only: no caret, no selection.
+class NumberFieldAccess : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
     explicit NumberFieldAccess(NumberField* field)
         : QAccessibleWidget(field, QAccessible::StaticText) {}
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value)
-            return static_cast<NumberField*>(widget())->text();
+            return shown();
         return QAccessibleWidget::text(kind);
     }
+    QString text(int start, int end) const override { return shown().mid(start, end - start); }
+    int characterCount() const override { return int(shown().size()); }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+  private:
+    QString shown() const { return static_cast<NumberField*>(widget())->text(); }
 };
 
 QAccessibleInterface* NumberFieldAccessFor(const QString&, QObject* object) {
@@ -516,8 +543,14 @@ NumberField::NumberField(const QString& text, QWidget* parent) : QWidget(parent)
 void NumberField::setText(const QString& text) {
     if (text == text_.text())
         return;
+    const QString before = text_.text();
     text_.setText(text);
     update();
+    // Set only on the replot tick, so assistive tools hear no more than it draws.
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, 0, before, text);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 // The frame and the margins of a read-only line edit, so both look alike.

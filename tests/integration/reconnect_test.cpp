@@ -11,6 +11,7 @@
 #include "platform/popup.h"
 #include "platform/ui.h"
 #include "recorder/recorder.h"
+#include "shell/sensor_commands.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "sim_process.h"
@@ -41,6 +42,18 @@ bool Reconnecting() {
 
 int FrontPage() {
     return GetActiveTabPage(Panels().MainPanel, MAIN_TAB);
+}
+
+// Makes the settings file one an older program wrote, without its own
+// section for the reconnect time; returns what it held before.
+std::string DropReconnectSection(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const QString older =
+        QString::fromStdString(text.str()).remove(QRegularExpression("\\[RECONNECT\\][^\\[]*"));
+    std::ofstream(file) << older.toStdString();
+    return text.str();
 }
 
 class Reconnect : public ToolFixture, public ::testing::WithParamInterface<Link> {
@@ -111,8 +124,43 @@ TEST_P(Reconnect, GoGetsTheSensorBackAfterADropWithNoUserAction) {
     EXPECT_EQ(SensorLineText(), SimDisplay);
     std::string status = StatusBoxText();
     EXPECT_TRUE(Has(status, "RECONNECTING… ATTEMPT 1, ")) << status;
+    EXPECT_TRUE(Has(status, "LINK TO THE SENSOR LOST, LOOKING FOR IT FOR 60 S.")) << status;
+    EXPECT_FALSE(Has(status, "TRY TO CONNECT AGAIN")) << "advice to do what the tool does";
     EXPECT_TRUE(Has(status, "SENSOR IS BACK: QVX VIRTUAL SENSOR, SERIAL NUMBER 4711")) << status;
     EXPECT_FALSE(SensorOperationRunning());
+}
+
+// The reconnect time as shipped (what a settings file without its section
+// gives) reaches the link through TRY TO CONNECT, and GO bridges a short drop.
+TEST_P(Reconnect, TheShippedReconnectTimeBridgesADropDuringGo) {
+    ToolLink().ReconnectSeconds = 0;
+    ShowSimOnConnectionPage(sensor_, GetParam());
+    fs::create_directories(dir_);
+    const std::string kept = ToolSettings().PanelSettingsPath;
+    ToolSettings().PanelSettingsPath = (dir_ / "PanelSettings.cfg").string();
+    SetCtrlVal(Panels().ConnectionPage, CONN_RECONNECT, 0);
+    StorePanelSettings();
+    DropReconnectSection(ToolSettings().PanelSettingsPath);
+    GetConnectionSettingsFromFile();
+    ToolSettings().PanelSettingsPath = kept;
+    FireSensorCommand(Panels().ConnectionPage, CONN_CONNECT);
+    ASSERT_EQ(ToolLink().LinkOk, 1) << StatusBoxText();
+    bool back = false;
+    GoAndDrop("drop 3", [&back] {
+        const uint32_t atLoss = LiveData().FrameCount;
+        During(
+            [atLoss, &back] {
+                if (LiveData().FrameCount < atLoss + 5)
+                    return false;
+                back = true;
+                UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+                return true;
+            },
+            "frames again after the drop", 30);
+        return true;
+    });
+    EXPECT_TRUE(back) << StatusBoxText();
+    EXPECT_TRUE(Has(StatusBoxText(), "SENSOR IS BACK")) << StatusBoxText();
 }
 
 TEST_P(Reconnect, StopDuringReconnectingEndsItAtOnceAsAFailure) {
@@ -132,7 +180,11 @@ TEST_P(Reconnect, StopDuringReconnectingEndsItAtOnceAsAFailure) {
 TEST_P(Reconnect, ADropLongerThanTheReconnectTimeEndsAsAFailure) {
     ToolLink().ReconnectSeconds = 2;
     GoAndDrop("drop 60", [] { return true; });
-    EXPECT_TRUE(Has(StatusBoxText(), "NO SENSOR WITHIN 2 S")) << StatusBoxText();
+    const std::string status = StatusBoxText();
+    EXPECT_TRUE(Has(status, "NO SENSOR WITHIN 2 S")) << status;
+    const size_t advice = status.find("TRY TO CONNECT AGAIN!");
+    EXPECT_GT(advice, status.find("RECONNECTING… ATTEMPT 1")) << "the advice once it gave up";
+    EXPECT_EQ(status.find("TRY TO CONNECT AGAIN!", advice + 1), std::string::npos) << status;
     EXPECT_EQ(SensorLineText(), "TIMEOUT!");
     EXPECT_EQ(FrontPage(), TAB_CONNECTION);
     EXPECT_EQ(ToolLink().LinkOk, 0);
@@ -221,6 +273,7 @@ TEST_P(ReconnectTcp, AnotherSensorIsIdentifiedAndAskedNothingMore) {
     other.Command("log clear");
     GoAndDrop("drop 60", [&] {
         ToolLink().ServerPort = other.tcpPort();
+        EndsWithin(20, "GO went on with the sensor of another serial number");
         return true;
     });
     std::vector<LoggedRequest> asked = LoggedRequests(other);
@@ -293,13 +346,8 @@ TEST_F(SensorField, TheReconnectTimeIsKeptInASectionOfItsOwn) {
     SetCtrlVal(Panels().ConnectionPage, CONN_RECONNECT, 17);
     StorePanelSettings();
     EXPECT_EQ(ReadConnectionSettings(file.string()).reconnectSeconds, 17);
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(Has(text.str(), "[RECONNECT]")) << text.str();
-    const QString older =
-        QString::fromStdString(text.str()).remove(QRegularExpression("\\[RECONNECT\\][^\\[]*"));
-    std::ofstream(file) << older.toStdString();
+    const std::string stored = DropReconnectSection(file);
+    EXPECT_TRUE(Has(stored, "[RECONNECT]")) << stored;
     EXPECT_EQ(ReadConnectionSettings(file.string()).reconnectSeconds, DefaultReconnectSeconds);
     SetCtrlVal(Panels().ConnectionPage, CONN_RECONNECT, 17);
     GetConnectionSettingsFromFile();

@@ -116,14 +116,32 @@ QObject* TestScope() {
     return testScope.get();
 }
 
-void During(std::function<bool()> step) {
+void During(std::function<bool()> step, const std::string& awaited, double seconds) {
     auto* timer = new QTimer(TestScope());
     timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-        if (!step())
+    const double end = Timer() + seconds;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step, awaited, seconds, end] {
+        const bool late = Timer() > end;
+        if (late) {
+            ADD_FAILURE() << "not within " << seconds << " s: " << awaited;
+            Loop().TransferActive = 0; // as STOP: the operation waited on ends
+        }
+        if (!late && !step())
             return;
         timer->stop(); // a nested loop may not delete it before the test ends
         timer->deleteLater();
     });
     timer->start();
+}
+
+void EndsWithin(double seconds, const std::string& what) {
+    auto* timer = new QTimer(TestScope());
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, timer, [seconds, what] {
+        if (Loop().TransferActive != 1)
+            return;
+        ADD_FAILURE() << "still running after " << seconds << " s: " << what;
+        Loop().TransferActive = 0;
+    });
+    timer->start(int(seconds * 1000));
 }
