@@ -3,6 +3,7 @@
 #include "recorder/recorder.h"
 #include "app/files.h"
 #include "app/panels.h"
+#include "app/status.h"
 #include "core/record_file.h"
 #include "link/com232.h"
 #include "link/events.h"
@@ -79,9 +80,8 @@ void StartCountingUnwritten() {
 
 // The status box keeps path and reason; the popup says what was lost.
 void ReportUnwritten(const std::string& what) {
-    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX,
-               "RECORD FILE NOT WRITTEN: " + ToolSettings().RecordFilePath + " \n" +
-                   Unwritten.reason + "\n\n");
+    ReportStatus("RECORD FILE NOT WRITTEN: " + ToolSettings().RecordFilePath + " \n" +
+                 Unwritten.reason + "\n\n");
     MessagePopup("ATTENTION!", what + " \nThe record file could not be written: \n" +
                                    ToolSettings().RecordFilePath);
 }
@@ -102,8 +102,7 @@ void StartCountingGaps() {
 
 void NoteRecordGap(double from, double to) {
     Gaps.push_back({from, to});
-    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX,
-               "RECORDING GAP " + RecordGapText(from, to) + "\n\n");
+    ReportStatus("RECORDING GAP " + RecordGapText(from, to) + "\n\n");
 }
 
 void ShowRecordedFrame() {
