@@ -156,14 +156,14 @@ void GetData() {
         if (Loop().SendPending == 1) {
             SettingsLock lock;
             LossResumable write(link, false);
-            SendPara();
+            SendParaCommand();
             if (Loop().TransferActive == 0)
                 break;
         }
         if (Loop().GetPending == 1) {
             SettingsLock lock;
             LossResumable transfer(link, false);
-            GetPara();
+            GetParaCommand();
         }
         if (Loop().TransferActive == 0)
             break;
