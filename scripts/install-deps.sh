@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs, only those that are missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config
+packages=(cmake ninja-build g++ pkg-config libmosquitto-dev mosquitto mosquitto-clients
           qt6-base-dev qt6-serialport-dev libqcustomplot-dev libqcustomplot2.1-qt6
           libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev poppler-utils dpkg-dev)
 case "${1:-}" in

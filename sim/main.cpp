@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +21,11 @@ const char Usage[] =
     "  --serial N         serial number reported by order 15 (default 4711)\n"
     "  --seed N           seed of the measurement noise (default 1)\n"
     "  --no-scene         start with a fixed white target instead of the conveyor demo\n"
+    "  --sensors N        serve N sensors (1..1000) from this process: the K-th (from 0) on\n"
+    "                     TCP port PORT+K and control port CONTROL+K (each \"any\": free\n"
+    "                     ports), serial number SERIAL+K, seed SEED+K, its conveyor K parts\n"
+    "                     ahead, EEPROM file FILE.K for K > 0; standard input drives the\n"
+    "                     first\n"
     "  --help             this text and the control commands\n"
     "  --version          the version\n"
     "The ports and the pseudo-terminal in use are printed on standard output at start:\n"
@@ -44,13 +50,13 @@ bool Port(const char* text, long lo, int& port) {
 }
 
 // Returns false on a bad option; the message has been printed.
-bool ParseArgs(int argc, char** argv, sim::Config& cfg, sim::ServerConfig& server) {
+bool ParseArgs(int argc, char** argv, sim::Config& cfg, sim::ServerConfig& server, long& sensors) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         long v = 0;
         bool takesValue = a == "--port" || a == "--control-port" || a == "--line-rate" ||
-                          a == "--eeprom" || a == "--serial" || a == "--seed";
+                          a == "--eeprom" || a == "--serial" || a == "--seed" || a == "--sensors";
         if (takesValue && !next) {
             std::fprintf(stderr, "%s needs a value\n", a.c_str());
             return false;
@@ -66,6 +72,8 @@ bool ParseArgs(int argc, char** argv, sim::Config& cfg, sim::ServerConfig& serve
             ok = Number(next, 0, 65535, v) && (cfg.serial = uint16_t(v), true);
         else if (a == "--seed")
             ok = Number(next, 0, 0xFFFFFFFFL, v) && (cfg.seed = uint32_t(v), true);
+        else if (a == "--sensors")
+            ok = Number(next, 1, 1000, sensors);
         else if (a == "--eeprom")
             cfg.eepromPath = next;
         else if (a == "--pty")
@@ -87,6 +95,25 @@ bool ParseArgs(int argc, char** argv, sim::Config& cfg, sim::ServerConfig& serve
     return true;
 }
 
+// The k-th sensor of --sensors: its own serial number, noise and EEPROM file.
+sim::Config SensorConfig(sim::Config cfg, long k) {
+    cfg.serial = uint16_t(cfg.serial + k);
+    cfg.seed = uint32_t(cfg.seed + uint32_t(k));
+    if (k > 0 && !cfg.eepromPath.empty())
+        cfg.eepromPath += "." + std::to_string(k);
+    return cfg;
+}
+
+// The k-th sensor's ports follow the first's; "any" stays any, 0 stays none.
+sim::ServerConfig SensorServer(sim::ServerConfig server, long k) {
+    if (server.port > 0)
+        server.port += int(k);
+    if (server.controlPort > 0)
+        server.controlPort += int(k);
+    server.stdinControl = server.stdinControl && k == 0;
+    return server;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -100,9 +127,26 @@ int main(int argc, char** argv) {
         }
     sim::Config cfg;
     sim::ServerConfig server;
-    if (!ParseArgs(argc, argv, cfg, server))
+    long sensors = 1;
+    if (!ParseArgs(argc, argv, cfg, server, sensors))
         return 2;
-    static sim::Sim s;
-    sim::SimInit(s, cfg, sim::MonotonicSeconds());
-    return sim::RunServer(s, server, nullptr, stdout);
+    if (sensors > 1 && server.port > 0 && server.port + sensors - 1 > 65535) {
+        std::fprintf(stderr, "--sensors %ld from port %d goes beyond port 65535\n", sensors,
+                     server.port);
+        return 2;
+    }
+    std::vector<sim::Sim> all(static_cast<size_t>(sensors));
+    std::vector<sim::Sim*> sims;
+    std::vector<sim::ServerConfig> servers;
+    double now = sim::MonotonicSeconds();
+    for (long k = 0; k < sensors; ++k) {
+        sim::Config own = SensorConfig(cfg, k);
+        sim::SimInit(all[size_t(k)], own, now);
+        // Each conveyor starts k parts on, so no two sensors show the same part at once.
+        for (long part = 0; part < k % 16 && own.scene; ++part)
+            sim::SimStepScene(all[size_t(k)], now);
+        sims.push_back(&all[size_t(k)]);
+        servers.push_back(SensorServer(server, k));
+    }
+    return sim::RunServers(sims, servers, nullptr, stdout);
 }

@@ -1,5 +1,6 @@
 #include "sim/server.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -62,8 +63,10 @@ struct Server {
     bool stdinOpen = false;
     bool quit = false;
     ServerInfo where;
-    bool dropped = false;    // links closed by the control command drop
-    bool ptyMissing = false; // the pty is to come back under its old name
+    bool dropped = false;      // links closed by the control command drop
+    bool ptyMissing = false;   // the pty is to come back under its old name
+    size_t firstFd = 0;        // where this server's descriptors start in the poll list
+    size_t polledControls = 0; // control channels in the poll list
 };
 
 void SetNonBlocking(int fd) {
@@ -321,19 +324,22 @@ bool Restoring(const Server& sv) {
     return sv.ptyMissing || (sv.where.port != 0 && sv.listenFd < 0);
 }
 
-void ServeOnce(Server& sv, Channel& stdinChannel, bool bounded) {
+// Adds the server's descriptors to fds (remembering where they start) and lowers wait to
+// its next due event.
+void PrepareServe(Server& sv, bool bounded, std::vector<pollfd>& fds, double& wait) {
     double now = MonotonicSeconds();
     SimAdvance(sv.sim, now);
     FollowDrop(sv, now);
     FlushOutput(sv, now);
-    double wait = SimNextEvent(sv.sim, now) - now;
+    wait = std::min(wait, SimNextEvent(sv.sim, now) - now);
     if (sv.dropped)
         wait = std::min(wait, sv.sim.droppedUntil - now);
     else if (Restoring(sv))
         wait = std::min(wait, PtyRetry);
     if (bounded)
         wait = std::min(wait, StopCheck);
-    std::vector<pollfd> fds;
+    sv.firstFd = fds.size();
+    sv.polledControls = sv.controls.size();
     auto add = [&fds](int fd, short events) { fds.push_back({fd, events, 0}); };
     add(sv.listenFd, POLLIN);
     add(sv.client.fd,
@@ -344,29 +350,41 @@ void ServeOnce(Server& sv, Channel& stdinChannel, bool bounded) {
     add(sv.stdinOpen ? STDIN_FILENO : -1, POLLIN);
     for (const Channel& c : sv.controls)
         add(c.fd, POLLIN);
-    sigset_t unblocked;
-    sigemptyset(&unblocked);
-    timespec ts = Timeout(wait);
-    if (ppoll(fds.data(), fds.size(), wait >= Never / 2 ? nullptr : &ts, &unblocked) <= 0)
-        return;
+}
+
+void DispatchServe(Server& sv, const pollfd* fds, Channel& stdinChannel) {
     if (fds[0].revents & POLLIN)
         AcceptClient(sv);
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR) && sv.client.fd >= 0)
         ReadLink(sv, sv.client.fd, true);
     if (fds[2].revents & POLLIN)
         ReadLink(sv, sv.ptyMaster, false);
-    // A channel accepted below was not polled this round: only the first ones have revents.
-    const size_t polledControls = fds.size() - 5;
     if (fds[3].revents & POLLIN)
         AcceptControl(sv);
     if (fds[4].revents & (POLLIN | POLLHUP))
         sv.stdinOpen = ReadControl(sv, stdinChannel, STDOUT_FILENO);
-    for (size_t i = 0; i < polledControls; ++i) {
+    // A channel accepted above was not polled this round.
+    for (size_t i = 0; i < sv.polledControls; ++i) {
         Channel& c = sv.controls[i];
         if (fds[5 + i].revents & (POLLIN | POLLHUP | POLLERR) && !ReadControl(sv, c, c.fd))
             CloseFd(c.fd);
     }
     std::erase_if(sv.controls, [](const Channel& c) { return c.fd < 0; });
+}
+
+// One ppoll over every sensor's descriptors, so many sensors cost one wake-up per event.
+void ServeOnce(std::vector<Server>& servers, Channel& stdinChannel, bool bounded) {
+    std::vector<pollfd> fds;
+    double wait = Never;
+    for (Server& sv : servers)
+        PrepareServe(sv, bounded, fds, wait);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    timespec ts = Timeout(wait);
+    if (ppoll(fds.data(), fds.size(), wait >= Never / 2 ? nullptr : &ts, &unblocked) <= 0)
+        return;
+    for (Server& sv : servers)
+        DispatchServe(sv, fds.data() + sv.firstFd, stdinChannel);
 }
 
 bool OpenTransports(Server& sv, ServerInfo& info) {
@@ -419,23 +437,26 @@ double MonotonicSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-int RunServer(Sim& s, const ServerConfig& cfg, const std::atomic<bool>* stop, std::FILE* info,
-              ServerInfo* opened) {
-    Server sv(s, cfg);
-    sv.stdinOpen = cfg.stdinControl;
+int RunServers(const std::vector<Sim*>& sims, const std::vector<ServerConfig>& cfgs,
+               const std::atomic<bool>* stop, std::FILE* info) {
+    std::vector<Server> servers;
+    servers.reserve(sims.size());
+    for (size_t i = 0; i < sims.size(); ++i)
+        servers.emplace_back(*sims[i], cfgs[i]);
     // Paced replies are due to the microsecond; the kernel's default 50 us of timer
     // slack would stretch every exchange of a fast line.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    ServerInfo& where = sv.where;
-    if (!OpenTransports(sv, where)) {
-        std::fprintf(stderr, "kandelo4-qvx-sim: cannot open a transport: %s\n",
-                     std::strerror(errno));
-        CloseAll(sv);
-        return 1;
+    for (Server& sv : servers) {
+        sv.stdinOpen = sv.cfg.stdinControl;
+        if (!OpenTransports(sv, sv.where)) {
+            std::fprintf(stderr, "kandelo4-qvx-sim: cannot open a transport: %s\n",
+                         std::strerror(errno));
+            for (Server& open : servers)
+                CloseAll(open);
+            return 1;
+        }
+        PrintInfo(sv.where, info);
     }
-    if (opened)
-        *opened = where;
-    PrintInfo(where, info);
     if (!stop)
         CatchSignals();
     // SIGINT and SIGTERM are taken only inside ppoll, so a signal cannot slip in between
@@ -446,10 +467,15 @@ int RunServer(Sim& s, const ServerConfig& cfg, const std::atomic<bool>* stop, st
     sigaddset(&block, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &block, &old);
     Channel stdinChannel{STDIN_FILENO, {}};
-    while (!sv.quit && !(stop && stop->load()) && !SignalSeen())
-        ServeOnce(sv, stdinChannel, stop != nullptr);
+    auto quit = [&servers] {
+        return std::any_of(servers.begin(), servers.end(),
+                           [](const Server& sv) { return sv.quit; });
+    };
+    while (!quit() && !(stop && stop->load()) && !SignalSeen())
+        ServeOnce(servers, stdinChannel, stop != nullptr);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    CloseAll(sv);
+    for (Server& sv : servers)
+        CloseAll(sv);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -28,9 +29,10 @@ int ComNumberForPty(const std::string& path);
 
 double MonotonicSeconds();
 
-// Opens the transports, prints where they are to info, then serves until "quit", a
-// SIGINT/SIGTERM or *stop. Returns 0, or 1 when a transport could not be opened.
-int RunServer(Sim& s, const ServerConfig& cfg, const std::atomic<bool>* stop, std::FILE* info,
-              ServerInfo* opened = nullptr);
+// Serves one sensor per Sim and config from one poll loop: opens the transports, prints
+// where they are to info, then serves until "quit" on any of them, a SIGINT/SIGTERM or
+// *stop. Returns 0, or 1 when a transport could not be opened.
+int RunServers(const std::vector<Sim*>& sims, const std::vector<ServerConfig>& cfgs,
+               const std::atomic<bool>* stop, std::FILE* info);
 
 } // namespace sim

@@ -3,6 +3,8 @@
 #include "core/record_reader.h"
 #include "link/para_link.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <set>
 
@@ -48,6 +50,25 @@ const char* const CliUsage =
     "                           TIME (both included; default: all), TIME as the file writes\n"
     "                           it: \"MM-DD-YYYY HH:MM:SS\". Lines that cannot be read are\n"
     "                           named on stderr and left out. No sensor needed\n"
+    "  publish --sensor [NAME=]tcp:HOST:PORT|[NAME=]com:N[:BAUD] ... | --sensors FILE\n"
+    "          --broker mqtt://HOST[:PORT]|mqtts://HOST[:PORT] [--cafile FILE]\n"
+    "          [--cert FILE --key FILE] [--client-id ID] [--username NAME]\n"
+    "          [--password-file FILE] [--topic PREFIX] [--qos 0|1] [--interval SECONDS]\n"
+    "          [--on-change] [--queue N] [--reconnect SECONDS]\n"
+    "                           the sensors' data frames to an MQTT broker until SIGINT or\n"
+    "                           SIGTERM: PREFIX/NAME/frame, /state (retained: online,\n"
+    "                           reconnecting, offline; the broker's last will says\n"
+    "                           offline), /identity (retained) and /event. NAME defaults to\n"
+    "                           the serial number; FILE holds one --sensor text a line (#\n"
+    "                           comments). PREFIX defaults to kandelo4-qvx, --qos to 1.\n"
+    "                           --interval 0 (default): every frame; else one frame each\n"
+    "                           interval. --on-change: a frame when row, group or outputs\n"
+    "                           change, and one each --interval. Up to --queue messages\n"
+    "                           (default 100000) per sensor wait while the broker is away;\n"
+    "                           beyond, the oldest go and their count is an event. A lost\n"
+    "                           sensor is sought for --reconnect seconds (here default\n"
+    "                           60). The password comes from --password-file or the\n"
+    "                           environment variable KANDELO4_QVX_MQTT_PASSWORD\n"
     "\n"
     "  SET:    --set 0|1 (default 0)      MEMORY: --memory ram|eeprom (default ram)\n"
     "  LINK:   --tcp HOST:PORT, or --com N [--baud RATE] (COM1..32 = /dev/ttyS0..31,\n"
@@ -58,14 +79,16 @@ const char* const CliUsage =
     "\n"
     "Exit codes: 0 success; 2 bad arguments; 3 no answer or link failure; 4 firmware not\n"
     "accepted; 5 file missing, unreadable, refused, not written or not a record file;\n"
-    "6 the sensor reset values to defaults. diff: 0 equal, 1 different, 2 any trouble.\n"
-    "  --reconnect SECONDS is accepted by every command; only record uses it.\n"
+    "6 the sensor reset values to defaults; 7 the broker not reached or refusing (address,\n"
+    "credentials, TLS). diff: 0 equal, 1 different, 2 any trouble. publish: 3 when every\n"
+    "sensor has ended (not reached or lost for good).\n"
+    "  --reconnect SECONDS is accepted by every command; only record and publish use it.\n"
     "  --help, --version\n";
 
 namespace {
 
-const std::set<std::string> Commands = {"identify", "get",    "send",  "diff",
-                                        "record",   "hwinfo", "stats", "report"};
+const std::set<std::string> Commands = {"identify", "get",   "send",   "diff",   "record",
+                                        "hwinfo",   "stats", "report", "publish"};
 const std::set<std::string> WithSet = {"get", "send", "diff"};
 
 bool Fail(std::string* reason, const std::string& text) {
@@ -119,7 +142,93 @@ bool BaudIndexOf(const std::string& text, int* index) {
     return false;
 }
 
+// A topic level taken from outside: no wildcard, no level of its own, nothing hidden.
+bool TopicPart(const std::string& text, bool slashes) {
+    if (text.empty() || text.size() > 100 || text.front() == '/' || text.back() == '/')
+        return false;
+    return std::all_of(text.begin(), text.end(), [slashes](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ||
+               (slashes && c == '/');
+    });
+}
+
+bool PublishArgsComplete(const CliOptions& o, std::string* reason) {
+    if (!o.file.empty())
+        return Fail(reason, "unexpected argument: " + o.file);
+    if (o.sensors.empty() == o.sensorsFile.empty())
+        return Fail(reason, "publish needs either --sensor or --sensors FILE");
+    if (o.broker.host.empty())
+        return Fail(reason, "publish needs --broker mqtt://HOST[:PORT]");
+    if (o.broker.certfile.empty() != o.broker.keyfile.empty())
+        return Fail(reason, "--cert and --key go together");
+    if (!o.broker.tls && !(o.broker.cafile + o.broker.certfile).empty())
+        return Fail(reason, "--cafile, --cert and --key need an mqtts:// broker");
+    return true;
+}
+
+// "mqtt://HOST[:PORT]" or "mqtts://HOST[:PORT]" (1883 and 8883 by default).
+bool BrokerAddress(const std::string& text, BrokerSpec* b) {
+    const std::string plain = "mqtt://", tls = "mqtts://";
+    b->tls = text.rfind(tls, 0) == 0;
+    if (!b->tls && text.rfind(plain, 0) != 0)
+        return false;
+    std::string rest = text.substr(b->tls ? tls.size() : plain.size());
+    size_t colon = rest.rfind(':');
+    long port = b->tls ? 8883 : 1883;
+    if (colon != std::string::npos && !Integer(rest.substr(colon + 1), 1, 65535, &port))
+        return false;
+    b->host = rest.substr(0, colon);
+    b->port = int(port);
+    return !b->host.empty() && b->host.find('/') == std::string::npos;
+}
+
+bool PublishOption(const std::string& name, const std::string& value, CliOptions* o,
+                   std::string* reason) {
+    long n = 0;
+    SensorSpec sensor;
+    if (name == "--sensor" && ParseSensorSpec(value, &sensor, reason))
+        o->sensors.push_back(sensor);
+    else if (name == "--sensor")
+        return Fail(reason, "bad --sensor " + value + ": " + *reason);
+    else if (name == "--sensors")
+        o->sensorsFile = value;
+    else if (name == "--broker" && BrokerAddress(value, &o->broker))
+        ;
+    else if (name == "--cafile")
+        o->broker.cafile = value;
+    else if (name == "--cert")
+        o->broker.certfile = value;
+    else if (name == "--key")
+        o->broker.keyfile = value;
+    else if (name == "--client-id" && !value.empty())
+        o->broker.clientId = value;
+    else if (name == "--username")
+        o->broker.username = value;
+    else if (name == "--password-file")
+        o->broker.passwordFile = value;
+    else if (name == "--topic" && TopicPart(value, true))
+        o->topic = value;
+    else if (name == "--qos" && Integer(value, 0, 1, &n))
+        o->qos = int(n);
+    else if (name == "--interval" && Seconds(value, &o->interval))
+        ;
+    else if (name == "--queue" && Integer(value, 1, 10000000, &n))
+        o->queue = n;
+    else if (name == "--reconnect" && Seconds(value, &o->reconnect))
+        o->reconnectGiven = true;
+    else if (name == "--tcp" || name == "--com" || name == "--baud")
+        return Fail(reason, name + " does not go with publish: give --sensor");
+    else if (name == "--password")
+        return Fail(reason, "no password on the command line: give --password-file or "
+                            "KANDELO4_QVX_MQTT_PASSWORD");
+    else // the value is not shown: it may be a secret given to the wrong option
+        return Fail(reason, "bad option or value: " + name);
+    return true;
+}
+
 bool Option(const std::string& name, const std::string& value, CliOptions* o, std::string* reason) {
+    if (o->command == "publish")
+        return PublishOption(name, value, o, reason);
     long n = 0;
     bool withSet = WithSet.count(o->command) != 0;
     bool recording = o->command == "record";
@@ -154,6 +263,35 @@ bool Option(const std::string& name, const std::string& value, CliOptions* o, st
 
 } // namespace
 
+bool ParseSensorSpec(const std::string& text, SensorSpec* spec, std::string* reason) {
+    *spec = {};
+    std::string link = text;
+    if (size_t equals = text.find('='); equals != std::string::npos) {
+        spec->name = text.substr(0, equals);
+        link = text.substr(equals + 1);
+        if (!TopicPart(spec->name, false))
+            return Fail(reason, "a NAME is letters, digits, '-', '_' or '.'");
+    }
+    CliOptions address;
+    long n = 0;
+    if (link.rfind("tcp:", 0) == 0 && TcpAddress(link.substr(4), &address)) {
+        spec->host = address.host;
+        spec->port = address.port;
+        return true;
+    }
+    if (link.rfind("com:", 0) == 0) {
+        std::string rest = link.substr(4);
+        size_t colon = rest.find(':');
+        spec->tcp = false;
+        if (Integer(rest.substr(0, colon), 1, 65535, &n) &&
+            (colon == std::string::npos || BaudIndexOf(rest.substr(colon + 1), &spec->baudIndex))) {
+            spec->comNumber = int(n);
+            return true;
+        }
+    }
+    return Fail(reason, "expected [NAME=]tcp:HOST:PORT or [NAME=]com:N[:BAUD]");
+}
+
 bool ParseCliArgs(int argc, char** argv, CliOptions* o, std::string* reason) {
     if (argc < 2)
         return Fail(reason, "no command given");
@@ -164,6 +302,8 @@ bool ParseCliArgs(int argc, char** argv, CliOptions* o, std::string* reason) {
         std::string a = argv[i];
         if (a == "--json" && o->command == "diff") {
             o->json = true;
+        } else if (a == "--on-change" && o->command == "publish") {
+            o->onChange = true;
         } else if (a.rfind("--", 0) == 0) {
             if (i + 1 >= argc)
                 return Fail(reason, a + " needs a value");
@@ -179,6 +319,8 @@ bool ParseCliArgs(int argc, char** argv, CliOptions* o, std::string* reason) {
         return Fail(reason, "diff --against eeprom takes no FILE");
     if (o->againstEeprom && o->memoryGiven)
         return Fail(reason, "--memory does not go with --against eeprom");
+    if (o->command == "publish")
+        return PublishArgsComplete(*o, reason);
     if (o->command != "identify" && o->file.empty() && !o->againstEeprom)
         return Fail(reason, o->command + " needs a FILE");
     if (o->tcp && o->com)

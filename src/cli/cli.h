@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Exit codes; diff answers 0 equal, 1 different, 2 on any trouble.
 enum CliExit {
@@ -13,6 +14,31 @@ enum CliExit {
     ExitFirmware = 4,
     ExitFile = 5,
     ExitPlausibility = 6,
+    ExitBroker = 7,
+};
+
+// One sensor of publish: its name ("" until its serial number names it) and link.
+struct SensorSpec {
+    std::string name;
+    bool tcp = true;
+    std::string host;
+    int port = 0;
+    int comNumber = 0;
+    int baudIndex = -1;
+};
+
+// "NAME=tcp:HOST:PORT" or "NAME=com:N[:BAUD]", "NAME=" optional; false with a reason.
+bool ParseSensorSpec(const std::string& text, SensorSpec* spec, std::string* reason);
+
+// Where and how publish reaches the broker; the password is never an argument.
+struct BrokerSpec {
+    std::string host;
+    int port = 0;
+    bool tls = false;
+    std::string cafile, certfile, keyfile;
+    std::string clientId;
+    std::string username;
+    std::string passwordFile;
 };
 
 struct CliOptions {
@@ -40,6 +66,15 @@ struct CliOptions {
     int64_t to = INT64_MAX;
     // The operator's comment in a report.
     std::string comment;
+    // publish: the sensors (--sensor, or the lines of --sensors FILE), the broker and topics.
+    std::vector<SensorSpec> sensors;
+    std::string sensorsFile;
+    BrokerSpec broker;
+    std::string topic = "kandelo4-qvx";
+    int qos = 1;
+    bool onChange = false;
+    long queue = 100000;
+    bool reconnectGiven = false;
 };
 
 // Fills options from the arguments; false with a one-line reason otherwise.
@@ -48,3 +83,5 @@ extern const char* const CliUsage;
 
 // Runs one command; the reason of a failure is printed on stderr.
 int RunCliCommand(const CliOptions& options);
+// publish: until SIGINT/SIGTERM, or until every sensor has ended.
+int RunPublish(CliOptions options);

@@ -28,5 +28,7 @@ int main(int argc, char** argv) {
     if (options.command == "report")
         InitReportRunTime(argc, argv);
     InitCommandLineRunTime(argc, argv);
+    if (options.command == "publish")
+        return RunPublish(options);
     return RunCliCommand(options);
 }

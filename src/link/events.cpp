@@ -13,7 +13,7 @@
 namespace {
 
 void (*WaitHook)() = nullptr;
-void (*DeferredWork)() = nullptr;
+thread_local void (*DeferredWork)() = nullptr;
 
 QElapsedTimer& Clock() {
     static QElapsedTimer clock = [] {
@@ -122,6 +122,7 @@ void CatchInterrupt() {
         [[maybe_unused]] ssize_t n = read(wakePipe[0], &byte, 1);
     });
     std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
 }
 
 bool Interrupted() {

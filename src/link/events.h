@@ -24,8 +24,8 @@ void RunDeferredWork();
 
 // The event loop without a display, for the command-line programs.
 int InitCommandLineRunTime(int argc, char** argv);
-// From now on Ctrl-C (SIGINT) only sets a flag and wakes a waiting
-// WaitForEvents; Interrupted() tells whether it came.
+// From now on Ctrl-C (SIGINT) and SIGTERM only set a flag and wake a waiting
+// WaitForEvents of the thread that called this; Interrupted() tells whether one came.
 void CatchInterrupt();
 bool Interrupted();
 

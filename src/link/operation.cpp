@@ -4,14 +4,16 @@
 #include <cstdlib>
 
 LoopState& Loop() {
-    static LoopState state;
+    // Each thread that drives a link of its own runs its own loop.
+    static thread_local LoopState state;
     return state;
 }
 
 namespace {
 
-const char* Running = nullptr;
-int SettingsLocks = 0;
+// Per thread: a thread that drives links of its own is an operation of its own.
+thread_local const char* Running = nullptr;
+thread_local int SettingsLocks = 0;
 
 } // namespace
 

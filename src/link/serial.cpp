@@ -17,7 +17,8 @@ struct OpenPort {
 };
 
 std::map<int, OpenPort>& Ports() {
-    static std::map<int, OpenPort> ports;
+    // Ports belong to the thread that opened them.
+    static thread_local std::map<int, OpenPort> ports;
     return ports;
 }
 

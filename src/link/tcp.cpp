@@ -13,12 +13,13 @@ struct Conversation {
 };
 
 std::map<unsigned, Conversation>& Conversations() {
-    static std::map<unsigned, Conversation> conversations;
+    // Sockets belong to the thread that opened them.
+    static thread_local std::map<unsigned, Conversation> conversations;
     return conversations;
 }
 
 unsigned NextHandle() {
-    static unsigned next = 0;
+    static thread_local unsigned next = 0;
     return ++next;
 }
 

@@ -68,21 +68,28 @@ inline int Connect(int port) {
 // One running program; the destructor ends it.
 class SimProgram {
   public:
-    SimProgram() {
+    // sensors > 1: more sensors of one process; the first is the one served here, the
+    // lines of all are in `lines`.
+    explicit SimProgram(int sensors = 1) {
         int out[2];
         EXPECT_EQ(pipe(out), 0);
+        const std::string count = std::to_string(sensors);
         pid = fork();
         if (pid == 0) {
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
             execl(K4_SIM_EXE, K4_SIM_EXE, "--port", "any", "--control-port", "any", "--pty",
-                  "--no-stdin", "--no-scene", static_cast<char*>(nullptr));
+                  "--no-stdin", "--no-scene", "--sensors", count.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
         stdoutFd = out[0];
-        std::string lines = ReadUntil(stdoutFd, [](const std::string& d) {
-            return d.find("control") != std::string::npos && d.back() == '\n';
+        lines = ReadUntil(stdoutFd, [sensors](const std::string& d) {
+            size_t controls = 0;
+            for (size_t at = 0; (at = d.find("control", at)) != std::string::npos; ++at)
+                ++controls;
+            return controls == size_t(sensors) && d.back() == '\n';
         });
         char path[64] = {};
         const char* pty = std::strstr(lines.c_str(), "pty ");
@@ -112,6 +119,7 @@ class SimProgram {
     }
 
     bool ready = false;
+    std::string lines;
     pid_t pid = -1;
     int stdoutFd = -1, control = -1;
     int port = 0, controlPort = 0, com = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <termios.h>
 
 namespace {
@@ -172,6 +173,37 @@ TEST_F(Program, QuitEndsTheProgram) {
     pid = -1;
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(Programs, SeveralSensorsEachWithItsSerialNumberAndControl) {
+    SimProgram sim(3);
+    ASSERT_TRUE(sim.ready);
+    std::vector<int> ports, controls;
+    std::istringstream lines(sim.lines);
+    for (std::string line; std::getline(lines, line);) {
+        int p = 0;
+        if (std::sscanf(line.c_str(), "tcp 127.0.0.1:%d", &p) == 1)
+            ports.push_back(p);
+        else if (std::sscanf(line.c_str(), "control 127.0.0.1:%d", &p) == 1)
+            controls.push_back(p);
+    }
+    ASSERT_EQ(ports.size(), 3u);
+    ASSERT_EQ(controls.size(), 3u);
+    std::vector<int> fds;
+    for (size_t k = 0; k < 3; ++k) {
+        fds.push_back(Connect(ports[k]));
+        EXPECT_EQ(Exchange(fds[k], 15).argument, 4711 + int(k));
+    }
+    // The second's control drops the second only.
+    int control = Connect(controls[1]);
+    WriteAll(control, "drop 2\n");
+    ReadUntil(control, [](const std::string& d) { return d.find("ok\n") != std::string::npos; });
+    EXPECT_TRUE(Eventually([&] { return Refused(ports[1]); }));
+    EXPECT_EQ(Exchange(fds[0], 15).argument, 4711);
+    EXPECT_EQ(Exchange(fds[2], 15).argument, 4713);
+    for (int fd : fds)
+        close(fd);
+    close(control);
 }
 
 } // namespace
