@@ -2,6 +2,7 @@
 #include "app/files.h"
 #include "app/panels.h"
 #include "app/shell_services.h"
+#include "app/status.h"
 #include "core/identify.h"
 #include "core/protocol.h"
 #include "link/com232.h"
@@ -26,7 +27,7 @@ const char* const NoConnectionText =
 constexpr int PortListCapacity = 255;
 
 void Append(const std::string& text) {
-    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX, text);
+    ReportStatus(text);
 }
 
 void ShowOnSensorLine(const std::string& text) {
@@ -89,10 +90,10 @@ void ListSerialPorts() {
     int n = LocateCom("", ports, PortListCapacity);
     if (n == 0)
         return;
-    Append("Following COM PORTS are available:\n");
+    std::string list = "Following COM PORTS are available:\n";
     for (int i = 0; i < n; ++i)
-        Append("COM" + std::to_string(ports[i]) + "\n");
-    Append("\n");
+        list += "COM" + std::to_string(ports[i]) + "\n";
+    Append(list + "\n");
 }
 
 void ShowLinkFailure(const SensorLink& link) {

@@ -157,7 +157,7 @@ void GetData() {
         if (Loop().SendPending == 1) {
             SettingsLock lock;
             LossResumable write(link, false);
-            SendPara();
+            SendParaCommand();
             if (Loop().TransferActive == 0)
                 break;
         }
@@ -165,7 +165,7 @@ void GetData() {
             {
                 SettingsLock lock;
                 LossResumable transfer(link, false);
-                GetPara();
+                GetParaCommand();
             }
             // The set follows the TRIGGER just loaded once the transfer has ended.
             ShowParaSetChoice(SettingsLocked());

@@ -19,10 +19,41 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyleOptionFrame>
+#include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// A number typed beyond the limits is taken whole and goes to the nearest
+// limit with a tip that says so, instead of losing the keystroke that left
+// the range and becoming another number.
+template <class Box> class RangeBox : public Box {
+  public:
+    using Box::Box;
+    QValidator::State validate(QString& input, int& pos) const override {
+        QValidator::State state = Box::validate(input, pos);
+        bool number = false;
+        this->locale().toDouble(input, &number);
+        return state == QValidator::Invalid && number ? QValidator::Intermediate : state;
+    }
+    void fixup(QString& input) const override {
+        bool number = false;
+        const double typed = this->locale().toDouble(input, &number);
+        const double kept = std::clamp(typed, double(this->minimum()), double(this->maximum()));
+        if (!number || kept == typed) {
+            Box::fixup(input);
+            return;
+        }
+        const QString typedText = input;
+        input = this->textFromValue(static_cast<decltype(this->value())>(kept));
+        QToolTip::showText(this->mapToGlobal(QPoint(0, this->height())),
+                           typedText + " IS OUTSIDE " + this->textFromValue(this->minimum()) +
+                               "..." + this->textFromValue(this->maximum()) + ": SET TO " + input,
+                           const_cast<RangeBox*>(this));
+    }
+};
 
 class LedWidget : public QWidget {
   public:
@@ -173,7 +204,7 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
     }
     case Ctl::Numeric:
         if (def.numType == NumType::Double) {
-            auto* s = new QDoubleSpinBox(parent);
+            auto* s = new RangeBox<QDoubleSpinBox>(parent);
             s->setDecimals(def.precision);
             s->setRange(def.min, def.max);
             s->setValue(def.init);
@@ -181,7 +212,7 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
             Hook(s, &QDoubleSpinBox::valueChanged, panel, id, valueChange);
             return s;
         } else {
-            auto* s = new QSpinBox(parent);
+            auto* s = new RangeBox<QSpinBox>(parent);
             s->setRange(int(def.min), int(def.max));
             s->setValue(int(def.init));
             s->setKeyboardTracking(false);

@@ -222,7 +222,7 @@ TEST_F(LiveGo, SendAndGetRunBetweenTwoFramesAndTheLoopGoesOn) {
     EXPECT_EQ(shape, "81828") << "frames, SEND, frames, GET, frames";
     EXPECT_EQ(std::count(orders.begin(), orders.end(), 1), 3);
     EXPECT_EQ(std::count(orders.begin(), orders.end(), 2), 3);
-    EXPECT_EQ(StatusBoxText(), "");
+    EXPECT_EQ(StatusBoxText(), "SEND: SET 0 WRITTEN TO RAM\n\nGET: SET 0 READ FROM RAM\n\n");
 }
 
 TEST_F(LiveGo, RequestsLeftByAStoppedLoopDoNotCarryOverToTheNext) {

@@ -205,10 +205,40 @@ size_t DataLines(const std::string& path) {
     return lines;
 }
 
+// The TIME column of the data lines, in order.
+std::vector<std::string> LineTimes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> times;
+    bool body = false;
+    for (std::string line; std::getline(in, line);) {
+        if (body)
+            times.push_back(line.substr(line.find('\t') + 1, 8));
+        body = body || line.rfind("DATE\t", 0) == 0;
+    }
+    return times;
+}
+
+// Seconds of the day of "HH:MM:SS".
+int Seconds(const std::string& time) {
+    return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 +
+           std::stoi(time.substr(6, 2));
+}
+
+// The gap as the file shows it: the two lines furthest apart, "from - to".
+std::string WidestGap(const std::vector<std::string>& times) {
+    size_t widest = 1;
+    for (size_t i = 1; i < times.size(); ++i)
+        if (Seconds(times[i]) - Seconds(times[i - 1]) >
+            Seconds(times[widest]) - Seconds(times[widest - 1]))
+            widest = i;
+    return times[widest - 1] + " - " + times[widest];
+}
+
 TEST_P(Reconnect, ATimedRecordingGoesOnAppendingAndNamesTheGap) {
     std::string path = RecordFile(0);
     SetCtrlVal(Panels().RecorderPage, REC_INTERVAL, 0.25);
     SetCtrlVal(Panels().RecorderPage, REC_FRAMES, 16);
+    Recorder().RecordedCount = 0; // the drop waits for lines of this recording
     bool dropped = false;
     During([&] {
         if (Recorder().RecordedCount < 3)
@@ -228,13 +258,19 @@ TEST_P(Reconnect, ATimedRecordingGoesOnAppendingAndNamesTheGap) {
                                             "away:\n\\d\\d:\\d\\d:\\d\\d - "
                                             "\\d\\d:\\d\\d:\\d\\d \\(\\d+ s\\)"));
     EXPECT_TRUE(expected.match(QString::fromStdString(closing)).hasMatch()) << closing;
-    EXPECT_TRUE(Has(StatusBoxText(), "RECORDING GAP ")) << StatusBoxText();
+    const std::string gap = WidestGap(LineTimes(path));
+    EXPECT_TRUE(Has(closing, "\n" + gap + " ("))
+        << "from the last line before to the first after: " << gap << "\n"
+        << closing;
+    EXPECT_TRUE(Has(StatusBoxText(), "RECORDING GAP " + gap)) << StatusBoxText();
 }
 
 TEST_P(Reconnect, ATriggeredRecordingSwitchesSendingOnAgainAfterTheGap) {
     std::string path = RecordFile(3);
     int stage = 0;
-    During([this, &stage] {
+    const double gapEnd = ToolLink().GapTo;
+    double backAt = 0;
+    During([this, &stage, gapEnd, &backAt] {
         int frames = Shown(Panels().RecorderPage, REC_FRAMECOUNTER);
         if (stage == 0 && Loop().TransferActive == 1) {
             sensor_.Command("in0 on");
@@ -243,7 +279,9 @@ TEST_P(Reconnect, ATriggeredRecordingSwitchesSendingOnAgainAfterTheGap) {
         } else if (stage == 1 && frames >= 1) {
             sensor_.Command("drop 3");
             stage = 2;
-        } else if (stage == 2 && Has(StatusBoxText(), "RECORDING GAP ")) {
+        } else if (stage == 2 && ToolLink().GapTo != gapEnd && backAt == 0) {
+            backAt = Timer(); // the sensor is back; sending is switched on again at once
+        } else if (stage == 2 && backAt != 0 && Timer() > backAt + 1.0) {
             sensor_.Command("in0 on");
             stage = 3;
         } else if (stage == 3 && frames >= 2) {
@@ -258,7 +296,8 @@ TEST_P(Reconnect, ATriggeredRecordingSwitchesSendingOnAgainAfterTheGap) {
     EXPECT_EQ(stage, 3) << StatusBoxText();
     EXPECT_EQ(DataLines(path), 2u) << "the frames before and after the gap";
     ASSERT_FALSE(PopupLog().empty());
-    EXPECT_TRUE(Has(PopupLog().back().text, "No lines while the sensor was away:\n"))
+    EXPECT_TRUE(Has(PopupLog().back().text,
+                    "No lines while the sensor was away:\n" + WidestGap(LineTimes(path))))
         << PopupLog().back().text;
 }
 

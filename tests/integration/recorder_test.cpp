@@ -316,7 +316,11 @@ TEST_P(RecordFromSensor, ALinkFailureEndsTheRecordingWithItsReportAndTheClosingM
         }
         EXPECT_EQ(StatusBoxText(), "ATTENTION! \nRECEIVED HEADER FRAME IS INCORRECT!\n\n");
         EXPECT_EQ(LastPopup().title, "INFO!");
-        EXPECT_EQ(LastPopup().text, Saved);
+        EXPECT_EQ(LastPopup().text,
+                  std::string(Saved) +
+                      "\n\nRecording ended early: the connection to the sensor was lost!" +
+                      "\nThe file holds " + std::to_string(c.lines) +
+                      (c.lines == 1 ? " line." : " lines."));
         EXPECT_FALSE(SensorOperationRunning());
         sim_.Command("fault clear");
     }
@@ -349,7 +353,9 @@ TEST_P(RecordFromSensor, ManualRecordsTheFrameTheGoLoopKeepsFresh) {
     EXPECT_TRUE(PopupLog().empty()) << "no message for lines written";
 }
 
-TEST_P(RecordFromSensor, LinesThatCannotBeWrittenAreCountedAndSaidAndNothingWrittenIsLost) {
+// The first line that cannot be written stops the recording and is said at
+// once; what was written stays.
+TEST_P(RecordFromSensor, ALineThatCannotBeWrittenStopsTheRecordingAndNothingWrittenIsLost) {
     SetMode(0);
     SetTiming(0.25, 3);
     std::string kept = path_ + ".kept";
@@ -362,11 +368,12 @@ TEST_P(RecordFromSensor, LinesThatCannotBeWrittenAreCountedAndSaidAndNothingWrit
         return true;
     });
     Start(REC_START);
-    EXPECT_EQ(Recorder().RecordedCount, 3);
+    EXPECT_EQ(Recorder().RecordedCount, 1);
+    EXPECT_EQ(Shown(Panels().RecorderPage, REC_RECORDED), 1);
     EXPECT_EQ(DataLines(kept).size(), 1u);
     EXPECT_EQ(LastPopup().title, "ATTENTION!");
-    EXPECT_EQ(LastPopup().text, "2 lines could not be written! \nThe record file could not be "
-                                "written: \n" +
+    EXPECT_EQ(LastPopup().text, "Recording stopped: a line could not be written!\nThe file holds 1 "
+                                "line. \nThe record file could not be written: \n" +
                                     path_);
     EXPECT_NE(StatusBoxText().find("RECORD FILE NOT WRITTEN: " + path_), std::string::npos);
 }

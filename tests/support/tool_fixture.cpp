@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <regex>
 
 namespace {
 std::unique_ptr<QObject> testScope;
@@ -67,10 +68,15 @@ std::string ShownText(int panel, int control) {
     return text;
 }
 
-std::string StatusBoxText() {
+std::string StatusBoxShown() {
     std::string text;
     GetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX, &text);
     return text;
+}
+
+std::string StatusBoxText() {
+    static const std::regex stamp(R"((^|\n)\d\d:\d\d:\d\d )");
+    return std::regex_replace(StatusBoxShown(), stamp, "$1");
 }
 
 void ClearStatusBox() {

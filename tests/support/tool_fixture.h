@@ -30,6 +30,8 @@ class ToolFixture : public ::testing::Test {
 // What a control shows, as a number or as text.
 int Shown(int panel, int control);
 std::string ShownText(int panel, int control);
+// The STATUS box as shown, and its messages without their times of day.
+std::string StatusBoxShown();
 std::string StatusBoxText();
 void ClearStatusBox();
 std::string SensorLineText();
