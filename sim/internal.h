@@ -43,6 +43,11 @@ void GetRows(ParamSet& set, int firstRow, const uint8_t* in);
 // Plausibility check of a whole set; returns the number of values replaced.
 int CheckSet(const Sim& s, ParamSet& set);
 
+// Notes a fault with its time in the bounded fault log.
+void LogFault(Sim& s, double time, const std::string& kind, double seconds);
+// Injects the random faults due up to now.
+void AdvanceChaos(Sim& s, double now);
+
 void InitMemories(Sim& s);
 void SaveEeprom(const Sim& s);
 void HardwareInfo(const Sim& s, uint8_t* out);

@@ -272,6 +272,11 @@ void SimDataFrame(Sim& s, uint8_t* out) {
         int16_t(s.ext.max[2]),
         int16_t(m.doubleSet),
     };
+    if (s.cfg.countFrames) {
+        ++s.framesAnswered;
+        f[FrameGroupWord] = int16_t(s.framesAnswered / FrameCountSplit);
+        f[FrameTempWord] = int16_t(s.framesAnswered % FrameCountSplit);
+    }
     for (int i = 0; i < proto::DataFrameLength / 2; ++i)
         PutU16(out + 2 * i, uint16_t(f[i]));
 }

@@ -20,10 +20,31 @@ const char Usage[] =
     "  --serial N         serial number reported by order 15 (default 4711)\n"
     "  --seed N           seed of the measurement noise (default 1)\n"
     "  --no-scene         start with a fixed white target instead of the conveyor demo\n"
+    "  --chaos SEED:RATE  faults at random from the start (control command chaos)\n"
+    "  --count-frames     data frames carry their running number: GROUP = n / 32768,\n"
+    "                     TEMP = n % 32768, so a recording shows each lost or doubled line\n"
     "  --help             this text and the control commands\n"
     "  --version          the version\n"
     "The ports and the pseudo-terminal in use are printed on standard output at start:\n"
-    "  tcp 127.0.0.1:PORT / pty /dev/pts/K COM(300+K) / control 127.0.0.1:PORT\n\n";
+    "  tcp 127.0.0.1:PORT / pty /dev/pts/K COM(300+K) / control 127.0.0.1:PORT\n"
+    "and each random fault as it begins: fault EPOCH-SECONDS KIND SECONDS\n\n";
+
+struct ChaosStart {
+    uint32_t seed = 0;
+    double perMinute = 0;
+};
+
+// SEED:RATE
+bool ChaosArg(const char* text, ChaosStart& chaos) {
+    unsigned long seed = 0;
+    double rate = 0;
+    char tail = 0;
+    if (std::sscanf(text, "%lu:%lf%c", &seed, &rate, &tail) != 2 || seed > 0xFFFFFFFFUL ||
+        !(rate > 0 && rate <= 600))
+        return false;
+    chaos = {uint32_t(seed), rate};
+    return true;
+}
 
 bool Number(const char* text, long lo, long hi, long& value) {
     char* end = nullptr;
@@ -44,13 +65,14 @@ bool Port(const char* text, long lo, int& port) {
 }
 
 // Returns false on a bad option; the message has been printed.
-bool ParseArgs(int argc, char** argv, sim::Config& cfg, sim::ServerConfig& server) {
+bool ParseArgs(int argc, char** argv, sim::Config& cfg, sim::ServerConfig& server,
+               ChaosStart& chaos) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         long v = 0;
         bool takesValue = a == "--port" || a == "--control-port" || a == "--line-rate" ||
-                          a == "--eeprom" || a == "--serial" || a == "--seed";
+                          a == "--eeprom" || a == "--serial" || a == "--seed" || a == "--chaos";
         if (takesValue && !next) {
             std::fprintf(stderr, "%s needs a value\n", a.c_str());
             return false;
@@ -66,6 +88,10 @@ bool ParseArgs(int argc, char** argv, sim::Config& cfg, sim::ServerConfig& serve
             ok = Number(next, 0, 65535, v) && (cfg.serial = uint16_t(v), true);
         else if (a == "--seed")
             ok = Number(next, 0, 0xFFFFFFFFL, v) && (cfg.seed = uint32_t(v), true);
+        else if (a == "--chaos")
+            ok = ChaosArg(next, chaos);
+        else if (a == "--count-frames")
+            cfg.countFrames = true;
         else if (a == "--eeprom")
             cfg.eepromPath = next;
         else if (a == "--pty")
@@ -100,9 +126,12 @@ int main(int argc, char** argv) {
         }
     sim::Config cfg;
     sim::ServerConfig server;
-    if (!ParseArgs(argc, argv, cfg, server))
+    ChaosStart chaos;
+    if (!ParseArgs(argc, argv, cfg, server, chaos))
         return 2;
     static sim::Sim s;
     sim::SimInit(s, cfg, sim::MonotonicSeconds());
+    if (chaos.perMinute > 0)
+        sim::SimChaos(s, chaos.seed, chaos.perMinute, sim::MonotonicSeconds());
     return sim::RunServer(s, server, nullptr, stdout);
 }

@@ -1,10 +1,12 @@
 #include "sim/server.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -64,6 +66,8 @@ struct Server {
     ServerInfo where;
     bool dropped = false;    // links closed by the control command drop
     bool ptyMissing = false; // the pty is to come back under its old name
+    std::FILE* info = nullptr;
+    long faultsPrinted = 0;
 };
 
 void SetNonBlocking(int fd) {
@@ -321,9 +325,27 @@ bool Restoring(const Server& sv) {
     return sv.ptyMissing || (sv.where.port != 0 && sv.listenFd < 0);
 }
 
+// Each fault as it begins, on the wall clock, so a long run can be checked against
+// the times in a record file after the bounded log has forgotten it.
+void PrintNewFaults(Server& sv, double now) {
+    const std::deque<FaultEvent>& log = sv.sim.faultLog;
+    long unprinted = std::min<long>(sv.sim.faultsLogged - sv.faultsPrinted, long(log.size()));
+    sv.faultsPrinted = sv.sim.faultsLogged;
+    if (!sv.info || unprinted == 0)
+        return;
+    timespec wall;
+    clock_gettime(CLOCK_REALTIME, &wall);
+    double epochOffset = double(wall.tv_sec) + double(wall.tv_nsec) * 1e-9 - now;
+    for (auto f = log.end() - unprinted; f != log.end(); ++f)
+        std::fprintf(sv.info, "fault %.3f %s %.3f\n", f->time + epochOffset, f->kind.c_str(),
+                     f->seconds);
+    std::fflush(sv.info);
+}
+
 void ServeOnce(Server& sv, Channel& stdinChannel, bool bounded) {
     double now = MonotonicSeconds();
     SimAdvance(sv.sim, now);
+    PrintNewFaults(sv, now);
     FollowDrop(sv, now);
     FlushOutput(sv, now);
     double wait = SimNextEvent(sv.sim, now) - now;
@@ -423,6 +445,7 @@ int RunServer(Sim& s, const ServerConfig& cfg, const std::atomic<bool>* stop, st
               ServerInfo* opened) {
     Server sv(s, cfg);
     sv.stdinOpen = cfg.stdinControl;
+    sv.info = info;
     // Paced replies are due to the microsecond; the kernel's default 50 us of timer
     // slack would stretch every exchange of a fast line.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);

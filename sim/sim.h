@@ -15,6 +15,9 @@ namespace sim {
 constexpr int TableAttrSize = 1536;
 constexpr int ScopeSamples = 128;
 constexpr double Never = 1e300;
+// Where a counted data frame carries its number n: GROUP n / split, TEMP n % split.
+constexpr int FrameGroupWord = 8, FrameTempWord = 10;
+constexpr uint32_t FrameCountSplit = 32768;
 
 struct Config {
     uint16_t serial = 4711;
@@ -22,6 +25,9 @@ struct Config {
     std::string eepromPath;
     uint32_t seed = 1;
     bool scene = true;
+    // Every data frame carries its running number: GROUP the number / 32768, TEMP the rest,
+    // so a recording shows each frame lost or written twice.
+    bool countFrames = false;
 };
 
 enum class FaultKind {
@@ -52,6 +58,21 @@ struct LogEntry {
     int argument;
     int length;
     bool dataCrcOk;
+};
+
+// Faults at random times, on average perMinute a minute; the same seed gives the same
+// faults at the same distances.
+struct Chaos {
+    double perMinute = 0; // 0: off
+    std::mt19937 rng;
+    double next = Never;
+};
+
+// A fault the sensor put on its links, with the time it began and how long it lasts.
+struct FaultEvent {
+    double time;
+    std::string kind;
+    double seconds;
 };
 
 struct OutChunk {
@@ -113,6 +134,10 @@ struct Sim {
     Scope scope;
     std::vector<Fault> faults;
     std::deque<LogEntry> log;
+    Chaos chaos;
+    std::deque<FaultEvent> faultLog;
+    long faultsLogged = 0; // ever, also those the bounded log has forgotten
+    uint32_t framesAnswered = 0;
     // Control commands pause and drop: requests are ignored until pausedUntil; the
     // server closes its links and refuses new ones until droppedUntil.
     double pausedUntil = 0;
@@ -149,6 +174,10 @@ void SimSetIn0(Sim& s, bool high, double now);
 void SimSetScene(Sim& s, bool running, double now);
 void SimStepScene(Sim& s, double now);
 void SimAddFault(Sim& s, const Fault& f);
+// Random faults from now on (perMinute 0 ends them): drop the links for 1-20 s, pause
+// for 1-10 s, or damage the next reply (bad CRC, stray bytes before it, late just past
+// the tool's time-out, cut short). Each is written to the fault log.
+void SimChaos(Sim& s, uint32_t seed, double perMinute, double now);
 
 // The 42-byte data frame of one scan at now.
 void SimDataFrame(Sim& s, uint8_t* out);
