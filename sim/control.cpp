@@ -135,10 +135,10 @@ std::string StatusText(const Sim& s) {
     char text[256];
     std::snprintf(text, sizeof text,
                   "scene=%s in0=%d target=%.3f,%.3f,%.3f autosend=%d scope=%d faults=%zu "
-                  "requests=%zu\nok\n",
+                  "requests=%zu frames=%u\nok\n",
                   s.scene.running ? "on" : "off", s.in0 ? 1 : 0, s.target.refl[0], s.target.refl[1],
                   s.target.refl[2], s.autoSend ? 1 : 0, s.scope.armed ? 1 : 0, s.faults.size(),
-                  s.log.size());
+                  s.log.size(), s.framesAnswered);
     return text;
 }
 

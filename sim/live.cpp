@@ -272,8 +272,8 @@ void SimDataFrame(Sim& s, uint8_t* out) {
         int16_t(s.ext.max[2]),
         int16_t(m.doubleSet),
     };
+    ++s.framesAnswered;
     if (s.cfg.countFrames) {
-        ++s.framesAnswered;
         f[FrameGroupWord] = int16_t(s.framesAnswered / FrameCountSplit);
         f[FrameTempWord] = int16_t(s.framesAnswered % FrameCountSplit);
     }

@@ -226,7 +226,7 @@ void PrintRestored(const SensorLink& link) {
 
 // A lost sensor is sought again (Recover); the turn it cost is requested anew.
 int RecordFrame(SensorLink& link, const std::string& path, std::vector<RecordGap>& gaps) {
-    while (link.ExchangeWithoutPayload(proto::OrderDataFrame, 0) != 1) {
+    while (link.ExchangeForLength(proto::OrderDataFrame, 0, DataFrameBytes) != 1) {
         if (link.Recover() != 1)
             return Failure(ExitLink, link.StatusText);
         gaps.push_back({link.GapFrom, link.GapTo});
