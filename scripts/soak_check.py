@@ -123,16 +123,18 @@ def check_gaps(name, lines, faults, gaps, interval, v):
 
 
 def longest_stall(name, lines, faults, v):
-    """From the end of each fault to the next line; a fault with no line after it is stuck."""
+    """From the end of the last fault that began before a line to that line: how long the
+    loop stood still once the sensor behaved again. A fault with no line after it is stuck."""
     times = [t for t, _ in lines]
     longest = 0.0
-    for _, end, kind in faults:
-        after = next((t for t in times if t + 1 > end), None)
-        if after is None:
+    for ta, tb in zip(times, times[1:]):
+        ends = [end for start, end, _ in faults if ta - 1 < start <= tb + 1]
+        if ends:
+            longest = max(longest, tb - max(ends))
+    for start, end, kind in faults:
+        if not any(t + 1 > end for t in times):
             v.fail(f"{name}: no line after the {kind} fault that ended at "
                    f"{time.strftime('%H:%M:%S', time.localtime(end))}")
-            continue
-        longest = max(longest, after - end)
     return longest
 
 
