@@ -117,6 +117,20 @@ std::string LogCommand(Sim& s, const std::vector<std::string>& w) {
     return text + "ok\n";
 }
 
+// replay FILE [SPEED] | replay off
+std::string ReplayCommand(Sim& s, const std::vector<std::string>& w, double now) {
+    double speed = 1;
+    if (w.size() == 2 && w[1] == "off") {
+        SimReplayOff(s);
+        return "ok\n";
+    }
+    if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && !ToNumber(w[2], speed)) ||
+        !(speed >= 0.01 && speed <= 1000))
+        return Error("usage: replay FILE [SPEED] (0.01..1000, default 1) | replay off");
+    std::string trouble = SimReplay(s, w[1], speed, now);
+    return trouble.empty() ? "ok\n" : Error(trouble);
+}
+
 std::string ChaosCommand(Sim& s, const std::vector<std::string>& w, double now) {
     double seed = 0, rate = 0;
     if (w.size() == 2 && w[1] == "off") {
@@ -187,6 +201,9 @@ std::string SimHelpText() {
            "                       the same SEED: drop 1-20 s, pause 1-10 s, or the next\n"
            "                       reply with a bad CRC, stray bytes, 3.5 s late or cut short\n"
            "  chaos off            no more random faults\n"
+           "  replay FILE [SPEED]  the measurement follows the lines of a record file (a path\n"
+           "                       without blanks), SPEED times the recorded pace, looping\n"
+           "  replay off           back to the target\n"
            "  log | log clear      received requests (time, order, argument, length, CRC)\n"
            "                       and faults (time, kind, seconds)\n"
            "  noise FACTOR         scale the measurement noise (0 = none, up to 100)\n"
@@ -216,6 +233,8 @@ std::string SimControl(Sim& s, const std::string& line, double now) {
         return LogCommand(s, w);
     if (cmd == "chaos")
         return ChaosCommand(s, w, now);
+    if (cmd == "replay")
+        return ReplayCommand(s, w, now);
     if (cmd == "pause") {
         std::string answer = SilenceCommand(w, now, s.pausedUntil);
         if (now < s.pausedUntil)

@@ -10,6 +10,7 @@ struct ScanResult {
     Reading reading;
     Evaluation eval;
     bool triggered;
+    int temperature;
 };
 
 // The parameter set the sensor works with now (TRIGGER PARA switches by IN0).
@@ -47,6 +48,9 @@ int CheckSet(const Sim& s, ParamSet& set);
 void LogFault(Sim& s, double time, const std::string& kind, double seconds);
 // Injects the random faults due up to now.
 void AdvanceChaos(Sim& s, double now);
+
+// One scan from the replayed record file's line due at s.now.
+ScanResult ReplayScan(Sim& s);
 
 void InitMemories(Sim& s);
 void SaveEeprom(const Sim& s);

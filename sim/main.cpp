@@ -21,6 +21,7 @@ const char Usage[] =
     "  --seed N           seed of the measurement noise (default 1)\n"
     "  --no-scene         start with a fixed white target instead of the conveyor demo\n"
     "  --chaos SEED:RATE  faults at random from the start (control command chaos)\n"
+    "  --replay FILE      the measurement follows the lines of a record file, looping\n"
     "  --count-frames     data frames carry their running number: GROUP = n / 32768,\n"
     "                     TEMP = n % 32768, so a recording shows each lost or doubled line\n"
     "  --help             this text and the control commands\n"
@@ -32,6 +33,11 @@ const char Usage[] =
 struct ChaosStart {
     uint32_t seed = 0;
     double perMinute = 0;
+};
+
+struct StartOptions {
+    ChaosStart chaos;
+    std::string replay;
 };
 
 // SEED:RATE
@@ -66,13 +72,14 @@ bool Port(const char* text, long lo, int& port) {
 
 // Returns false on a bad option; the message has been printed.
 bool ParseArgs(int argc, char** argv, sim::Config& cfg, sim::ServerConfig& server,
-               ChaosStart& chaos) {
+               StartOptions& start) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         long v = 0;
         bool takesValue = a == "--port" || a == "--control-port" || a == "--line-rate" ||
-                          a == "--eeprom" || a == "--serial" || a == "--seed" || a == "--chaos";
+                          a == "--eeprom" || a == "--serial" || a == "--seed" || a == "--chaos" ||
+                          a == "--replay";
         if (takesValue && !next) {
             std::fprintf(stderr, "%s needs a value\n", a.c_str());
             return false;
@@ -89,7 +96,9 @@ bool ParseArgs(int argc, char** argv, sim::Config& cfg, sim::ServerConfig& serve
         else if (a == "--seed")
             ok = Number(next, 0, 0xFFFFFFFFL, v) && (cfg.seed = uint32_t(v), true);
         else if (a == "--chaos")
-            ok = ChaosArg(next, chaos);
+            ok = ChaosArg(next, start.chaos);
+        else if (a == "--replay")
+            start.replay = next;
         else if (a == "--count-frames")
             cfg.countFrames = true;
         else if (a == "--eeprom")
@@ -126,12 +135,18 @@ int main(int argc, char** argv) {
         }
     sim::Config cfg;
     sim::ServerConfig server;
-    ChaosStart chaos;
-    if (!ParseArgs(argc, argv, cfg, server, chaos))
+    StartOptions start;
+    if (!ParseArgs(argc, argv, cfg, server, start))
         return 2;
     static sim::Sim s;
     sim::SimInit(s, cfg, sim::MonotonicSeconds());
-    if (chaos.perMinute > 0)
-        sim::SimChaos(s, chaos.seed, chaos.perMinute, sim::MonotonicSeconds());
+    if (start.chaos.perMinute > 0)
+        sim::SimChaos(s, start.chaos.seed, start.chaos.perMinute, sim::MonotonicSeconds());
+    if (std::string trouble =
+            start.replay.empty() ? "" : sim::SimReplay(s, start.replay, 1, sim::MonotonicSeconds());
+        !trouble.empty()) {
+        std::fprintf(stderr, "kandelo4-qvx-sim: %s\n", trouble.c_str());
+        return 2;
+    }
     return sim::RunServer(s, server, nullptr, stdout);
 }

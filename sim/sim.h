@@ -3,6 +3,7 @@
 #pragma once
 #include "sim/model.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -75,6 +76,16 @@ struct FaultEvent {
     double seconds;
 };
 
+// A record file's lines as the live measurement: the recorded signals of each line and
+// when it comes, in seconds from the first at the recorded pace; the whole loops.
+struct Replay {
+    std::vector<std::array<int16_t, 11>> lines; // RED .. TEMP as in the file
+    std::vector<double> at;
+    double period = 0; // one pass
+    double speed = 1;
+    double origin = 0; // when the first pass began
+};
+
 struct OutChunk {
     double due;
     std::string bytes;
@@ -138,6 +149,7 @@ struct Sim {
     std::deque<FaultEvent> faultLog;
     long faultsLogged = 0; // ever, also those the bounded log has forgotten
     uint32_t framesAnswered = 0;
+    Replay replay; // no lines: the scene or target is measured
     // Control commands pause and drop: requests are ignored until pausedUntil; the
     // server closes its links and refuses new ones until droppedUntil.
     double pausedUntil = 0;
@@ -178,6 +190,12 @@ void SimAddFault(Sim& s, const Fault& f);
 // for 1-10 s, or damage the next reply (bad CRC, stray bytes before it, late just past
 // the tool's time-out, cut short). Each is written to the fault log.
 void SimChaos(Sim& s, uint32_t seed, double perMinute, double now);
+
+// The live measurement follows the data lines of a record file from now, speed times the
+// recorded pace, looping; returns "" or why the file cannot be replayed (the measurement
+// then stays as it was). SimReplayOff goes back to the target.
+std::string SimReplay(Sim& s, const std::string& path, double speed, double now);
+void SimReplayOff(Sim& s);
 
 // The 42-byte data frame of one scan at now.
 void SimDataFrame(Sim& s, uint8_t* out);

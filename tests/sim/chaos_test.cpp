@@ -1,12 +1,17 @@
 // Random faults on a virtual clock: the same seed repeats them, every kind occurs at
-// about the rate asked for and reaches the link; counted data frames number themselves.
+// about the rate asked for and reaches the link; counted data frames number themselves;
+// a replayed record file sets the pace and loops.
 #include "frames.h"
 #include "sim/sim.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -135,6 +140,35 @@ TEST(Chaos, CountedFramesCarryTheirNumberInGroupAndTemp) {
     sim::SimTakeOutput(s, Start, out);
     EXPECT_EQ(Word(Split(out).at(0).payload, 8), 1);
     EXPECT_EQ(Word(Split(out).at(0).payload, 10), 0);
+}
+
+// Three lines in three seconds at twice the pace: a line every half second, then again.
+TEST(Replay, LinesComeAtTheirPaceTimesTheSpeedAndLoop) {
+    std::string path = testing::TempDir() + "replay_" + std::to_string(getpid()) + ".dat";
+    std::ofstream(path, std::ios::binary)
+        << "\nRECORD RESULTS OF: KANDELO4 QVX Scope V1.1\r\n\r\n"
+           "DATE\tTIME\tRED\tGREEN\tBLUE\tX s\tY i\tINT M\t"
+           "delta C\tCOLOR\tGROUP\tTRIGGER\tTEMP\r\n"
+           "12-17-2026\t10:00:00\t100\t0\t0\t0\t0\t0\t0\t0\t0\t0\t30\r\n"
+           "12-17-2026\t10:00:01\t200\t0\t0\t0\t0\t0\t0\t0\t0\t1\t31\r\n"
+           "12-17-2026\t10:00:02\t300\t0\t0\t0\t0\t0\t0\t0\t0\t0\t32\r\n";
+    sim::Sim s;
+    sim::SimInit(s, {}, Start);
+    ASSERT_EQ(sim::SimControl(s, "replay " + path + " 2", Start), "ok\n");
+    std::vector<int> red, temp;
+    for (double t : {0.1, 0.6, 1.1, 1.6}) {
+        sim::SimReceive(s, U8(Request(8)), 8, Start + t);
+        std::string out;
+        sim::SimTakeOutput(s, Start + t, out);
+        ASSERT_EQ(Split(out).size(), 1u);
+        red.push_back(Word(Split(out)[0].payload, 0));
+        temp.push_back(Word(Split(out)[0].payload, 10));
+    }
+    EXPECT_EQ(red, (std::vector<int>{100, 200, 300, 100}));
+    EXPECT_EQ(temp, (std::vector<int>{30, 31, 32, 30}));
+    EXPECT_EQ(sim::SimControl(s, "replay /nonexistent/file", Start).rfind("error", 0), 0u);
+    EXPECT_EQ(sim::SimControl(s, "replay " + path + " 0", Start).rfind("error", 0), 0u);
+    std::remove(path.c_str());
 }
 
 } // namespace
