@@ -33,7 +33,11 @@ std::string PdfText(const std::string& pdf) {
     QProcess p;
     p.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     p.waitForFinished(30000);
-    return p.readAllStandardOutput().toStdString();
+    // Whether the typeface joins "fi" and "fl" depends on the fonts installed;
+    // the text is the same either way.
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    text.replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl");
+    return text.toStdString();
 }
 
 bool Holds(const std::string& text, const std::string& part) {
