@@ -224,7 +224,7 @@ void PrintRestored(const SensorLink& link) {
 // A failure's reason goes to `*trouble`, said once the progress line has ended.
 int RecordFrame(SensorLink& link, const std::string& path, double* lineAt, bool* recovered,
                 std::string* trouble) {
-    while (link.ExchangeWithoutPayload(proto::OrderDataFrame, 0) != 1) {
+    while (link.ExchangeForLength(proto::OrderDataFrame, 0, DataFrameBytes) != 1) {
         if (link.Recover() != 1) {
             *trouble = link.StatusText;
             return ExitLink;

@@ -97,8 +97,14 @@ int SensorLink::ExchangeWithoutPayload(int order, int argument) {
     return DataExchange(proto::HeaderSize);
 }
 
+int SensorLink::ExchangeForLength(int order, int argument, int length) {
+    if (ExchangeWithoutPayload(order, argument) != 1)
+        return -1;
+    return RespLength == length ? 1 : Lose(BadDataText);
+}
+
 int SensorLink::ReadFirmwareId() {
-    if (ExchangeWithoutPayload(proto::OrderFirmwareId, 0) != 1)
+    if (ExchangeForLength(proto::OrderFirmwareId, 0, proto::FirmwareIdLength) != 1)
         return -1;
     FirmwareId = FirmwareIdFromPayload(ReceiveBuffer + proto::HeaderSize, proto::FirmwareIdLength);
     return 1;
@@ -118,7 +124,7 @@ int SensorLink::ReadNameSerial() {
 int SensorLink::CheckHeaderCRC() {
     FrameHeader header;
     if (CheckHeaderBytes(ReceiveBuffer, &header) != HeaderCheck::Ok)
-        return Fail(BadHeaderText);
+        return Lose(BadHeaderText);
     RespKind = header.kind;
     RespArg = header.argument;
     RespLength = header.length;
@@ -165,7 +171,7 @@ int SensorLink::GetDataFrame() {
     if (!arrived || ComErrorStatus > 0)
         return Lose(TimeoutText);
     if (crc8Update(ReceiveBuffer, proto::HeaderSize, n, Crc8Table) != RespDataCrc)
-        return Fail(BadDataText);
+        return Lose(BadDataText);
     return 1;
 }
 

@@ -138,8 +138,7 @@ void TakeDataFrame(const uint8_t* payload) {
 
 int RequestDataFrame() {
     SensorLink& link = ToolLink();
-    link.FillTxBuf(8, 0, 0);
-    if (link.DataExchange(8) != 1)
+    if (link.ExchangeForLength(proto::OrderDataFrame, 0, DataFrameBytes) != 1)
         return -1;
     TakeDataFrame(link.ReceiveBuffer + 8);
     return 1;

@@ -3,6 +3,7 @@
 // reasons of every failure, and files shared with the tool.
 #include "../unit/files_param_layout.h"
 #include "../unit/record_lines.h"
+#include "core/record_reader.h"
 #include "params/params.h"
 #include "platform/popup.h"
 #include "platform/ui.h"
@@ -409,6 +410,27 @@ TEST_P(CliTest, RecordGivesUpWithTheLinkCodeWhenTheDropOutlastsTheReconnectTime)
               std::string::npos)
         << out;
     EXPECT_EQ(sensor.Command("drop 0"), "ok\n");
+}
+
+// Replies damaged on the way (bad CRC, stray bytes, cut short), the firmware text cut
+// short while the sensor is sought again: each costs a gap, never a line of zeros.
+TEST_P(CliTest, RecordGoesOnAfterDamagedRepliesAndWritesNoDamagedLine) {
+    std::vector<std::string> args = {"record", In("damaged.dat"), "--frames", "8", "--interval",
+                                     "0.1",    "--reconnect",     "30"};
+    for (const std::string& a : LinkArgs())
+        args.push_back(a);
+    RunningRecord r(args);
+    r.WaitFor("recorded 1");
+    for (const char* fault : {"fault 8 short 10", "fault 7 short 10", "fault 8 datacrc",
+                              "fault 8 hdrcrc", "fault 8 garbage 5"})
+        ASSERT_EQ(sensor.Command(fault), "ok\n") << fault;
+    ASSERT_EQ(r.Finish(), 0) << r.err;
+    RecordData data = ReadRecordFile(In("damaged.dat"));
+    ASSERT_EQ(data.Lines(), 8u);
+    for (int16_t temperature : data.values[recfmt::Signals - 1])
+        EXPECT_GE(temperature, 30) << "a line from a damaged frame";
+    std::string out = r.process.readAllStandardOutput().toStdString();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1 + 4) << "a gap each: " << out;
 }
 
 TEST_P(CliTest, HwinfoWritesTheSnapshotOfTheSensor) {

@@ -3,6 +3,7 @@
 // the reconnect time is over; the SENSOR field says what holds; the reconnect time
 // is kept in the panel settings file.
 #include "core/identify.h"
+#include "core/record_reader.h"
 #include "link/com232.h"
 #include "link/events.h"
 #include "link/ini_general.h"
@@ -263,6 +264,27 @@ TEST_P(Reconnect, ATimedRecordingGoesOnAppendingAndNamesTheGap) {
         << "from the last line before to the first after: " << gap << "\n"
         << closing;
     EXPECT_TRUE(Has(StatusBoxText(), "RECORDING GAP " + gap)) << StatusBoxText();
+}
+
+// Replies damaged on the way (cut short, bad CRC, stray bytes), and the firmware text cut
+// short while the sensor is sought again: each costs a named gap, never a line of zeros.
+TEST_P(Reconnect, ATimedRecordingGoesOnAfterDamagedRepliesAndWritesNoDamagedLine) {
+    std::string path = RecordFile(0);
+    SetCtrlVal(Panels().RecorderPage, REC_INTERVAL, 0.25);
+    SetCtrlVal(Panels().RecorderPage, REC_FRAMES, 8);
+    for (const char* fault : {"fault 8 delay 0 2", "fault 8 short 10", "fault 7 short 10",
+                              "fault 8 datacrc", "fault 8 hdrcrc", "fault 8 garbage 5"})
+        ASSERT_EQ(sensor_.Command(fault), "ok\n") << fault;
+    PopupLogClear();
+    PopupAnswerConfirm(1);
+    ASSERT_EQ(UserEvent(Panels().RecorderPage, REC_START, Ev::Commit), 0);
+    RecordData data = ReadRecordFile(path);
+    ASSERT_EQ(data.Lines(), 8u) << StatusBoxText();
+    for (int16_t temperature : data.values[recfmt::Signals - 1])
+        EXPECT_GE(temperature, 30) << "a line from a damaged frame";
+    ASSERT_FALSE(PopupLog().empty());
+    const std::string closing = PopupLog().back().text;
+    EXPECT_EQ(std::count(closing.begin(), closing.end(), '('), 4) << "a gap each: " << closing;
 }
 
 TEST_P(Reconnect, ATriggeredRecordingSwitchesSendingOnAgainAfterTheGap) {

@@ -3,6 +3,7 @@
 // and on the page alone: file choice, record time, controls by mode.
 #include "connection/connect.h"
 #include "core/record_file.h"
+#include "core/record_reader.h"
 #include "link/com232.h"
 #include "link/events.h"
 #include "link/operation.h"
@@ -267,6 +268,64 @@ TEST_P(RecordFromSensor, TriggeredFramesGiveOneLineEachAndStopSwitchesSendingOff
     EXPECT_EQ(StatusBoxText(), "");
     EXPECT_EQ(GetCtrlBackColor(Panels().RecorderPage, REC_STARTTRIG), 0xE0E0E0);
     EXPECT_FALSE(GetCtrlDimmed(Panels().RecorderPage, REC_STARTTRIG));
+}
+
+// A recording from the field, replayed by the virtual sensor in the office: GO shows the
+// values of the file's lines as the record reader reads them, every line, in file order.
+TEST_P(RecordFromSensor, ARecordingReplayedByTheSensorShowsItsLinesOnTheLivePages) {
+    SetMode(0);
+    SetTiming(0.25, 8);
+    Start(REC_START);
+    RecordData data = ReadRecordFile(path_);
+    ASSERT_EQ(data.Lines(), 8u);
+    DisconnectTransport();
+    SimProcess office({"--replay", path_});
+    ConnectToSim(office, ::Link::Tcp);
+    ASSERT_EQ(AsOperation([] { return ToolLink().ReadFirmwareId(); }), 1);
+    auto lineShown = [&data] {
+        const int data_ = Panels().DataPanel;
+        const int shown[recfmt::Signals] = {Shown(data_, DATA_RED),
+                                            Shown(data_, DATA_GREEN),
+                                            Shown(data_, DATA_BLUE),
+                                            Shown(data_, DATA_X),
+                                            Shown(data_, DATA_Y),
+                                            Shown(data_, DATA_INT),
+                                            Shown(data_, DATA_DELTAC),
+                                            Shown(data_, DATA_COLNO),
+                                            Shown(data_, DATA_GROUP),
+                                            Shown(data_, DATA_LEDTRIG),
+                                            Shown(Panels().TableAttributesPage, TA_TEMP)};
+        for (size_t line = 0; line < data.Lines(); ++line) {
+            bool same = true;
+            for (int signal = 0; signal < recfmt::Signals; ++signal) {
+                int value = data.values[size_t(signal)][line];
+                same = same && shown[signal] == (signal == 9 ? int(value != 0) : value);
+            }
+            if (same)
+                return int(line);
+        }
+        return -1;
+    };
+    std::vector<int> lines;
+    uint32_t seen = LiveData().FrameCount;
+    const double deadline = Timer() + 20;
+    During([&] {
+        if (LiveData().FrameCount != seen) {
+            seen = LiveData().FrameCount;
+            int line = lineShown();
+            if (lines.empty() || lines.back() != line)
+                lines.push_back(line);
+        }
+        if (lines.size() < 2 * data.Lines() && Timer() < deadline)
+            return false;
+        UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+        return true;
+    });
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
+    ASSERT_GE(lines.size(), 2 * data.Lines()) << "GO did not show the lines within 20 s";
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], (lines[i - 1] + 1) % int(data.Lines()))
+            << "shown after line " << lines[i - 1];
 }
 
 // The closing message comes after a link failure too, and a triggered
