@@ -68,7 +68,7 @@ struct Server {
     bool ptyMissing = false;   // the pty is to come back under its old name
     size_t firstFd = 0;        // where this server's descriptors start in the poll list
     size_t polledControls = 0; // control channels in the poll list
-    std::FILE* info = nullptr;  // where each random fault is printed as it begins
+    std::FILE* info = nullptr; // where each random fault is printed as it begins
     long faultsPrinted = 0;
 };
 
