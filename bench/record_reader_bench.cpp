@@ -1,8 +1,9 @@
-// A record file of 1,000,000 lines read back: the time to open it and the
-// resident memory its values take, and the statistics over all of it.
+// Record files of 1,000,000 and 10,000,000 lines read back as the
+// companion's `stats` does: the time to open one and the resident memory
+// its values take, then the statistics over all of it and over an hour.
+#include "bench_record.h"
 #include "core/record_reader.h"
 #include "measure.h"
-#include "million_record.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +12,9 @@
 
 namespace {
 
-void BM_OpenMillionLines(benchmark::State& state) {
-    const std::string& path = MillionLineFile();
-    double before = ResidentMiB();
+void BM_OpenRecord(benchmark::State& state) {
+    const std::string& path = BenchRecordFile(int(state.range(0)));
+    const double before = ResidentMiB(), peakBefore = PeakResidentMiB();
     size_t lines = 0, runs = 0;
     for (auto _ : state) {
         RecordData data = ReadRecordFile(path);
@@ -21,19 +22,38 @@ void BM_OpenMillionLines(benchmark::State& state) {
         runs = data.runs.size();
         state.counters["rss_growth_mib"] = ResidentMiB() - before;
     }
+    state.counters["peak_growth_mib"] = PeakResidentMiB() - peakBefore;
     state.counters["lines"] = double(lines);
     state.counters["runs"] = double(runs);
     state.counters["file_mib"] = double(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
 }
 // One pass, so the memory counter sees no pages freed by an earlier one.
-BENCHMARK(BM_OpenMillionLines)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRecord)
+    ->Arg(MillionLines)
+    ->Arg(TenMillionLines)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
-void BM_StatsOverMillionLines(benchmark::State& state) {
-    RecordData data = ReadRecordFile(MillionLineFile());
+// Over the whole record (span 0) or over the given seconds from its middle.
+void BM_StatsOverSpan(benchmark::State& state) {
+    const RecordData data = ReadRecordFile(BenchRecordFile(int(state.range(0))));
+    RecordClock from = INT64_MIN, to = INT64_MAX;
+    if (state.range(1) > 0) {
+        from = data.clock[data.Lines() / 2];
+        to = from + state.range(1) - 1;
+    }
+    size_t lines = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(StatsOverSpan(data, INT64_MIN, INT64_MAX));
+        lines = StatsOverSpan(data, from, to).lines;
+    state.counters["lines_in_span"] = double(lines);
 }
-BENCHMARK(BM_StatsOverMillionLines)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatsOverSpan)
+    ->Args({MillionLines, 0})
+    ->Args({TenMillionLines, 0})
+    ->Args({TenMillionLines, 3600})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -41,6 +61,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove(MillionLinePath());
+    RemoveBenchRecords();
     return 0;
 }

@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libmosquitto-dev mosquitto mosquitto-clients
           qt6-base-dev qt6-serialport-dev libqcustomplot-dev libqcustomplot2.1-qt6
-          libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev poppler-utils dpkg-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev poppler-utils dpkg-dev
+          xvfb dbus-daemon at-spi2-core python3)
 case "${1:-}" in
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --ci) packages+=(clang-format) ;;

@@ -4,4 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure
+# shellcheck disable=SC2086 # K4_CTEST_ARGS is a list of options
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure ${K4_CTEST_ARGS:-}

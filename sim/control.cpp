@@ -24,6 +24,7 @@ constexpr FaultName FaultNames[] = {
 
 // Bounds delays (seconds), byte counts and repetitions so a typo cannot wedge the sensor.
 constexpr double MaxFaultValue = 4096;
+constexpr double MaxChaosRate = 600;
 
 std::string Error(const std::string& why) {
     return "error " + why + "\n";
@@ -83,29 +84,75 @@ std::string SilenceCommand(const std::vector<std::string>& w, double now, double
     return "ok\n";
 }
 
+std::string RequestLine(const LogEntry& e) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%.6f order=%d arg=%d len=%d crc=%s\n", e.time, e.order,
+                  e.argument, e.length, e.dataCrcOk ? "ok" : "bad");
+    return line;
+}
+
+std::string FaultLine(const FaultEvent& f) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%.6f fault=%s seconds=%.3f\n", f.time, f.kind.c_str(),
+                  f.seconds);
+    return line;
+}
+
+// Requests and faults in the order of their times.
 std::string LogCommand(Sim& s, const std::vector<std::string>& w) {
     if (w.size() == 2 && w[1] == "clear") {
         s.log.clear();
+        s.faultLog.clear();
         return "ok\n";
     }
     std::string text;
-    char line[96];
+    auto fault = s.faultLog.begin();
     for (const LogEntry& e : s.log) {
-        std::snprintf(line, sizeof line, "%.6f order=%d arg=%d len=%d crc=%s\n", e.time, e.order,
-                      e.argument, e.length, e.dataCrcOk ? "ok" : "bad");
-        text += line;
+        for (; fault != s.faultLog.end() && fault->time <= e.time; ++fault)
+            text += FaultLine(*fault);
+        text += RequestLine(e);
     }
+    for (; fault != s.faultLog.end(); ++fault)
+        text += FaultLine(*fault);
     return text + "ok\n";
+}
+
+// replay FILE [SPEED] | replay off
+std::string ReplayCommand(Sim& s, const std::vector<std::string>& w, double now) {
+    double speed = 1;
+    if (w.size() == 2 && w[1] == "off") {
+        SimReplayOff(s);
+        return "ok\n";
+    }
+    if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && !ToNumber(w[2], speed)) ||
+        !(speed >= 0.01 && speed <= 1000))
+        return Error("usage: replay FILE [SPEED] (0.01..1000, default 1) | replay off");
+    std::string trouble = SimReplay(s, w[1], speed, now);
+    return trouble.empty() ? "ok\n" : Error(trouble);
+}
+
+std::string ChaosCommand(Sim& s, const std::vector<std::string>& w, double now) {
+    double seed = 0, rate = 0;
+    if (w.size() == 2 && w[1] == "off") {
+        SimChaos(s, 0, 0, now);
+        return "ok\n";
+    }
+    if (w.size() != 3 || !ToNumber(w[1], seed) || !ToNumber(w[2], rate) || seed < 0 ||
+        seed > 0xFFFFFFFF || seed != double(uint32_t(seed)) || !(rate > 0 && rate <= MaxChaosRate))
+        return Error("usage: chaos SEED RATE (faults a minute, up to " +
+                     std::to_string(int(MaxChaosRate)) + ") | chaos off");
+    SimChaos(s, uint32_t(seed), rate, now);
+    return "ok\n";
 }
 
 std::string StatusText(const Sim& s) {
     char text[256];
     std::snprintf(text, sizeof text,
                   "scene=%s in0=%d target=%.3f,%.3f,%.3f autosend=%d scope=%d faults=%zu "
-                  "requests=%zu\nok\n",
+                  "requests=%zu frames=%u\nok\n",
                   s.scene.running ? "on" : "off", s.in0 ? 1 : 0, s.target.refl[0], s.target.refl[1],
                   s.target.refl[2], s.autoSend ? 1 : 0, s.scope.armed ? 1 : 0, s.faults.size(),
-                  s.log.size());
+                  s.log.size(), s.framesAnswered);
     return text;
 }
 
@@ -150,7 +197,15 @@ std::string SimHelpText() {
            "  pause SECONDS        answer no request for SECONDS\n"
            "  drop SECONDS         close the links (TCP closed, the pty hung up) and refuse\n"
            "                       new ones for SECONDS\n"
-           "  log | log clear      received requests: time, order, argument, length, CRC\n"
+           "  chaos SEED RATE      faults at random, RATE a minute on average, the same for\n"
+           "                       the same SEED: drop 1-20 s, pause 1-10 s, or the next\n"
+           "                       reply with a bad CRC, stray bytes, 3.5 s late or cut short\n"
+           "  chaos off            no more random faults\n"
+           "  replay FILE [SPEED]  the measurement follows the lines of a record file (a path\n"
+           "                       without blanks), SPEED times the recorded pace, looping\n"
+           "  replay off           back to the target\n"
+           "  log | log clear      received requests (time, order, argument, length, CRC)\n"
+           "                       and faults (time, kind, seconds)\n"
            "  noise FACTOR         scale the measurement noise (0 = none, up to 100)\n"
            "  plausibility on|off  check written values against their ranges (default on)\n"
            "  status               scene, IN0, target, streams\n"
@@ -176,6 +231,10 @@ std::string SimControl(Sim& s, const std::string& line, double now) {
         return FaultCommand(s, w);
     if (cmd == "log")
         return LogCommand(s, w);
+    if (cmd == "chaos")
+        return ChaosCommand(s, w, now);
+    if (cmd == "replay")
+        return ReplayCommand(s, w, now);
     if (cmd == "pause") {
         std::string answer = SilenceCommand(w, now, s.pausedUntil);
         if (now < s.pausedUntil)

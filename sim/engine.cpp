@@ -452,6 +452,7 @@ void SimReceive(Sim& s, const uint8_t* data, size_t count, double now) {
 void SimAdvance(Sim& s, double now) {
     s.now = std::max(s.now, now);
     AdvanceLive(s, s.now);
+    AdvanceChaos(s, s.now);
     // A header whose payload never completes was noise: look for the next start byte.
     if (s.rxHeaderSince >= 0 && s.now - s.rxHeaderSince > PayloadTimeout) {
         s.rxHeaderSince = -1;
@@ -472,7 +473,7 @@ bool SimTakeOutput(Sim& s, double now, std::string& out) {
 }
 
 double SimNextEvent(const Sim& s, double now) {
-    double next = NextLiveEvent(s, now);
+    double next = std::min(NextLiveEvent(s, now), s.chaos.next);
     if (!s.out.empty())
         next = std::min(next, s.out.front().due);
     if (s.rxHeaderSince >= 0)

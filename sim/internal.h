@@ -10,6 +10,7 @@ struct ScanResult {
     Reading reading;
     Evaluation eval;
     bool triggered;
+    int temperature;
 };
 
 // The parameter set the sensor works with now (TRIGGER PARA switches by IN0).
@@ -42,6 +43,14 @@ void GetRows(ParamSet& set, int firstRow, const uint8_t* in);
 
 // Plausibility check of a whole set; returns the number of values replaced.
 int CheckSet(const Sim& s, ParamSet& set);
+
+// Notes a fault with its time in the bounded fault log.
+void LogFault(Sim& s, double time, const std::string& kind, double seconds);
+// Injects the random faults due up to now.
+void AdvanceChaos(Sim& s, double now);
+
+// One scan from the replayed record file's line due at s.now.
+ScanResult ReplayScan(Sim& s);
 
 void InitMemories(Sim& s);
 void SaveEeprom(const Sim& s);

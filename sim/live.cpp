@@ -233,6 +233,8 @@ ParamSet& ActiveSet(Sim& s) {
 }
 
 ScanResult Scan(Sim& s) {
+    if (!s.replay.lines.empty())
+        return ReplayScan(s);
     ParamSet& set = ActiveSet(s);
     std::normal_distribution<double> gauss;
     ScanInput in{s.target, !(set.p[Trigger] == TrigTrans && !s.in0), {}, s.noiseScale};
@@ -243,6 +245,7 @@ ScanResult Scan(Sim& s) {
     UpdateExtremes(s.ext, r.reading);
     r.eval = Evaluate(set, r.reading, s.ext);
     r.triggered = ApplyHold(s, set, r.eval);
+    r.temperature = int(std::lround(Temperature(s.now)));
     return r;
 }
 
@@ -250,28 +253,18 @@ void SimDataFrame(Sim& s, uint8_t* out) {
     ScanResult r = Scan(s);
     const Reading& m = r.reading;
     int16_t f[proto::DataFrameLength / 2] = {
-        int16_t(m.cal[0]),
-        int16_t(m.cal[1]),
-        int16_t(m.cal[2]),
-        int16_t(m.coord[0]),
-        int16_t(m.coord[1]),
-        int16_t(m.coord[2]),
-        int16_t(r.eval.deltaC),
-        int16_t(r.eval.color),
-        int16_t(r.eval.group),
-        int16_t(r.triggered),
-        int16_t(std::lround(Temperature(s.now))),
-        int16_t(m.raw[0]),
-        int16_t(m.raw[1]),
-        int16_t(m.raw[2]),
-        int16_t(s.ext.min[0]),
-        int16_t(s.ext.min[1]),
-        int16_t(s.ext.min[2]),
-        int16_t(s.ext.max[0]),
-        int16_t(s.ext.max[1]),
-        int16_t(s.ext.max[2]),
+        int16_t(m.cal[0]),     int16_t(m.cal[1]),     int16_t(m.cal[2]),      int16_t(m.coord[0]),
+        int16_t(m.coord[1]),   int16_t(m.coord[2]),   int16_t(r.eval.deltaC), int16_t(r.eval.color),
+        int16_t(r.eval.group), int16_t(r.triggered),  int16_t(r.temperature), int16_t(m.raw[0]),
+        int16_t(m.raw[1]),     int16_t(m.raw[2]),     int16_t(s.ext.min[0]),  int16_t(s.ext.min[1]),
+        int16_t(s.ext.min[2]), int16_t(s.ext.max[0]), int16_t(s.ext.max[1]),  int16_t(s.ext.max[2]),
         int16_t(m.doubleSet),
     };
+    ++s.framesAnswered;
+    if (s.cfg.countFrames) {
+        f[FrameGroupWord] = int16_t(s.framesAnswered / FrameCountSplit);
+        f[FrameTempWord] = int16_t(s.framesAnswered % FrameCountSplit);
+    }
     for (int i = 0; i < proto::DataFrameLength / 2; ++i)
         PutU16(out + 2 * i, uint16_t(f[i]));
 }

@@ -26,10 +26,39 @@ const char Usage[] =
     "                     ports), serial number SERIAL+K, seed SEED+K, its conveyor K parts\n"
     "                     ahead, EEPROM file FILE.K for K > 0; standard input drives the\n"
     "                     first\n"
+    "  --chaos SEED:RATE  faults at random from the start (control command chaos); with\n"
+    "                     --sensors the K-th follows seed SEED+K\n"
+    "  --replay FILE      the measurement follows the lines of a record file, looping\n"
+    "  --count-frames     data frames carry their running number: GROUP = n / 32768,\n"
+    "                     TEMP = n % 32768, so a recording shows each lost or doubled line\n"
     "  --help             this text and the control commands\n"
     "  --version          the version\n"
     "The ports and the pseudo-terminal in use are printed on standard output at start:\n"
-    "  tcp 127.0.0.1:PORT / pty /dev/pts/K COM(300+K) / control 127.0.0.1:PORT\n\n";
+    "  tcp 127.0.0.1:PORT / pty /dev/pts/K COM(300+K) / control 127.0.0.1:PORT\n"
+    "and each random fault as it begins: fault EPOCH-SECONDS KIND SECONDS\n\n";
+
+struct ChaosStart {
+    uint32_t seed = 0;
+    double perMinute = 0;
+};
+
+struct StartOptions {
+    ChaosStart chaos;
+    std::string replay;
+    long sensors = 1;
+};
+
+// SEED:RATE
+bool ChaosArg(const char* text, ChaosStart& chaos) {
+    unsigned long seed = 0;
+    double rate = 0;
+    char tail = 0;
+    if (std::sscanf(text, "%lu:%lf%c", &seed, &rate, &tail) != 2 || seed > 0xFFFFFFFFUL ||
+        !(rate > 0 && rate <= 600))
+        return false;
+    chaos = {uint32_t(seed), rate};
+    return true;
+}
 
 bool Number(const char* text, long lo, long hi, long& value) {
     char* end = nullptr;
@@ -50,13 +79,15 @@ bool Port(const char* text, long lo, int& port) {
 }
 
 // Returns false on a bad option; the message has been printed.
-bool ParseArgs(int argc, char** argv, sim::Config& cfg, sim::ServerConfig& server, long& sensors) {
+bool ParseArgs(int argc, char** argv, sim::Config& cfg, sim::ServerConfig& server,
+               StartOptions& start) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         long v = 0;
         bool takesValue = a == "--port" || a == "--control-port" || a == "--line-rate" ||
-                          a == "--eeprom" || a == "--serial" || a == "--seed" || a == "--sensors";
+                          a == "--eeprom" || a == "--serial" || a == "--seed" || a == "--chaos" ||
+                          a == "--replay" || a == "--sensors";
         if (takesValue && !next) {
             std::fprintf(stderr, "%s needs a value\n", a.c_str());
             return false;
@@ -73,7 +104,13 @@ bool ParseArgs(int argc, char** argv, sim::Config& cfg, sim::ServerConfig& serve
         else if (a == "--seed")
             ok = Number(next, 0, 0xFFFFFFFFL, v) && (cfg.seed = uint32_t(v), true);
         else if (a == "--sensors")
-            ok = Number(next, 1, 1000, sensors);
+            ok = Number(next, 1, 1000, start.sensors);
+        else if (a == "--chaos")
+            ok = ChaosArg(next, start.chaos);
+        else if (a == "--replay")
+            start.replay = next;
+        else if (a == "--count-frames")
+            cfg.countFrames = true;
         else if (a == "--eeprom")
             cfg.eepromPath = next;
         else if (a == "--pty")
@@ -114,6 +151,13 @@ sim::ServerConfig SensorServer(sim::ServerConfig server, long k) {
     return server;
 }
 
+// The k-th sensor's faults follow their own seed, as its noise does.
+std::string Start(sim::Sim& s, const StartOptions& start, long k, double now) {
+    if (start.chaos.perMinute > 0)
+        sim::SimChaos(s, start.chaos.seed + uint32_t(k), start.chaos.perMinute, now);
+    return start.replay.empty() ? "" : sim::SimReplay(s, start.replay, 1, now);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -127,9 +171,10 @@ int main(int argc, char** argv) {
         }
     sim::Config cfg;
     sim::ServerConfig server;
-    long sensors = 1;
-    if (!ParseArgs(argc, argv, cfg, server, sensors))
+    StartOptions start;
+    if (!ParseArgs(argc, argv, cfg, server, start))
         return 2;
+    const long sensors = start.sensors;
     if (sensors > 1 && server.port > 0 && server.port + sensors - 1 > 65535) {
         std::fprintf(stderr, "--sensors %ld from port %d goes beyond port 65535\n", sensors,
                      server.port);
@@ -140,12 +185,17 @@ int main(int argc, char** argv) {
     std::vector<sim::ServerConfig> servers;
     double now = sim::MonotonicSeconds();
     for (long k = 0; k < sensors; ++k) {
+        sim::Sim& s = all[size_t(k)];
         sim::Config own = SensorConfig(cfg, k);
-        sim::SimInit(all[size_t(k)], own, now);
+        sim::SimInit(s, own, now);
         // Each conveyor starts k parts on, so no two sensors show the same part at once.
         for (long part = 0; part < k % 16 && own.scene; ++part)
-            sim::SimStepScene(all[size_t(k)], now);
-        sims.push_back(&all[size_t(k)]);
+            sim::SimStepScene(s, now);
+        if (std::string trouble = Start(s, start, k, now); !trouble.empty()) {
+            std::fprintf(stderr, "kandelo4-qvx-sim: %s\n", trouble.c_str());
+            return 2;
+        }
+        sims.push_back(&s);
         servers.push_back(SensorServer(server, k));
     }
     return sim::RunServers(sims, servers, nullptr, stdout);

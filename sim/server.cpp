@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -67,6 +68,8 @@ struct Server {
     bool ptyMissing = false;   // the pty is to come back under its old name
     size_t firstFd = 0;        // where this server's descriptors start in the poll list
     size_t polledControls = 0; // control channels in the poll list
+    std::FILE* info = nullptr; // where each random fault is printed as it begins
+    long faultsPrinted = 0;
 };
 
 void SetNonBlocking(int fd) {
@@ -324,11 +327,29 @@ bool Restoring(const Server& sv) {
     return sv.ptyMissing || (sv.where.port != 0 && sv.listenFd < 0);
 }
 
+// Each fault as it begins, on the wall clock, so a long run can be checked against
+// the times in a record file after the bounded log has forgotten it.
+void PrintNewFaults(Server& sv, double now) {
+    const std::deque<FaultEvent>& log = sv.sim.faultLog;
+    long unprinted = std::min<long>(sv.sim.faultsLogged - sv.faultsPrinted, long(log.size()));
+    sv.faultsPrinted = sv.sim.faultsLogged;
+    if (!sv.info || unprinted == 0)
+        return;
+    timespec wall;
+    clock_gettime(CLOCK_REALTIME, &wall);
+    double epochOffset = double(wall.tv_sec) + double(wall.tv_nsec) * 1e-9 - now;
+    for (auto f = log.end() - unprinted; f != log.end(); ++f)
+        std::fprintf(sv.info, "fault %.3f %s %.3f\n", f->time + epochOffset, f->kind.c_str(),
+                     f->seconds);
+    std::fflush(sv.info);
+}
+
 // Adds the server's descriptors to fds (remembering where they start) and lowers wait to
 // its next due event.
 void PrepareServe(Server& sv, bool bounded, std::vector<pollfd>& fds, double& wait) {
     double now = MonotonicSeconds();
     SimAdvance(sv.sim, now);
+    PrintNewFaults(sv, now);
     FollowDrop(sv, now);
     FlushOutput(sv, now);
     wait = std::min(wait, SimNextEvent(sv.sim, now) - now);
@@ -448,6 +469,7 @@ int RunServers(const std::vector<Sim*>& sims, const std::vector<ServerConfig>& c
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     for (Server& sv : servers) {
         sv.stdinOpen = sv.cfg.stdinControl;
+        sv.info = info;
         if (!OpenTransports(sv, sv.where)) {
             std::fprintf(stderr, "kandelo4-qvx-sim: cannot open a transport: %s\n",
                          std::strerror(errno));

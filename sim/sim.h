@@ -3,6 +3,7 @@
 #pragma once
 #include "sim/model.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -15,6 +16,9 @@ namespace sim {
 constexpr int TableAttrSize = 1536;
 constexpr int ScopeSamples = 128;
 constexpr double Never = 1e300;
+// Where a counted data frame carries its number n: GROUP n / split, TEMP n % split.
+constexpr int FrameGroupWord = 8, FrameTempWord = 10;
+constexpr uint32_t FrameCountSplit = 32768;
 
 struct Config {
     uint16_t serial = 4711;
@@ -22,6 +26,9 @@ struct Config {
     std::string eepromPath;
     uint32_t seed = 1;
     bool scene = true;
+    // Every data frame carries its running number: GROUP the number / 32768, TEMP the rest,
+    // so a recording shows each frame lost or written twice.
+    bool countFrames = false;
 };
 
 enum class FaultKind {
@@ -52,6 +59,31 @@ struct LogEntry {
     int argument;
     int length;
     bool dataCrcOk;
+};
+
+// Faults at random times, on average perMinute a minute; the same seed gives the same
+// faults at the same distances.
+struct Chaos {
+    double perMinute = 0; // 0: off
+    std::mt19937 rng;
+    double next = Never;
+};
+
+// A fault the sensor put on its links, with the time it began and how long it lasts.
+struct FaultEvent {
+    double time;
+    std::string kind;
+    double seconds;
+};
+
+// A record file's lines as the live measurement: the recorded signals of each line and
+// when it comes, in seconds from the first at the recorded pace; the whole loops.
+struct Replay {
+    std::vector<std::array<int16_t, 11>> lines; // RED .. TEMP as in the file
+    std::vector<double> at;
+    double period = 0; // one pass
+    double speed = 1;
+    double origin = 0; // when the first pass began
 };
 
 struct OutChunk {
@@ -113,6 +145,11 @@ struct Sim {
     Scope scope;
     std::vector<Fault> faults;
     std::deque<LogEntry> log;
+    Chaos chaos;
+    std::deque<FaultEvent> faultLog;
+    long faultsLogged = 0; // ever, also those the bounded log has forgotten
+    uint32_t framesAnswered = 0;
+    Replay replay; // no lines: the scene or target is measured
     // Control commands pause and drop: requests are ignored until pausedUntil; the
     // server closes its links and refuses new ones until droppedUntil.
     double pausedUntil = 0;
@@ -149,6 +186,16 @@ void SimSetIn0(Sim& s, bool high, double now);
 void SimSetScene(Sim& s, bool running, double now);
 void SimStepScene(Sim& s, double now);
 void SimAddFault(Sim& s, const Fault& f);
+// Random faults from now on (perMinute 0 ends them): drop the links for 1-20 s, pause
+// for 1-10 s, or damage the next reply (bad CRC, stray bytes before it, late just past
+// the tool's time-out, cut short). Each is written to the fault log.
+void SimChaos(Sim& s, uint32_t seed, double perMinute, double now);
+
+// The live measurement follows the data lines of a record file from now, speed times the
+// recorded pace, looping; returns "" or why the file cannot be replayed (the measurement
+// then stays as it was). SimReplayOff goes back to the target.
+std::string SimReplay(Sim& s, const std::string& path, double speed, double now);
+void SimReplayOff(Sim& s);
 
 // The 42-byte data frame of one scan at now.
 void SimDataFrame(Sim& s, uint8_t* out);

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iterator>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -201,13 +202,6 @@ int Diff(SensorLink& link, const CliOptions& o) {
     return PrintDifferences(o, "FILE", MemoryName(o.memory), CompareParaSets(file, sensor));
 }
 
-std::tm LocalNow() {
-    std::time_t now = std::time(nullptr);
-    std::tm when{};
-    localtime_r(&now, &when);
-    return when;
-}
-
 void PrintLost(const SensorLink& link) {
     std::fprintf(stderr, "\nkandelo4-qvx-cli: %s\n", OneLine(link.StatusText).c_str());
 }
@@ -225,22 +219,69 @@ void PrintRestored(const SensorLink& link) {
 }
 
 // A lost sensor is sought again (Recover); the turn it cost is requested anew.
-int RecordFrame(SensorLink& link, const std::string& path, std::vector<RecordGap>& gaps) {
-    while (link.ExchangeWithoutPayload(proto::OrderDataFrame, 0) != 1) {
-        if (link.Recover() != 1)
-            return Failure(ExitLink, link.StatusText);
-        gaps.push_back({link.GapFrom, link.GapTo});
+// `*lineAt` is the time of the line written, `*recovered` whether the sensor
+// was away before it.
+// A failure's reason goes to `*trouble`, said once the progress line has ended.
+int RecordFrame(SensorLink& link, const std::string& path, double* lineAt, bool* recovered,
+                std::string* trouble) {
+    while (link.ExchangeForLength(proto::OrderDataFrame, 0, DataFrameBytes) != 1) {
+        if (link.Recover() != 1) {
+            *trouble = link.StatusText;
+            return ExitLink;
+        }
+        *recovered = true;
     }
     DataFrame frame{};
     DecodeDataFrame(link.ReceiveBuffer + proto::HeaderSize, &frame);
-    if (std::string trouble = AppendToFile(path, RecordFileLine(frame, LocalNow()));
-        !trouble.empty())
-        return Failure(ExitFile, path + ": " + trouble);
+    const std::time_t now = std::time(nullptr);
+    std::tm when{};
+    localtime_r(&now, &when);
+    if (std::string reason = AppendToFile(path, RecordFileLine(frame, when)); !reason.empty()) {
+        *trouble = path + ": " + reason;
+        return ExitFile;
+    }
+    *lineAt = double(now);
     return ExitOk;
 }
 
+// What the file holds, on lines of their own; a recording that gave up says so.
+void PrintRecorded(long recorded, const std::string& path, const std::vector<RecordGap>& gaps,
+                   bool endedEarly) {
+    std::printf("%ld frames -> %s%s\n", recorded, path.c_str(),
+                endedEarly ? " (recording ended early)" : "");
+    for (const RecordGap& g : gaps)
+        std::printf("gap %s\n", RecordGapText(g.from, g.to).c_str());
+}
+
+// Progress only for a person watching a terminal, a few times a second: a
+// redirected stderr keeps the messages that matter.
+class RecordProgress {
+  public:
+    explicit RecordProgress(long frames) : frames_(frames), shown_(isatty(STDERR_FILENO) == 1) {}
+    void Show(long recorded, bool last) {
+        if (!shown_ || (!last && Timer() < next_))
+            return;
+        next_ = Timer() + Every;
+        std::fprintf(stderr, "\rrecorded %ld%s", recorded,
+                     frames_ != 0 ? (" of " + std::to_string(frames_)).c_str() : "");
+    }
+    // Ends the progress line (or a reconnecting line) so that what follows
+    // starts a line of its own.
+    void End(bool always) {
+        if (shown_ || always)
+            std::fprintf(stderr, "\n");
+    }
+
+  private:
+    static constexpr double Every = 0.2;
+    long frames_;
+    bool shown_;
+    double next_ = 0;
+};
+
 // Turns follow a fixed schedule, so late wake-ups do not add up; Ctrl-C ends
-// the recording between two frames with every written line kept.
+// the recording between two frames with every written line kept. A gap runs
+// from the last line before a loss to the first line after it.
 int Record(SensorLink& link, const CliOptions& o) {
     if (int code = ConnectAccepted(link, o); code != ExitOk)
         return code;
@@ -254,7 +295,9 @@ int Record(SensorLink& link, const CliOptions& o) {
     LossResumable resumable(link);
     Loop().TransferActive = 1;
     std::vector<RecordGap> gaps;
+    RecordProgress progress(o.frames);
     double start = Timer();
+    double lastLineAt = 0;
     long recorded = 0;
     long scheduled = 0;
     while ((o.frames == 0 || recorded < o.frames) && !Interrupted()) {
@@ -263,21 +306,26 @@ int Record(SensorLink& link, const CliOptions& o) {
             WaitForEvents(due);
         if (Interrupted())
             break;
-        size_t gapsBefore = gaps.size();
-        if (int code = RecordFrame(link, o.file, gaps); code != ExitOk)
-            return code;
+        bool recovered = false;
+        double lineAt = 0;
+        std::string trouble;
+        if (int code = RecordFrame(link, o.file, &lineAt, &recovered, &trouble); code != ExitOk) {
+            progress.End(true);
+            PrintRecorded(recorded, o.file, gaps, true);
+            return Failure(code, trouble);
+        }
         // After a gap the schedule starts afresh from the line just written.
-        if (gaps.size() != gapsBefore)
+        if (recovered) {
+            gaps.push_back({recorded > 0 ? lastLineAt : link.GapFrom, lineAt});
             start = Timer(), scheduled = 0;
+        }
+        lastLineAt = lineAt;
         ++recorded;
         ++scheduled;
-        std::fprintf(stderr, "\rrecorded %ld%s", recorded,
-                     o.frames != 0 ? (" of " + std::to_string(o.frames)).c_str() : "");
+        progress.Show(recorded, o.frames != 0 && recorded == o.frames);
     }
-    std::fprintf(stderr, "\n");
-    std::printf("%ld frames -> %s\n", recorded, o.file.c_str());
-    for (const RecordGap& g : gaps)
-        std::printf("gap %s\n", RecordGapText(g.from, g.to).c_str());
+    progress.End(false);
+    PrintRecorded(recorded, o.file, gaps, false);
     return ExitOk;
 }
 
@@ -343,12 +391,8 @@ int Stats(const CliOptions& o) {
         std::printf("no line in the span\n");
         return ExitOk;
     }
-    RecordClock first = INT64_MAX, last = INT64_MIN;
-    for (RecordClock c : data.clock)
-        if (c >= o.from && c <= o.to)
-            first = std::min(first, c), last = std::max(last, c);
-    std::printf("%s - %s: %zu lines\n", RecordClockText(first).c_str(),
-                RecordClockText(last).c_str(), stats.lines);
+    std::printf("%s - %s: %zu lines\n", RecordClockText(stats.first).c_str(),
+                RecordClockText(stats.last).c_str(), stats.lines);
     std::printf("%-8s %10s %7s %7s %10s\n", "", "MEAN", "MIN", "MAX", "STD DEV");
     for (int s = 0; s < recfmt::Signals; ++s) {
         const SignalStats& v = stats.signal[s];

@@ -1,6 +1,7 @@
 #include "connection/commission.h"
 #include "app/files.h"
 #include "app/panels.h"
+#include "app/status.h"
 #include "link/com232.h"
 #include "platform/popup.h"
 #include "platform/report.h"
@@ -13,7 +14,7 @@ constexpr int CommentLimit = 1023;
 const char* const PdfPrefix = "PDF:";
 
 void Report(const std::string& text) {
-    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX, text);
+    ReportStatus(text);
 }
 
 std::string Destination(const std::string& printerName) {

@@ -2,6 +2,7 @@
 #include "app/files.h"
 #include "app/panels.h"
 #include "app/shell_services.h"
+#include "app/status.h"
 #include "core/identify.h"
 #include "core/protocol.h"
 #include "link/com232.h"
@@ -26,7 +27,7 @@ const char* const NoConnectionText =
 constexpr int PortListCapacity = 255;
 
 void Append(const std::string& text) {
-    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX, text);
+    ReportStatus(text);
 }
 
 void ShowOnSensorLine(const std::string& text) {
@@ -89,10 +90,10 @@ void ListSerialPorts() {
     int n = LocateCom("", ports, PortListCapacity);
     if (n == 0)
         return;
-    Append("Following COM PORTS are available:\n");
+    std::string list = "Following COM PORTS are available:\n";
     for (int i = 0; i < n; ++i)
-        Append("COM" + std::to_string(ports[i]) + "\n");
-    Append("\n");
+        list += "COM" + std::to_string(ports[i]) + "\n";
+    Append(list + "\n");
 }
 
 void ShowLinkFailure(const SensorLink& link) {
@@ -110,9 +111,13 @@ void ShowLinkNotice(const SensorLink& link) {
 }
 
 // A loss the running loop tries to repair: the loop's page stays in front.
+// The box says what the tool is doing; the failure text with its advice
+// comes only when it gives up.
 void ShowLinkLost(const SensorLink& link) {
     ShowOnSensorLine("TIMEOUT!");
-    Append(link.StatusText + "\n\n");
+    const std::string cause = link.StatusText.substr(0, link.StatusText.find('\n'));
+    Append(cause + "\nLINK TO THE SENSOR LOST, LOOKING FOR IT FOR " +
+           std::to_string(std::lround(link.ReconnectSeconds)) + " S.\n");
 }
 
 void ShowReconnecting(const SensorLink&, int attempt, double secondsLeft) {
@@ -237,8 +242,12 @@ void CheckComLine() {
     Append("\n\n");
     link.LinkOk = 1;
     GetPara();
-    if (link.LinkOk == 1)
+    if (link.LinkOk == 1) {
         SetLinkButtonsDimmed(false);
+    } else { // no question is asked: the user may try again or go offline
+        SetCtrlDimmed(Panels().ConnectionPage, CONN_CONNECT, false);
+        SetCtrlDimmed(Panels().ConnectionPage, CONN_DISCONNECT, false);
+    }
 }
 
 void Disconnect() {

@@ -1,6 +1,7 @@
 #include "connection/hwinfo.h"
 #include "app/files.h"
 #include "app/panels.h"
+#include "app/status.h"
 #include "calibration/calibration.h"
 #include "connection/connect.h"
 #include "link/com232.h"
@@ -11,7 +12,7 @@
 namespace {
 
 void Report(const std::string& text) {
-    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX, text);
+    ReportStatus(text);
 }
 
 // The panels take the RAM set whichever memory is selected.

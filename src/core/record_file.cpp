@@ -1,4 +1,5 @@
 #include "core/record_file.h"
+#include "core/text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -48,22 +49,9 @@ std::string RecordFileHeader(const std::string& panelId) {
     return header;
 }
 
-namespace {
-
-std::string TimeOfDay(double seconds) {
-    std::time_t t = std::time_t(seconds);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
-
-} // namespace
-
 std::string RecordGapText(double from, double to) {
-    return TimeOfDay(from) + " - " + TimeOfDay(to) + " (" + std::to_string(std::lround(to - from)) +
-           " s)";
+    return TimeOfDay(std::time_t(from)) + " - " + TimeOfDay(std::time_t(to)) + " (" +
+           std::to_string(std::lround(to - from)) + " s)";
 }
 
 std::string RecordFileLine(const DataFrame& frame, const std::tm& when) {

@@ -40,6 +40,31 @@ enum class RecordVerdict {
     Cancelled,     // the progress callback said stop; what was read stays
 };
 
+// The least and the greatest of some values; min > max while it holds none.
+struct ValueRange {
+    int16_t min = INT16_MAX, max = INT16_MIN;
+    void Take(int16_t v) {
+        min = v < min ? v : min;
+        max = v > max ? v : max;
+    }
+    void Take(ValueRange r) {
+        min = r.min < min ? r.min : min;
+        max = r.max > max ? r.max : max;
+    }
+};
+
+// Blocks of lines summed up once after reading, so that drawing and
+// statistics over millions of lines look at blocks rather than at lines.
+struct RecordSummary {
+    static constexpr size_t Fanout = 64;        // lines or blocks per block
+    static constexpr size_t SumBlock = 64 * 64; // lines between two sums
+    // levels[k][s][b]: signal s over lines [b, b + 1) * Fanout^(k + 1).
+    std::vector<std::array<std::vector<ValueRange>, recfmt::Signals>> levels;
+    // sums[s][b], squares[s][b]: over lines [0, b * SumBlock). Whole
+    // numbers: no rounding, whatever the span.
+    std::array<std::vector<int64_t>, recfmt::Signals> sums, squares;
+};
+
 struct RecordData {
     RecordVerdict verdict = RecordVerdict::Empty;
     std::string openError;
@@ -49,6 +74,7 @@ struct RecordData {
     std::array<std::vector<int16_t>, recfmt::Signals> values;
     std::vector<RecordRun> runs;
     std::vector<RecordProblem> problems;
+    RecordSummary summary; // of every line read, whatever the verdict
     size_t Lines() const { return clock.size(); }
 };
 
@@ -71,8 +97,15 @@ struct SignalStats {
     double stdDev = 0; // sample standard deviation (n - 1); 0 for one line
 };
 struct RecordSpanStats {
-    size_t lines = 0; // 0: the span holds no line and the values mean nothing
+    size_t lines = 0;                // 0: the span holds no line and the values mean nothing
+    RecordClock first = 0, last = 0; // the earliest and latest clock in it
     std::array<SignalStats, recfmt::Signals> signal{};
 };
-// Over the lines whose clock lies in [from, to], both ends included.
+// Over the lines whose clock lies in [from, to], both ends included; a span
+// of millions of lines costs no more than one of thousands.
 RecordSpanStats StatsOverSpan(const RecordData& data, RecordClock from, RecordClock to);
+// The least and greatest value of a signal over lines [first, end).
+ValueRange RangeOfLines(const RecordData& data, int signal, size_t first, size_t end);
+// The line whose clock is nearest to t, the first of equals; Lines() when
+// there is none.
+size_t LineNearest(const RecordData& data, double t);

@@ -11,3 +11,11 @@ std::string OneLine(const std::string& text) {
         line.pop_back();
     return line;
 }
+
+std::string TimeOfDay(std::time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
+}

@@ -97,8 +97,14 @@ int SensorLink::ExchangeWithoutPayload(int order, int argument) {
     return DataExchange(proto::HeaderSize);
 }
 
+int SensorLink::ExchangeForLength(int order, int argument, int length) {
+    if (ExchangeWithoutPayload(order, argument) != 1)
+        return -1;
+    return RespLength == length ? 1 : Lose(BadDataText);
+}
+
 int SensorLink::ReadFirmwareId() {
-    if (ExchangeWithoutPayload(proto::OrderFirmwareId, 0) != 1)
+    if (ExchangeForLength(proto::OrderFirmwareId, 0, proto::FirmwareIdLength) != 1)
         return -1;
     FirmwareId = FirmwareIdFromPayload(ReceiveBuffer + proto::HeaderSize, proto::FirmwareIdLength);
     return 1;
@@ -118,7 +124,7 @@ int SensorLink::ReadNameSerial() {
 int SensorLink::CheckHeaderCRC() {
     FrameHeader header;
     if (CheckHeaderBytes(ReceiveBuffer, &header) != HeaderCheck::Ok)
-        return Fail(BadHeaderText);
+        return Lose(BadHeaderText);
     RespKind = header.kind;
     RespArg = header.argument;
     RespLength = header.length;
@@ -165,7 +171,7 @@ int SensorLink::GetDataFrame() {
     if (!arrived || ComErrorStatus > 0)
         return Lose(TimeoutText);
     if (crc8Update(ReceiveBuffer, proto::HeaderSize, n, Crc8Table) != RespDataCrc)
-        return Fail(BadDataText);
+        return Lose(BadDataText);
     return 1;
 }
 
@@ -308,7 +314,6 @@ int SensorLink::Recover() {
     const double end = Timer() + ReconnectSeconds;
     GapFrom = WallClock();
     Reconnecting = 1;
-    double pause = FirstPause;
     int attempt = 0;
     bool identified = false;
     while (Loop().TransferActive == 1 && Timer() < end && !identified) {
@@ -316,7 +321,7 @@ int SensorLink::Recover() {
         if (Report.reconnecting != nullptr)
             Report.reconnecting(*this, attempt, end - Timer());
         identified = Reopen() && ReadFirmwareId() == 1 && ReadNameSerial() == 1;
-        double wake = std::min(Timer() + pause, end);
+        double wake = std::min(Timer() + ReconnectPause(attempt), end);
         for (double show = Timer() + ShowEvery;
              !identified && Loop().TransferActive == 1 && Timer() < wake;) {
             WaitForEvents(std::min(wake, show));
@@ -325,7 +330,6 @@ int SensorLink::Recover() {
                 show = Timer() + ShowEvery;
             }
         }
-        pause = std::min(pause * 2, LastPause);
     }
     Reconnecting = 0;
     if (identified && FirmwareId == firmware && SerialNumber == serial &&
@@ -375,6 +379,13 @@ int SensorLink::ClientTCPCB(unsigned /*handle*/, TcpEvent event, int /*error*/,
         break;
     }
     return 0;
+}
+
+double ReconnectPause(int attempt) {
+    double pause = FirstPause;
+    for (int a = 1; a < attempt && pause < LastPause; ++a)
+        pause = std::min(pause * 2, LastPause);
+    return pause;
 }
 
 const char* RS232ErrorText(int code) {

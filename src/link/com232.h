@@ -101,6 +101,9 @@ class SensorLink : public LinkState {
     int SendRequest(int order, int argument, int payloadLength);
     // An order without payload.
     int ExchangeWithoutPayload(int order, int argument);
+    // The same for a reply of a fixed length: one cut short or too long was damaged on
+    // the way, lost like a reply with a bad CRC.
+    int ExchangeForLength(int order, int argument, int length);
     // Identification: order 7 into FirmwareId; order 15 into SensorName and
     // SerialNumber. Both stay as they were when the exchange fails.
     int ReadFirmwareId();
@@ -123,7 +126,8 @@ class SensorLink : public LinkState {
 
     // StatusText = text, then SetTimeout; returns -1.
     int Fail(const char* text);
-    // Fail for a link that went away or stopped answering: a loop may get it back.
+    // Fail for a link that went away, stopped answering or damaged a reply: a loop may
+    // get it back.
     int Lose(const char* text);
     // After a failed read of a loop: 1 when the same sensor answers again within
     // ReconnectSeconds (the loop goes on; GapFrom/GapTo hold the gap), else -1 with
@@ -175,5 +179,8 @@ double WallClock();
 // serves whichever link it is given, and the companion owns its own.
 SensorLink& ToolLink();
 
+// The pause after reconnection attempt `attempt` (from 1): doubling from
+// 0.5 s, never above 5 s.
+double ReconnectPause(int attempt);
 const char* RS232ErrorText(int code);
 const char* TcpErrorText(int code);

@@ -7,6 +7,7 @@
 #include "live/live.h"
 #include "params/displays.h"
 #include "params/params.h"
+#include "params/rules.h"
 #include "platform/ui.h"
 #include "ui/ids.h"
 
@@ -137,8 +138,7 @@ void TakeDataFrame(const uint8_t* payload) {
 
 int RequestDataFrame() {
     SensorLink& link = ToolLink();
-    link.FillTxBuf(8, 0, 0);
-    if (link.DataExchange(8) != 1)
+    if (link.ExchangeForLength(proto::OrderDataFrame, 0, DataFrameBytes) != 1)
         return -1;
     TakeDataFrame(link.ReceiveBuffer + 8);
     return 1;
@@ -156,14 +156,18 @@ void GetData() {
         if (Loop().SendPending == 1) {
             SettingsLock lock;
             LossResumable write(link, false);
-            SendPara();
+            SendParaCommand();
             if (Loop().TransferActive == 0)
                 break;
         }
         if (Loop().GetPending == 1) {
-            SettingsLock lock;
-            LossResumable transfer(link, false);
-            GetPara();
+            {
+                SettingsLock lock;
+                LossResumable transfer(link, false);
+                GetParaCommand();
+            }
+            // The set follows the TRIGGER just loaded once the transfer has ended.
+            ShowParaSetChoice(SettingsLocked());
         }
         if (Loop().TransferActive == 0)
             break;
@@ -176,6 +180,18 @@ void GetData() {
     RunDeferredWork();
     SetCtrlVal(Panels().DataPanel, DATA_FRAMERATE, 0);
     SyncStripCharts();
+    // Pressed in the moment STOP came: not carried into the next loop.
+    for (auto [pending, what] :
+         {std::pair{&Loop().SendPending, "SEND"}, std::pair{&Loop().GetPending, "GET"}})
+        if (*pending == 1) {
+            *pending = 0;
+            ReportNotDoneByLoop(what);
+        }
+}
+
+void ReportNotDoneByLoop(const char* what) {
+    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX,
+               std::string(what) + " WAS NOT DONE: THE DATA TRANSFER HAD ENDED.\n");
 }
 
 void ShowMeasurementFrame() {

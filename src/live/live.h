@@ -34,6 +34,9 @@ void TakeDataFrame(const uint8_t* payload);
 // The GO loop: runs while TransferActive is 1, serving SEND and GET between
 // two frames.
 void GetData();
+// Says in the status box that `what` (SEND, GET, ...) asked of a loop was
+// not done because the loop had ended first.
+void ReportNotDoneByLoop(const char* what);
 // A frame's display work in GO: the raw and measured values, the histories
 // and the graphs' cursors and views.
 void ShowMeasurementFrame();

@@ -1,6 +1,7 @@
 // SEND and GET with FILE: the parameter set in a parameter file.
 #include "params/param_file.h"
 #include "app/files.h"
+#include "app/status.h"
 #include "params/displays.h"
 #include "params/params.h"
 #include "params/rules.h"
@@ -60,8 +61,11 @@ int SendParaToFile() {
     if (!ChooseFile(FileMode::Save, false))
         return -1;
     GetPanelValues();
-    if (WriteParameterFile(ToolSettings().ParameterFilePath) == IniOk)
+    if (WriteParameterFile(ToolSettings().ParameterFilePath) == IniOk) {
+        ReportStatus("SEND: PARAMETER SET SAVED TO FILE:\n" + ToolSettings().ParameterFilePath +
+                     "\n\n");
         return 1;
+    }
     MessagePopup(Attention, WriteFailedText);
     return -1;
 }
@@ -88,5 +92,9 @@ int ReadParaFromFile() {
     }
     DisposeIniHandle();
     ShowLoadedSet();
-    return proceed ? 1 : -1;
+    if (!proceed)
+        return -1;
+    ReportStatus("GET: PARAMETER SET LOADED FROM FILE:\n" + ToolSettings().ParameterFilePath +
+                 "\n\n");
+    return 1;
 }

@@ -27,6 +27,10 @@ void SetPanelValues();
 // ParaMemory; 1 or -1 after the failure was reported.
 int SendPara();
 int GetPara();
+// SEND and GET as the user asks them: the transfer, then one line in the
+// STATUS box saying what went where.
+int SendParaCommand();
+int GetParaCommand();
 int SendParaToFile();
 int ReadParaFromFile();
 

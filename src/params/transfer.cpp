@@ -1,6 +1,7 @@
 // The working copy of the parameter set: panels to record and back, and its
 // transfer to and from the sensor's RAM or EEPROM.
 #include "app/panels.h"
+#include "app/status.h"
 #include "link/com232.h"
 #include "link/operation.h"
 #include "link/para_link.h"
@@ -8,6 +9,8 @@
 #include "params/params.h"
 #include "params/rules.h"
 #include "ui/ids.h"
+
+#include <string>
 
 ParaPanelState& ParaPanels() {
     static ParaPanelState state;
@@ -86,6 +89,25 @@ void WritePlace(const Place& p, uint16_t value) {
         SetCtrlVal(*p.panel, p.ctrl, int(value));
 }
 
+std::string SetName(uint16_t set) {
+    return "SET " + std::to_string(set);
+}
+
+std::string SentText(uint16_t set, uint16_t memory, int resets) {
+    std::string text = "SEND: " + SetName(set) + " WRITTEN TO RAM";
+    if (memory == MemoryEeprom)
+        text += ", RAM STORED IN EEPROM";
+    if (resets > 0)
+        text += " (" + std::to_string(resets) + " VALUES SET TO DEFAULT BY THE SENSOR)";
+    return text + "\n\n";
+}
+
+std::string ReadText(uint16_t set, uint16_t memory) {
+    if (memory == MemoryEeprom)
+        return "GET: EEPROM LOADED INTO RAM, " + SetName(set) + " READ\n\n";
+    return "GET: " + SetName(set) + " READ FROM RAM\n\n";
+}
+
 uint16_t CellValue(int panel, int ctrl, int row, int col) {
     int value = 0;
     GetTableCellVal(panel, ctrl, row, col, &value);
@@ -154,5 +176,21 @@ int GetPara() {
     InitPanelCtrlAttr();
     InitGraphs();
     ShowGraph();
+    return 1;
+}
+
+int SendParaCommand() {
+    const uint16_t set = ParaPanels().ParaSetIndex, memory = ParaPanels().ParaMemory;
+    if (SendPara() != 1)
+        return -1;
+    ReportStatus(SentText(set, memory, WorkingSet().PlausibilityResets));
+    return 1;
+}
+
+int GetParaCommand() {
+    const uint16_t set = ParaPanels().ParaSetIndex, memory = ParaPanels().ParaMemory;
+    if (GetPara() != 1)
+        return -1;
+    ReportStatus(ReadText(set, memory));
     return 1;
 }

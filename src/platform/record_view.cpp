@@ -1,6 +1,7 @@
 // The record view: a QCustomPlot inside a frame control, fed on every range
-// change with the points of the visible span thinned to the screen's pixel
-// columns, so neither memory nor drawing grows with the record's length.
+// change with the envelope of the visible span over the screen's pixel
+// columns, taken from the record's summary of blocks, so neither memory nor
+// drawing grows with the record's length.
 #include "platform/record_view.h"
 
 #include "platform/ui_internal.h"
@@ -99,8 +100,12 @@ class RecordPlot : public QCustomPlot {
             Redraw();
             return;
         }
-        auto [lo, hi] = std::minmax_element(data_.clock.begin(), data_.clock.end());
-        double from = double(*lo), to = double(*hi);
+        // A run's clock never goes back: its ends are its earliest and latest.
+        double from = std::numeric_limits<double>::max(), to = -from;
+        for (const RecordRun& run : data_.runs) {
+            from = std::min(from, double(data_.clock[run.first]));
+            to = std::max(to, double(data_.clock[run.end - 1]));
+        }
         if (to - from < 1) {
             from -= 1;
             to += 1;
@@ -320,42 +325,56 @@ class RecordPlot : public QCustomPlot {
         SetRange(x->pixelToCoord(box.left()), x->pixelToCoord(box.right()));
     }
 
-    // Points of [first, end) of one signal in the view: per pixel column its
-    // least and greatest value in the order they came, each at its own time.
-    void AddThinned(int signal, size_t first, size_t end, double lo, double hi, int columns,
-                    QVector<QCPGraphData>* out) const {
+    // Where the lines [first, end) of a run pass from one pixel column to
+    // the next: column c holds [cuts[c], cuts[c + 1]); the first and the
+    // last hold the lines beyond the edges of the view.
+    std::vector<size_t> ColumnCuts(size_t first, size_t end, double lo, double hi,
+                                   int columns) const {
+        const auto begin = data_.clock.begin();
+        const double perPixel = (hi - lo) / columns;
+        auto column = [&](size_t i) {
+            return std::clamp(long(std::floor((double(data_.clock[i]) - lo) / perPixel)), -1L,
+                              long(columns));
+        };
+        std::vector<size_t> cuts{first};
+        // Only the columns the run reaches: a short run costs a few cuts.
+        for (long c = std::max(0L, column(first) + 1); c <= column(end - 1); ++c) {
+            const auto edge = RecordClock(std::ceil(lo + double(c) * perPixel));
+            cuts.push_back(size_t(
+                std::lower_bound(begin + long(cuts.back()), begin + long(end), edge) - begin));
+        }
+        cuts.push_back(end);
+        return cuts;
+    }
+
+    // Points of one signal: every line when there are few (no cuts), else
+    // per pixel column its least and greatest value (the envelope), so no
+    // spike is lost at any zoom.
+    void AddEnvelope(int signal, size_t first, size_t end, const std::vector<size_t>& cuts,
+                     QVector<QCPGraphData>* out) const {
         const auto& values = data_.values[size_t(signal)];
         const auto& clock = data_.clock;
-        if (end - first <= size_t(2 * columns)) {
+        auto add = [&](size_t i, double value) { out->push_back({double(clock[i]), value}); };
+        if (cuts.empty()) {
             for (size_t i = first; i < end; ++i)
-                out->push_back({double(clock[i]), double(values[i])});
+                add(i, values[i]);
             return;
         }
-        const double perPixel = (hi - lo) / columns;
-        long column = std::numeric_limits<long>::min();
-        size_t minAt = first, maxAt = first;
-        auto flush = [&] {
-            if (column == std::numeric_limits<long>::min())
-                return;
-            size_t p = std::min(minAt, maxAt), q = std::max(minAt, maxAt);
-            out->push_back({double(clock[p]), double(values[p])});
-            if (q != p)
-                out->push_back({double(clock[q]), double(values[q])});
-        };
-        for (size_t i = first; i < end; ++i) {
-            const long col = std::clamp(long(std::floor((double(clock[i]) - lo) / perPixel)), -1L,
-                                        long(columns));
-            if (col != column) {
-                flush();
-                column = col;
-                minAt = maxAt = i;
-            } else if (values[i] < values[minAt]) {
-                minAt = i;
-            } else if (values[i] > values[maxAt]) {
-                maxAt = i;
+        for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+            const size_t p = cuts[c], q = cuts[c + 1];
+            if (q - p <= 2) {
+                for (size_t i = p; i < q; ++i)
+                    add(i, values[i]);
+                continue;
             }
+            const ValueRange range = RangeOfLines(data_, signal, p, q);
+            // From the end nearer the line so far: the step between columns
+            // adds no stroke beyond the values.
+            const bool fromTop =
+                !out->isEmpty() && out->back().value > (double(range.min) + range.max) / 2;
+            add(p, fromTop ? range.max : range.min);
+            add(q - 1, fromTop ? range.min : range.max);
         }
-        flush();
     }
 
     // Lines of a run in [lo, hi] and one beyond each end, so the line
@@ -390,16 +409,25 @@ class RecordPlot : public QCustomPlot {
                 ->ticker()
                 ->setTickCount(std::clamp(rectHeight / (2 * LabelLines), 2, 6));
         }
+        struct Part {
+            size_t first, end;
+            std::vector<size_t> cuts;
+        };
+        std::vector<Part> parts;
+        for (const RecordRun& run : data_.runs) {
+            auto [a, b] = InView(run, lo, hi);
+            if (a < b && hi > lo)
+                parts.push_back({a, b,
+                                 b - a > size_t(2 * columns) ? ColumnCuts(a, b, lo, hi, columns)
+                                                             : std::vector<size_t>{}});
+        }
         for (auto& [signal, graph] : graphs_) {
             QVector<QCPGraphData> points;
-            for (const RecordRun& run : data_.runs) {
-                auto [a, b] = InView(run, lo, hi);
-                if (a >= b || hi <= lo)
-                    continue;
+            for (const Part& part : parts) {
                 if (!points.isEmpty()) // the recorder stopped here: no line across
-                    points.push_back({(points.back().key + double(data_.clock[a])) / 2,
+                    points.push_back({(points.back().key + double(data_.clock[part.first])) / 2,
                                       std::numeric_limits<double>::quiet_NaN()});
-                AddThinned(signal, a, b, lo, hi, columns, &points);
+                AddEnvelope(signal, part.first, part.end, part.cuts, &points);
             }
             graph->data()->set(points, true);
         }

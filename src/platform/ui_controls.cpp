@@ -19,10 +19,41 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyleOptionFrame>
+#include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// A number typed beyond the limits is taken whole and goes to the nearest
+// limit with a tip that says so, instead of losing the keystroke that left
+// the range and becoming another number.
+template <class Box> class RangeBox : public Box {
+  public:
+    using Box::Box;
+    QValidator::State validate(QString& input, int& pos) const override {
+        QValidator::State state = Box::validate(input, pos);
+        bool number = false;
+        this->locale().toDouble(input, &number);
+        return state == QValidator::Invalid && number ? QValidator::Intermediate : state;
+    }
+    void fixup(QString& input) const override {
+        bool number = false;
+        const double typed = this->locale().toDouble(input, &number);
+        const double kept = std::clamp(typed, double(this->minimum()), double(this->maximum()));
+        if (!number || kept == typed) {
+            Box::fixup(input);
+            return;
+        }
+        const QString typedText = input;
+        input = this->textFromValue(static_cast<decltype(this->value())>(kept));
+        QToolTip::showText(this->mapToGlobal(QPoint(0, this->height())),
+                           typedText + " IS OUTSIDE " + this->textFromValue(this->minimum()) +
+                               "..." + this->textFromValue(this->maximum()) + ": SET TO " + input,
+                           const_cast<RangeBox*>(this));
+    }
+};
 
 class LedWidget : public QWidget {
   public:
@@ -173,7 +204,7 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
     }
     case Ctl::Numeric:
         if (def.numType == NumType::Double) {
-            auto* s = new QDoubleSpinBox(parent);
+            auto* s = new RangeBox<QDoubleSpinBox>(parent);
             s->setDecimals(def.precision);
             s->setRange(def.min, def.max);
             s->setValue(def.init);
@@ -181,7 +212,7 @@ QWidget* MakeWidget(Control* c, QWidget* parent, const CtrlDef& def) {
             Hook(s, &QDoubleSpinBox::valueChanged, panel, id, valueChange);
             return s;
         } else {
-            auto* s = new QSpinBox(parent);
+            auto* s = new RangeBox<QSpinBox>(parent);
             s->setRange(int(def.min), int(def.max));
             s->setValue(int(def.init));
             s->setKeyboardTracking(false);
@@ -486,16 +517,43 @@ Control* LookupCtrl(int panel, int ctrl) {
 
 namespace {
 
-// Tells assistive tools the number, as a line edit would.
-class NumberFieldAccess : public QAccessibleWidget {
+// Tells assistive tools the number as text, as a label or a line edit
+// does: the bridges read a text interface, not a widget's value text.
+// Read-only: no caret, no selection.
+class NumberFieldAccess : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
     explicit NumberFieldAccess(NumberField* field)
         : QAccessibleWidget(field, QAccessible::StaticText) {}
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value)
-            return static_cast<NumberField*>(widget())->text();
+            return shown();
         return QAccessibleWidget::text(kind);
     }
+    QString text(int start, int end) const override { return shown().mid(start, end - start); }
+    int characterCount() const override { return int(shown().size()); }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+  private:
+    QString shown() const { return static_cast<NumberField*>(widget())->text(); }
 };
 
 QAccessibleInterface* NumberFieldAccessFor(const QString&, QObject* object) {
@@ -516,8 +574,14 @@ NumberField::NumberField(const QString& text, QWidget* parent) : QWidget(parent)
 void NumberField::setText(const QString& text) {
     if (text == text_.text())
         return;
+    const QString before = text_.text();
     text_.setText(text);
     update();
+    // Set only on the replot tick, so assistive tools hear no more than it draws.
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, 0, before, text);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 // The frame and the margins of a read-only line edit, so both look alike.

@@ -110,9 +110,12 @@ void ReceiveTriggeredFrame(double* frames) {
     if (r != 1)
         return;
     if (link.RespLength == DataFrameBytes) {
-        *frames += 1;
         TakeDataFrame(link.ReceiveBuffer + proto::HeaderSize);
-        ShowRecordedFrame();
+        if (!ShowRecordedFrame()) {
+            Loop().TransferActive = 0;
+            return;
+        }
+        *frames += 1;
         SetCtrlVal(Panels().RecorderPage, REC_FRAMECOUNTER, *frames);
     }
     KeepUnreadBytes(proto::HeaderSize + link.RespLength);
@@ -125,8 +128,9 @@ void Record() {
         return;
     MessagePopup("ATTENTION!", MakeSureText);
     ShowRecording(true);
+    ToolLink().LinkOk = 1;
     RecordFrame();
-    ReportRecordEnd();
+    ReportRecordEnd(ToolLink().LinkOk == 0);
     ShowRecording(false);
 }
 
@@ -145,9 +149,12 @@ void RecordFrame() {
     while (Loop().TransferActive == 1) {
         double turnStart = Timer();
         if (RequestDataFrame() == 1) {
-            ShowRecordedFrame();
+            if (!ShowRecordedFrame()) {
+                Loop().TransferActive = 0;
+                break;
+            }
         } else if (link.Recover() == 1) {
-            NoteRecordGap(link.GapFrom, link.GapTo);
+            OpenRecordGap(link.GapFrom);
             due = Timer();
             continue;
         }
@@ -181,7 +188,7 @@ void TriggeredRecord() {
     while (Loop().TransferActive == 1) {
         ReceiveTriggeredFrame(&frames);
         if (link.LossPending == 1 && link.Recover() == 1 && StartAutoSend() == 1)
-            NoteRecordGap(link.GapFrom, link.GapTo);
+            OpenRecordGap(link.GapFrom);
     }
 }
 
@@ -206,9 +213,11 @@ int CBF_ButtonStartTrigRec(int, int, Ev event, void*, int, int) {
         return 0;
     MessagePopup("ATTENTION!", MakeSureText);
     SetCtrlBackColor(Panels().RecorderPage, REC_STARTTRIG, Red);
+    ToolLink().LinkOk = 1;
     TriggeredRecord();
+    const bool sensorLost = ToolLink().LinkOk == 0;
     StopAutoSend();
-    ReportRecordEnd();
+    ReportRecordEnd(sensorLost);
     SetCtrlBackColor(Panels().RecorderPage, REC_STARTTRIG, Grey);
     return 0;
 }

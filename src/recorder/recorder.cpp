@@ -3,6 +3,7 @@
 #include "recorder/recorder.h"
 #include "app/files.h"
 #include "app/panels.h"
+#include "app/status.h"
 #include "core/record_file.h"
 #include "link/com232.h"
 #include "link/events.h"
@@ -10,6 +11,7 @@
 #include "recorder/recorder_internal.h"
 #include "ui/ids.h"
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -45,6 +47,28 @@ struct WriteFailures {
 
 std::vector<RecordGap> Gaps;
 
+// The lines this recording wrote; a gap runs from the last line before a
+// loss to the first line after it, as the file shows it.
+struct WrittenLines {
+    unsigned count = 0;
+    double lastAt = 0;
+    bool gapOpen = false;
+    double gapFrom = 0;
+} Written;
+
+std::string LinesHeld() {
+    return "\nThe file holds " + std::to_string(Written.count) +
+           (Written.count == 1 ? " line." : " lines.");
+}
+
+void CloseGap(double lineAt) {
+    if (!Written.gapOpen)
+        return;
+    Written.gapOpen = false;
+    Gaps.push_back({Written.gapFrom, lineAt});
+    ReportStatus("RECORDING GAP " + RecordGapText(Written.gapFrom, lineAt) + "\n\n");
+}
+
 std::string GapsText() {
     if (Gaps.empty())
         return {};
@@ -52,13 +76,6 @@ std::string GapsText() {
     for (const RecordGap& g : Gaps)
         text += "\n" + RecordGapText(g.from, g.to);
     return text;
-}
-
-std::tm LocalNow() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
 }
 
 void ShowRecorded() {
@@ -79,38 +96,42 @@ void StartCountingUnwritten() {
 
 // The status box keeps path and reason; the popup says what was lost.
 void ReportUnwritten(const std::string& what) {
-    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX,
-               "RECORD FILE NOT WRITTEN: " + ToolSettings().RecordFilePath + " \n" +
-                   Unwritten.reason + "\n\n");
+    ReportStatus("RECORD FILE NOT WRITTEN: " + ToolSettings().RecordFilePath + " \n" +
+                 Unwritten.reason + "\n\n");
     MessagePopup("ATTENTION!", what + " \nThe record file could not be written: \n" +
                                    ToolSettings().RecordFilePath);
 }
 
-// A recording whose every line was written closes as it always did.
-void ReportRecordEnd() {
-    if (Unwritten.lines == 0) {
-        MessagePopup("INFO!", "File has been saved!" + GapsText());
+// "File has been saved!" closes every recording whose lines were all
+// written; one cut short by a lost sensor says so beside it, with what the
+// file holds. A failed write stopped the recording and is said instead.
+void ReportRecordEnd(bool sensorLost) {
+    if (Unwritten.lines > 0) {
+        ReportUnwritten("Recording stopped: a line could not be written!" + LinesHeld() +
+                        GapsText());
         return;
     }
-    ReportUnwritten(std::to_string(Unwritten.lines) + (Unwritten.lines == 1 ? " line" : " lines") +
-                    " could not be written!" + GapsText());
+    std::string early;
+    if (sensorLost)
+        early = "\n\nRecording ended early: the connection to the sensor was lost!" + LinesHeld();
+    MessagePopup("INFO!", "File has been saved!" + early + GapsText());
 }
 
 void StartCountingGaps() {
     Gaps.clear();
+    Written = {};
 }
 
-void NoteRecordGap(double from, double to) {
-    Gaps.push_back({from, to});
-    SetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX,
-               "RECORDING GAP " + RecordGapText(from, to) + "\n\n");
+void OpenRecordGap(double lostAt) {
+    Written.gapOpen = true;
+    Written.gapFrom = Written.count > 0 ? Written.lastAt : std::floor(lostAt);
 }
 
-void ShowRecordedFrame() {
+bool ShowRecordedFrame() {
     SetPanelGraphData();
     SetPanelData();
     ShowGraph();
-    ToFile();
+    return ToFile();
 }
 
 void SelRecFile() {
@@ -145,13 +166,21 @@ void WriteFileHeader() {
 
 // Appending keeps every line complete in the file before the next request
 // and lets another program read the file meanwhile.
-void ToFile() {
+bool ToFile() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
     std::string reason = AppendToFile(ToolSettings().RecordFilePath,
-                                      RecordFileLine(LiveData().MeasurementFrame, LocalNow()));
-    if (reason.empty())
-        return;
-    ++Unwritten.lines;
-    Unwritten.reason = reason;
+                                      RecordFileLine(LiveData().MeasurementFrame, local));
+    if (!reason.empty()) {
+        ++Unwritten.lines;
+        Unwritten.reason = reason;
+        return false;
+    }
+    ++Written.count;
+    Written.lastAt = double(now);
+    CloseGap(double(now));
+    return true;
 }
 
 void CalcRecTime() {

@@ -18,9 +18,9 @@ RecorderState& Recorder();
 void SelRecFile();
 // The header as the whole new content of RecordFilePath.
 void WriteFileHeader();
-// Appends MeasurementFrame as one line; a line that cannot be written is
-// counted and reported when the recording ends.
-void ToFile();
+// Appends MeasurementFrame as one line; false, counted, when it cannot be
+// written (the recording stops there).
+bool ToFile();
 void CalcRecTime();
 void InitRecordPanel();
 // Modes 0 and 1: from the confirmation to the closing message.

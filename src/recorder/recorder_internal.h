@@ -12,12 +12,14 @@ void ReadRecordMode();
 void StartCountingUnwritten();
 // Says what could not be written, with the path and the reason.
 void ReportUnwritten(const std::string& what);
-// "File has been saved!" when every line was written, else how many were not;
-// then the gaps the sensor was away, if any.
-void ReportRecordEnd();
-// Gaps of the recording in progress: forgotten at its start, each noted (and shown
-// in the status box) when the sensor is back.
+// "File has been saved!", beside it why a recording ended early and how many
+// lines the file holds; or that a line could not be written; then the gaps.
+void ReportRecordEnd(bool sensorLost);
+// Lines and gaps of the recording in progress: forgotten at its start. A gap
+// opens when the sensor is back and closes (shown in the status box) at the
+// next line written; it starts at the last line written, or at `lostAt`.
 void StartCountingGaps();
-void NoteRecordGap(double from, double to);
-// A recorded frame is shown like a live one, drawn on GraphPanel and written.
-void ShowRecordedFrame();
+void OpenRecordGap(double lostAt);
+// A recorded frame is shown like a live one, drawn on GraphPanel and written;
+// false when the line could not be written.
+bool ShowRecordedFrame();

@@ -74,21 +74,6 @@ void CursorSpan(RecordClock* from, RecordClock* to) {
     *to = RecordClock(std::floor(std::max(a, b)));
 }
 
-// The line nearest in time to t; the first of equals. Lines() when none.
-size_t LineAt(double t) {
-    const RecordData& d = Data();
-    size_t best = d.Lines();
-    double distance = 0;
-    for (size_t i = 0; i < d.Lines(); ++i) {
-        const double away = std::abs(double(d.clock[i]) - t);
-        if (best == d.Lines() || away < distance) {
-            best = i;
-            distance = away;
-        }
-    }
-    return best;
-}
-
 std::string Number(double value, int decimals) {
     char text[32];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -224,7 +209,7 @@ std::string ViewerStatsText() {
     double a = 0, b = 0;
     GetRecordCursors(Viewer(), VIEW_PLOT, &a, &b);
     const RecordSpanStats stats = StatsOverSpan(Data(), from, to);
-    const size_t atA = LineAt(a), atB = LineAt(b);
+    const size_t atA = LineNearest(Data(), a), atB = LineNearest(Data(), b);
     std::string text = "SIGNAL\tAT A\tAT B\tMEAN\tMIN\tMAX\tSD\n";
     for (int s : ShownSignals()) {
         const auto& values = Data().values[size_t(s)];

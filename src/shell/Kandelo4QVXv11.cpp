@@ -260,11 +260,11 @@ int CBF_TabMain1(int, int, Ev event, void*, int, int newPage) {
 }
 
 int CBF_ButtonSend(int, int, Ev event, void*, int, int) {
-    return TransferBody(event, SendHelp, SendParaToFile, SendPara, &Loop().SendPending);
+    return TransferBody(event, SendHelp, SendParaToFile, SendParaCommand, &Loop().SendPending);
 }
 
 int CBF_ButtonGet(int, int, Ev event, void*, int, int) {
-    return TransferBody(event, GetHelp, ReadParaFromFile, GetPara, &Loop().GetPending);
+    return TransferBody(event, GetHelp, ReadParaFromFile, GetParaCommand, &Loop().GetPending);
 }
 
 int CBF_ButtonGo(int, int, Ev event, void*, int, int) {

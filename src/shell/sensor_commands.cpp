@@ -5,6 +5,7 @@
 #include "connection/hwinfo.h"
 #include "link/com232.h"
 #include "link/para_link.h"
+#include "live/live.h"
 #include "params/compare.h"
 #include "params/displays.h"
 #include "params/params.h"
@@ -18,6 +19,8 @@
 #include "teach/teach.h"
 #include "ui/ids.h"
 #include "ui/teach_ids.h"
+
+#include <string_view>
 
 namespace {
 
@@ -34,9 +37,10 @@ const SensorCommand Commands[] = {
      R::AtOnceWithFile},
     {&Panels().MainPanel, MAIN_GO, "GO", CBF_ButtonGo, K::Exclusive, Dims::Go, Free},
     {&Panels().TeachTablePage, TT_MEANASSIST, "MEAN VALUES", CBF_ButtonTeachMeanVal,
-     K::ServedByLoop},
+     K::ServedByLoop, Op, Lock, R::OpensOnAnyLoop},
     {&Panels().TeachMeanPanel, TM_CAPTURE, "CAPTURE", CBF_ButtonTP1Capture, K::LastFrameReader},
-    {&Panels().TeachRecordPanel, TR_START, "TEACH BY GRAPH", CBF_ButtonTP2Start, K::Exclusive},
+    {&Panels().TeachRecordPanel, TR_START, "TEACH BY GRAPH", CBF_ButtonTP2Start, K::Exclusive,
+     Dims::Loop},
     {&Panels().ConnectionPage, CONN_CONNECT, "TRY TO CONNECT", CBF_ButtonTryToConnect, K::Exclusive,
      Dims::ByBody},
     // Takes the transport away: never under a running operation.
@@ -46,9 +50,9 @@ const SensorCommand Commands[] = {
      Op, Lock, R::EnabledByIdentification},
     {&Panels().ConnectionPage, CONN_HWINFO, "HARDWARE INFORMATION FILE", CBF_ButtonGenHwInfoFile,
      K::Exclusive, Op, Lock, R::EnabledByIdentification},
-    {&Panels().RecorderPage, REC_START, "RECORD", CBF_ButtonStartRecord, K::Exclusive},
+    {&Panels().RecorderPage, REC_START, "RECORD", CBF_ButtonStartRecord, K::Exclusive, Dims::Loop},
     {&Panels().RecorderPage, REC_STARTTRIG, "TRIGGERED RECORD", CBF_ButtonStartTrigRec,
-     K::Exclusive},
+     K::Exclusive, Dims::Loop},
     {&Panels().RecorderPage, REC_MANUAL, "MANUAL RECORD", CBF_ButtonManualRecord,
      K::LastFrameReader},
     {&Panels().CalibrationPage, CAL_SENDCF, "SEND CF", CBF_ButtonSendCF, K::Exclusive},
@@ -69,15 +73,15 @@ const SensorCommand Commands[] = {
     {&Panels().ScopePage, SCOPE_GETCYCLE, "GET CYCLE TIME", CBF_ButtonGetCycleTime, K::Exclusive},
     {&Panels().ScopePage, SCOPE_SCAN, "SCAN", CBF_ButtonScan, K::Exclusive},
     {&Panels().ScopePage, SCOPE_BREAK, "BREAK", CBF_ButtonBreakScan, K::InsideScanWait},
+    // Fills the tables of the ASSIGN buttons itself.
     {&Panels().DoubleParaPanel, DP_START, "DOUBLE PARAMETER ASSISTANT", CBF_ButtonStartAssistant,
-     K::Exclusive},
-    // The assistant fills these tables itself.
+     K::Exclusive, Dims::Readers},
     {&Panels().DoubleParaPanel, DP_ASSIGN1, "ASSIGN 1", CBF_ButtonAssign1, K::LastFrameReader, Op,
-     Lock, R::RefusedOutsideGo},
+     Lock, R::HeldByReaders},
     {&Panels().DoubleParaPanel, DP_ASSIGN2, "ASSIGN 2", CBF_ButtonAssign2, K::LastFrameReader, Op,
-     Lock, R::RefusedOutsideGo},
+     Lock, R::HeldByReaders},
     {&Panels().DoubleParaPanel, DP_ASSIGN3, "ASSIGN 3", CBF_ButtonAssign3, K::LastFrameReader, Op,
-     Lock, R::RefusedOutsideGo},
+     Lock, R::HeldByReaders},
     {&Panels().ComparePanel, CMP_READ, "COMPARE READ", CBF_ButtonCompareRead, K::Exclusive},
     {&Panels().ComparePanel, CMP_FILETORAM, "FILE -> RAM", CBF_ButtonFileToRam, K::Exclusive},
     {&Panels().ComparePanel, CMP_RAMTOEEPROM, "RAM -> EEPROM", CBF_ButtonRamToEeprom, K::Exclusive},
@@ -92,7 +96,7 @@ const SensorCommand Commands[] = {
 const int MemoryControls[] = {MAIN_RAM, MAIN_EEPROM, MAIN_FILE};
 const int RecorderChoices[] = {REC_SELFILE, REC_MODE};
 
-enum class Dimming { None, Go, Operation };
+enum class Dimming { None, Go, Loop, Operation, Readers };
 Dimming Current = Dimming::None;
 
 bool DimmedNow(const SensorCommand& c) {
@@ -101,11 +105,22 @@ bool DimmedNow(const SensorCommand& c) {
     case K::InsideScanWait:
         return Current != Dimming::None;
     case K::ServedByLoop:
-        return Current == Dimming::Operation;
+        return Current == Dimming::Operation || Current == Dimming::Readers ||
+               (Current == Dimming::Loop && c.rule != R::OpensOnAnyLoop);
     case K::LastFrameReader:
-        return c.rule == R::RefusedOutsideGo && Current == Dimming::Operation;
+        return c.rule == R::HeldByReaders && Current == Dimming::Readers;
     }
     return false;
+}
+
+// What the running command's entry asks of the dimming outside GO.
+Dimming OperationDimming() {
+    for (const SensorCommand& c : Commands)
+        if (std::string_view(c.name) == RunningSensorOperation())
+            return c.dims == Dims::Loop      ? Dimming::Loop
+                   : c.dims == Dims::Readers ? Dimming::Readers
+                                             : Dimming::Operation;
+    return Dimming::Operation;
 }
 
 int RunCommand(int panel, int control, Ev event, void* data, int data1, int data2) {
@@ -120,7 +135,12 @@ int RunCommand(int panel, int control, Ev event, void* data, int data1, int data
     if (!operation) {
         bool served = (c.kind == K::ServedByLoop && Loop().TransferActive == 1) ||
                       (c.kind == K::InsideScanWait && ScanWaitsForRecord());
-        return served ? body() : 0;
+        if (served)
+            return body();
+        // Usable, but the loop it asks has just been stopped.
+        if (c.kind == K::ServedByLoop && !DimmedNow(c))
+            ReportNotDoneByLoop(c.name);
+        return 0;
     }
     if (c.dims == Dims::ByBody)
         return body();
@@ -159,7 +179,7 @@ int FireSensorCommand(int panel, int control, Ev event) {
 }
 
 void DimSensorCommands(bool forGo, bool dimmed) {
-    Current = !dimmed ? Dimming::None : forGo ? Dimming::Go : Dimming::Operation;
+    Current = !dimmed ? Dimming::None : forGo ? Dimming::Go : OperationDimming();
     for (const SensorCommand& c : Commands) {
         bool dim = DimmedNow(c);
         if (dim || c.rule != R::EnabledByIdentification)

@@ -33,6 +33,8 @@ enum class Dims {
     Operation, // every sensor command dims
     Go,        // SEND, GET, MEAN VALUES and the frame readers stay usable
     ByBody,    // the body dims and decides what comes back (connection changes)
+    Loop,      // a loop of its own: as Operation, but MEAN VALUES opens on its frames
+    Readers,   // as Operation, and the frame readers whose tables the body fills dim too
 };
 
 // What a few commands have beside their kind.
@@ -43,8 +45,10 @@ enum class CommandRule {
     AtOnceWithFile,
     // Dimmed by operations, enabled again only by a successful identification.
     EnabledByIdentification,
-    // A frame reader dimmed and refused during operations other than GO.
-    RefusedOutsideGo,
+    // A frame reader dimmed and refused while a body that fills its table runs.
+    HeldByReaders,
+    // Opens on the frames of any running loop, not only GO's (MEAN VALUES).
+    OpensOnAnyLoop,
 };
 
 struct SensorCommand {

@@ -3,6 +3,7 @@
 // reasons of every failure, and files shared with the tool.
 #include "../unit/files_param_layout.h"
 #include "../unit/record_lines.h"
+#include "core/record_reader.h"
 #include "params/params.h"
 #include "platform/popup.h"
 #include "platform/ui.h"
@@ -15,6 +16,7 @@
 #include "scripted_peer.h"
 #include "sim_process.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -327,9 +329,11 @@ TEST_P(CliTest, RecordWritesTheFramesAndCtrlCKeepsEveryLine) {
     for (const std::string& a : LinkArgs())
         args << QString::fromStdString(a);
     endless.start(K4_CLI_PATH, args);
-    std::string progress;
-    while (progress.find("recorded 5") == std::string::npos && endless.waitForReadyRead(20000))
-        progress += endless.readAllStandardError().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    while (DataLines(Bytes(In("endless.dat"))) < 5 && clock.elapsed() < 20000)
+        endless.waitForReadyRead(50);
+    ASSERT_GE(DataLines(Bytes(In("endless.dat"))), 5u) << "five lines before Ctrl-C";
     ::kill(pid_t(endless.processId()), SIGINT);
     ASSERT_TRUE(endless.waitForFinished(20000));
     EXPECT_EQ(endless.exitCode(), 0);
@@ -346,6 +350,14 @@ struct RunningRecord {
             list << QString::fromStdString(a);
         process.setReadChannel(QProcess::StandardError);
         process.start(K4_CLI_PATH, list);
+    }
+    // A redirected stderr shows no progress, so the file tells how far it is.
+    void WaitForLines(const std::string& file, size_t lines) {
+        QElapsedTimer clock;
+        clock.start();
+        while (DataLines(Bytes(file)) < lines && clock.elapsed() < 20000)
+            process.waitForReadyRead(50);
+        ASSERT_GE(DataLines(Bytes(file)), lines) << "the recording did not reach " << lines;
     }
     void WaitFor(const std::string& text) {
         while (err.find(text) == std::string::npos && process.waitForReadyRead(20000))
@@ -367,9 +379,10 @@ TEST_P(CliTest, RecordGetsTheSameSensorBackAfterADropAndNamesTheGap) {
     for (const std::string& a : LinkArgs())
         args.push_back(a);
     RunningRecord r(args);
-    r.WaitFor("recorded 3");
+    r.WaitForLines(In("gap.dat"), 3);
     EXPECT_EQ(sensor.Command("drop 3"), "ok\n");
     ASSERT_EQ(r.Finish(), 0) << r.err;
+    EXPECT_EQ(r.err.find("recorded "), std::string::npos) << "no progress off a terminal";
     EXPECT_NE(r.err.find("reconnecting... attempt"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("sensor back: QVX VIRTUAL SENSOR, serial number 4711"), std::string::npos);
     EXPECT_EQ(DataLines(Bytes(In("gap.dat"))), 12u) << "every line before and after the gap";
@@ -384,12 +397,40 @@ TEST_P(CliTest, RecordGivesUpWithTheLinkCodeWhenTheDropOutlastsTheReconnectTime)
     for (const std::string& a : LinkArgs())
         args.push_back(a);
     RunningRecord r(args);
-    r.WaitFor("recorded 3");
+    r.WaitForLines(In("lost.dat"), 3);
     EXPECT_EQ(sensor.Command("drop 30"), "ok\n");
     EXPECT_EQ(r.Finish(), 3) << "the link code: " << r.err;
     EXPECT_NE(r.err.find("NO SENSOR WITHIN 2 S"), std::string::npos) << r.err;
-    EXPECT_GE(DataLines(Bytes(In("lost.dat"))), 3u);
+    EXPECT_NE(r.err.find("\nkandelo4-qvx-cli: "), std::string::npos) << "on a line of its own";
+    const size_t lines = DataLines(Bytes(In("lost.dat")));
+    EXPECT_GE(lines, 3u);
+    std::string out = r.process.readAllStandardOutput().toStdString();
+    EXPECT_NE(out.find(std::to_string(lines) + " frames -> " + In("lost.dat") +
+                       " (recording ended early)\n"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(sensor.Command("drop 0"), "ok\n");
+}
+
+// Replies damaged on the way (bad CRC, stray bytes, cut short), the firmware text cut
+// short while the sensor is sought again: each costs a gap, never a line of zeros.
+TEST_P(CliTest, RecordGoesOnAfterDamagedRepliesAndWritesNoDamagedLine) {
+    std::vector<std::string> args = {"record", In("damaged.dat"), "--frames", "8", "--interval",
+                                     "0.1",    "--reconnect",     "30"};
+    for (const std::string& a : LinkArgs())
+        args.push_back(a);
+    RunningRecord r(args);
+    r.WaitFor("recorded 1");
+    for (const char* fault : {"fault 8 short 10", "fault 7 short 10", "fault 8 datacrc",
+                              "fault 8 hdrcrc", "fault 8 garbage 5"})
+        ASSERT_EQ(sensor.Command(fault), "ok\n") << fault;
+    ASSERT_EQ(r.Finish(), 0) << r.err;
+    RecordData data = ReadRecordFile(In("damaged.dat"));
+    ASSERT_EQ(data.Lines(), 8u);
+    for (int16_t temperature : data.values[recfmt::Signals - 1])
+        EXPECT_GE(temperature, 30) << "a line from a damaged frame";
+    std::string out = r.process.readAllStandardOutput().toStdString();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1 + 4) << "a gap each: " << out;
 }
 
 TEST_P(CliTest, HwinfoWritesTheSnapshotOfTheSensor) {

@@ -225,6 +225,41 @@ TEST_P(Compare, ClicksOnReadAndTheFilterShowTheDifferencesOnly) {
     EXPECT_EQ(VisibleLines(), CompareLines);
 }
 
+// One value apart, wherever it sits: the shared comparison names it once, and
+// the COMPARE panel's own line check marks one line.
+TEST(OneDifference, IsFoundAtTheEdgesOfRecordAndTeachTable) {
+    struct Case {
+        const char* where;
+        uint16_t* (*value)(ParaSetImage&);
+        int row, column; // as the comparison names it; -1, -1 for a parameter
+    };
+    const Case cases[] = {
+        {"first parameter", [](ParaSetImage& s) { return &(s.para.*ParaBlockOrder[0]); }, -1, -1},
+        {"last parameter", [](ParaSetImage& s) { return &(s.para.*ParaBlockOrder[ParaCount - 1]); },
+         -1, -1},
+        {"row 1, first cell", [](ParaSetImage& s) { return &s.teach[0].cell[0]; }, 0, 0},
+        {"row 64, last cell",
+         [](ParaSetImage& s) { return &s.teach[TeachRows - 1].cell[TeachCells - 1]; },
+         TeachRows - 1, TeachCells - 1},
+        {"row 64, GROUP", [](ParaSetImage& s) { return &s.teach[TeachRows - 1].group; },
+         TeachRows - 1, TeachCells},
+        {"row 64, HOLD", [](ParaSetImage& s) { return &s.teach[TeachRows - 1].hold; },
+         TeachRows - 1, TeachCells + 1},
+    };
+    for (const Case& c : cases) {
+        ParaSetImage images[CompareColumns] = {};
+        *c.value(images[1]) = 7;
+        const std::vector<ParaDifference> found = CompareParaSets(images[0], images[1]);
+        ASSERT_EQ(found.size(), 1u) << c.where;
+        EXPECT_EQ(found[0].teachRow, c.row) << c.where;
+        EXPECT_EQ(found[0].teachColumn, c.column) << c.where;
+        EXPECT_EQ(found[0].second, 7) << c.where;
+        const bool read[CompareColumns] = {true, true, false};
+        ShowComparison(images, read);
+        EXPECT_EQ(CompareDifferences(), 1) << c.where << " on the COMPARE panel";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, Compare, ::testing::Values(Link::Tcp, Link::Pty), LinkName);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "params/params.h"
 #include "platform/ui.h"
 #include "scripted_peer.h"
+#include "shell/sensor_commands.h"
 #include "shell/shell.h"
 #include "sim_process.h"
 #include "tool_fixture.h"
@@ -145,6 +146,26 @@ TEST_F(Connect, FailuresEndInCloseOrOfflineQuestion) {
         EXPECT_EQ(ToolLink().LinkOk, 0);
         peer.Stop();
     }
+}
+
+// The parameter read at identification answered with a status code: no
+// question; TRY TO CONNECT and DISCONNECT are usable, and trying again connects.
+TEST_F(Connect, AFailedParameterReadLeavesTryAgainAndDisconnect) {
+    SimProcess sim;
+    SetPageForTcp(sim.tcpPort());
+    ASSERT_EQ(sim.Command("fault 2 status 2"), "ok\n");
+    FireSensorCommand(Panels().ConnectionPage, CONN_CONNECT);
+    EXPECT_EQ(ToolLink().LinkOk, 0);
+    EXPECT_TRUE(PopupLog().empty()) << "no question";
+    for (int control : {CONN_CONNECT, CONN_DISCONNECT})
+        EXPECT_FALSE(Dimmed(Panels().ConnectionPage, control)) << control;
+    EXPECT_TRUE(Dimmed(Panels().ConnectionPage, CONN_ACCEPT));
+    EXPECT_TRUE(Dimmed(Panels().MainPanel, MAIN_GO));
+    FireSensorCommand(Panels().ConnectionPage, CONN_CONNECT);
+    EXPECT_EQ(ToolLink().LinkOk, 1) << StatusBoxText();
+    EXPECT_FALSE(Dimmed(Panels().MainPanel, MAIN_GO));
+    FireSensorCommand(Panels().ConnectionPage, CONN_DISCONNECT);
+    EXPECT_EQ(SensorLineText(), "NO SENSOR CONNECTED!");
 }
 
 TEST_F(Connect, RefusedConnectionAndClose) {

@@ -250,6 +250,24 @@ TEST_F(Assign, RefusedWhileAnOperationOtherThanGoRuns) {
     EXPECT_EQ(Cell(DP_RGBTABLE, 2, 1), 0);
 }
 
+// ASSIGN reads the last frame and starts nothing: it works beside every other
+// operation, the transfer CALCULATE CALIBRATION FACTORS starts among them.
+TEST_F(Assign, WorksBesideEveryOperationButTheAssistant) {
+    int red = 1000;
+    for (const SensorCommand& c : SensorCommands()) {
+        if (c.kind == CommandKind::LastFrameReader)
+            continue;
+        const bool assistant = c.dims == Dims::Readers;
+        LiveData().MeasurementFrame.Red = int16_t(++red);
+        SensorOperation running(c.name);
+        SetButtonsDimmed(c.dims == Dims::Go ? 1 : 0, 1);
+        EXPECT_EQ(GetCtrlDimmed(Panels().DoubleParaPanel, DP_ASSIGN2), assistant) << c.name;
+        FireSensorCommand(Panels().DoubleParaPanel, DP_ASSIGN2);
+        EXPECT_EQ(Cell(DP_RGBTABLE, 2, 1) == red, !assistant) << c.name;
+        SetButtonsDimmed(0, 0);
+    }
+}
+
 // The whole assistant against the virtual sensor: white, then black.
 class Assistant : public ToolFixture {
   protected:

@@ -108,8 +108,10 @@ class ParaFile : public ToolFixture {
 TEST_F(ParaFile, SendWritesTheDocumentedFile) {
     Set s = files::PanelSet();
     std::string path = In("Saved.ini");
+    ClearStatusBox();
     Send(s, path);
     EXPECT_EQ(Bytes(path), files::ParameterFile(s));
+    EXPECT_EQ(StatusBoxText(), "SEND: PARAMETER SET SAVED TO FILE:\n" + path + "\n\n");
     EXPECT_EQ(Popups(), std::vector<Popup>{Dialog});
     EXPECT_EQ(PopupLog()[0].directory, dir.string());
     EXPECT_EQ(ToolSettings().ParameterFilePath, path);
@@ -122,8 +124,10 @@ TEST_F(ParaFile, GetLoadsBackWhatSendSaved) {
     ShowOnPanels(OtherSet());
 
     PopupAnswerPath(path, FileSelectExisting);
+    ClearStatusBox();
     ASSERT_EQ(Press(MAIN_GET), 0);
     ExpectSame(FromPanels(), s);
+    EXPECT_EQ(StatusBoxText(), "GET: PARAMETER SET LOADED FROM FILE:\n" + path + "\n\n");
     EXPECT_EQ(Popups(), (std::vector<Popup>{Dialog, Dialog}));
     EXPECT_EQ(PopupLog()[1].directory, dir.string());
 }
@@ -181,7 +185,10 @@ TEST_P(LoadChecks, AskBeforeLoadingAFileOfAnotherKind) {
     PopupAnswerPath(path, FileSelectExisting);
     for (int answer : c.answers)
         PopupAnswerConfirm(answer);
+    ClearStatusBox();
     ASSERT_EQ(Press(MAIN_GET), 0);
+    EXPECT_EQ(StatusBoxText(),
+              c.loads ? "GET: PARAMETER SET LOADED FROM FILE:\n" + path + "\n\n" : "");
     std::vector<Popup> expected{Dialog};
     for (const Popup& q : c.questions)
         expected.push_back(q);

@@ -10,6 +10,7 @@
 #include "params/params.h"
 #include "params/rules.h"
 #include "params/teach_edit.h"
+#include "platform/popup.h"
 #include "platform/ui.h"
 #include "recorder/recorder.h"
 #include "shell/sensor_commands.h"
@@ -39,15 +40,17 @@ const SensorCommand& Command(const char* name) {
     return SensorCommands()[0];
 }
 
-// What the table promises for a command's control while an operation runs:
-// every starter dimmed; SEND, GET, MEAN VALUES and the frame readers usable
-// during GO.
-bool DimmedDuring(const SensorCommand& c, bool go) {
+// What the table promises for a command's control while an operation of
+// the given dimming runs: every starter dimmed; SEND, GET, MEAN VALUES and
+// the frame readers usable during GO, MEAN VALUES during the other loops;
+// the ASSIGN buttons dimmed only beside the assistant that fills their tables.
+bool DimmedDuring(const SensorCommand& c, Dims running) {
     switch (c.kind) {
     case CommandKind::ServedByLoop:
-        return !go;
+        return running != Dims::Go &&
+               !(running == Dims::Loop && c.rule == CommandRule::OpensOnAnyLoop);
     case CommandKind::LastFrameReader:
-        return !go && c.rule == CommandRule::RefusedOutsideGo;
+        return running == Dims::Readers && c.rule == CommandRule::HeldByReaders;
     default:
         return true;
     }
@@ -104,11 +107,11 @@ class Guard : public SimSuite {
     void FireEverythingElse(const char* running, bool settingsLocked) {
         SensorLink& link = ToolLink();
         size_t before = LoggedRequests(*sensor_).size();
-        const bool go = std::string(running) == "GO";
+        const Dims dims = Command(running).dims;
         for (const SensorCommand& c : SensorCommands()) {
             if (std::string(c.name) != running && c.kind != CommandKind::LastFrameReader)
                 FireSensorCommand(c);
-            EXPECT_EQ(GetCtrlDimmed(*c.panel, c.control), DimmedDuring(c, go))
+            EXPECT_EQ(GetCtrlDimmed(*c.panel, c.control), DimmedDuring(c, dims))
                 << c.name << " while " << running;
         }
         EXPECT_STREQ(RunningSensorOperation(), running);
@@ -216,7 +219,7 @@ TEST_P(Guard, EveryDimmedCommandIsRefusedBesideAnotherOperation) {
         SensorOperation other("OTHER");
         SetButtonsDimmed(0, 1);
         for (const SensorCommand& c : SensorCommands()) {
-            if (!DimmedDuring(c, false))
+            if (!DimmedDuring(c, Dims::Operation))
                 continue;
             EXPECT_TRUE(GetCtrlDimmed(*c.panel, c.control)) << c.name;
             FireSensorCommand(c);
@@ -227,6 +230,14 @@ TEST_P(Guard, EveryDimmedCommandIsRefusedBesideAnotherOperation) {
     EXPECT_TRUE(LoggedRequests(*sensor_).empty());
     EXPECT_TRUE(PopupLog().empty()) << PopupLog()[0].text;
     EXPECT_EQ(Loop().SendPending + Loop().GetPending, 0);
+}
+
+std::vector<LoggedRequest> OfOrder(const std::vector<LoggedRequest>& requests, int order) {
+    std::vector<LoggedRequest> of;
+    for (const LoggedRequest& r : requests)
+        if (r.order == order)
+            of.push_back(r);
+    return of;
 }
 
 int RgbCell(int row) {
@@ -276,6 +287,57 @@ TEST_P(Guard, FrameReadersWorkDuringGo) {
     std::filesystem::remove(file);
 }
 
+// SEND and GET pressed in the same moment as STOP, before or after it: not
+// carried into the next loop, and the status box says they were not done.
+TEST_P(Guard, SendAndGetPressedWithStopAreNotDoneAndSaidSo) {
+    for (bool stopFirst : {false, true}) {
+        ClearStatusBox();
+        sensor_->Command("log clear");
+        OnceLogged(2, [stopFirst] {
+            if (stopFirst)
+                UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+            UserEvent(Panels().MainPanel, MAIN_SEND, Ev::Commit);
+            UserEvent(Panels().MainPanel, MAIN_GET, Ev::Commit);
+            UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+        });
+        FireSensorCommand(Panels().MainPanel, MAIN_GO);
+        const std::vector<LoggedRequest> asked = LoggedRequests(*sensor_);
+        EXPECT_TRUE(OfOrder(asked, 1).empty() && OfOrder(asked, 2).empty()) << stopFirst;
+        const std::string status = StatusBoxText();
+        for (const char* what : {"SEND", "GET"})
+            EXPECT_NE(
+                status.find(std::string(what) + " WAS NOT DONE: THE DATA TRANSFER HAD ENDED.\n"),
+                std::string::npos)
+                << what << (stopFirst ? " after STOP: " : " before STOP: ") << status;
+    }
+}
+
+// MEAN VALUES opens its panel on a recording's frames and starts nothing of
+// its own; CAPTURE takes them, and the recording goes on.
+TEST_P(Guard, MeanValuesOpensOnTheFramesOfARecording) {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / "k4_guard_mean.dat").string();
+    ToolSettings().RecordFilePath = file;
+    ResetTeachMeanPanelTable();
+    bool opened = false;
+    OnceLogged(2, [&opened] {
+        EXPECT_FALSE(GetCtrlDimmed(Panels().TeachTablePage, TT_MEANASSIST));
+        EXPECT_TRUE(GetCtrlDimmed(Panels().MainPanel, MAIN_SEND)) << "the recording serves no SEND";
+        FireSensorCommand(Panels().TeachTablePage, TT_MEANASSIST);
+        opened = CurrentChildPanel() == Panels().TeachMeanPanel;
+        FireSensorCommand(Panels().TeachMeanPanel, TM_CAPTURE);
+        EXPECT_EQ(Shown(Panels().TeachMeanPanel, TM_COUNTER), 1);
+        EXPECT_EQ(Loop().TransferActive, 1);
+        EXPECT_STREQ(RunningSensorOperation(), "RECORD");
+        UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+    });
+    PopupAnswerConfirm(1); // the right file
+    FireSensorCommand(Panels().RecorderPage, REC_START);
+    EXPECT_TRUE(opened) << "the MEAN VALUES panel did not open during the recording";
+    ShowChildPanelDisp(Panels().DataPanel);
+    std::filesystem::remove(file);
+}
+
 // With TRIGGER = PARA the set is chosen by the operator; a TRIGGER edited
 // during a GET wait must not move the set under the transfer.
 TEST_P(Guard, EditingTriggerDuringGetKeepsTheSet) {
@@ -295,6 +357,37 @@ TEST_P(Guard, EditingTriggerDuringGetKeepsTheSet) {
     EXPECT_EQ(setDuringWait, 1);
     EXPECT_EQ(LoggedRequests(*sensor_),
               (std::vector<LoggedRequest>{{2, 1, 0}, {2, 4, 0}, {2, 5, 0}}));
+}
+
+// GET served inside GO loads the sensor's set 1, whose TRIGGER is CONT: once
+// it has ended, set 0 is in force again and a SEND of the same GO writes it.
+TEST_P(Guard, AGetServedDuringGoLeavesSetOneWhenTheSetHasNoParaTrigger) {
+    SetCtrlVal(Panels().ParameterPage, PARA_TRIGGER, TrigPara);
+    InitPanelCtrlAttr();
+    Choose(Panels().MainPanel, MAIN_SET1, 1, CBF_SelectParaSet, Ev::ValueChanged);
+    ASSERT_EQ(ParaPanels().ParaSetIndex, 1);
+    bool checked = false;
+    OnceLogged(2, [this, &checked] {
+        UserEvent(Panels().MainPanel, MAIN_GET, Ev::Commit);
+        OnceLogged(6, [this, &checked] { // three blocks and a frame
+            EXPECT_EQ(Shown(Panels().ParameterPage, PARA_TRIGGER), TrigCont);
+            EXPECT_EQ(ParaPanels().ParaSetIndex, 0);
+            EXPECT_EQ(Shown(Panels().MainPanel, MAIN_SET0), 1);
+            EXPECT_EQ(Shown(Panels().MainPanel, MAIN_SET1), 0);
+            EXPECT_TRUE(GetCtrlDimmed(Panels().MainPanel, MAIN_SET1));
+            UserEvent(Panels().MainPanel, MAIN_SEND, Ev::Commit);
+            OnceLogged(11, [&checked] {
+                checked = true;
+                UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+            });
+        });
+    });
+    FireSensorCommand(Panels().MainPanel, MAIN_GO);
+    ASSERT_TRUE(checked) << "GO ended before GET and SEND were served: " << StatusBoxText();
+    const std::vector<LoggedRequest> asked = LoggedRequests(*sensor_);
+    EXPECT_EQ(OfOrder(asked, 2), (std::vector<LoggedRequest>{{2, 1, 0}, {2, 4, 0}, {2, 5, 0}}));
+    EXPECT_EQ(OfOrder(asked, 1),
+              (std::vector<LoggedRequest>{{1, 0, 52}, {1, 2, 512}, {1, 3, 512}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, Guard, ::testing::Values(Link::Tcp, Link::Pty), LinkName);

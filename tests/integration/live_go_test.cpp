@@ -198,18 +198,20 @@ TEST_F(LiveGo, SendAndGetRunBetweenTwoFramesAndTheLoopGoesOn) {
     // served, so a transfer that ran long cannot make the next follow at once.
     int stage = 0;
     uint32_t mark = LiveData().FrameCount;
-    During([&stage, &mark] {
-        if (stage % 2 == 1 && Loop().SendPending == 0 && Loop().GetPending == 0) {
-            mark = LiveData().FrameCount;
-            ++stage;
-        } else if (stage % 2 == 0 && LiveData().FrameCount >= mark + 3) {
-            int command[] = {MAIN_SEND, MAIN_GET, MAIN_STOP};
-            UserEvent(Panels().MainPanel, command[stage / 2], Ev::Commit);
-            ++stage;
-            return stage == 5;
-        }
-        return false;
-    });
+    During(
+        [&stage, &mark] {
+            if (stage % 2 == 1 && Loop().SendPending == 0 && Loop().GetPending == 0) {
+                mark = LiveData().FrameCount;
+                ++stage;
+            } else if (stage % 2 == 0 && LiveData().FrameCount >= mark + 3) {
+                int command[] = {MAIN_SEND, MAIN_GET, MAIN_STOP};
+                UserEvent(Panels().MainPanel, command[stage / 2], Ev::Commit);
+                ++stage;
+                return stage == 5;
+            }
+            return false;
+        },
+        "SEND, GET and STOP, each after the request before was served", 20);
     ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
     std::vector<int> orders = LoggedOrders(sim_);
     // Three blocks each way: parameters and the two teach-table halves.
@@ -220,7 +222,7 @@ TEST_F(LiveGo, SendAndGetRunBetweenTwoFramesAndTheLoopGoesOn) {
     EXPECT_EQ(shape, "81828") << "frames, SEND, frames, GET, frames";
     EXPECT_EQ(std::count(orders.begin(), orders.end(), 1), 3);
     EXPECT_EQ(std::count(orders.begin(), orders.end(), 2), 3);
-    EXPECT_EQ(StatusBoxText(), "");
+    EXPECT_EQ(StatusBoxText(), "SEND: SET 0 WRITTEN TO RAM\n\nGET: SET 0 READ FROM RAM\n\n");
 }
 
 TEST_F(LiveGo, RequestsLeftByAStoppedLoopDoNotCarryOverToTheNext) {

@@ -2,6 +2,7 @@
 // pseudo-terminal: the requests each target sends, a failure in the middle,
 // the plausibility reports, an unchanged teach table after a round trip and
 // the EEPROM read that gives RAM back.
+#include "core/text.h"
 #include "link/com232.h"
 #include "link/para_compare.h"
 #include "params/params.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -270,6 +272,59 @@ TEST_P(ParaTransfer, EepromReadGivesRamBackAndLeavesTheWorkingCopy) {
                                 before.ParameterRecord, before.TeachTable)
                     .empty());
     EXPECT_EQ(StatusBoxText(), "");
+}
+
+// The time of day a line of the STATUS box starts with, read around the act.
+std::string Clock() {
+    return TimeOfDay(std::time(nullptr)) + " ";
+}
+
+struct CommandCase {
+    int button;
+    uint16_t memory, set;
+    const char* said;
+};
+
+// The buttons, not the transfers: each says what went where, dated.
+TEST_P(ParaTransfer, SendAndGetSayWhatWentWhereAtWhatTime) {
+    const CommandCase cases[] = {
+        {MAIN_SEND, 1, 1, "SEND: SET 1 WRITTEN TO RAM\n\n"},
+        {MAIN_SEND, 2, 0, "SEND: SET 0 WRITTEN TO RAM, RAM STORED IN EEPROM\n\n"},
+        {MAIN_GET, 1, 1, "GET: SET 1 READ FROM RAM\n\n"},
+        {MAIN_GET, 2, 0, "GET: EEPROM LOADED INTO RAM, SET 0 READ\n\n"},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.said);
+        ClearStatusBox();
+        ParaPanels().ParaMemory = c.memory;
+        ParaPanels().ParaSetIndex = c.set;
+        SetCtrlDimmed(Panels().MainPanel, c.button, false);
+        const std::string before = Clock();
+        ASSERT_EQ(UserEvent(Panels().MainPanel, c.button, Ev::Commit), 0);
+        const std::string after = Clock();
+        EXPECT_EQ(StatusBoxText(), c.said);
+        const std::string shown = StatusBoxShown();
+        EXPECT_TRUE(shown == before + c.said || shown == after + c.said) << shown;
+    }
+}
+
+TEST_P(ParaTransfer, SendSaysHowManyValuesTheSensorReset) {
+    ParaSetImage s = PlausibleImage();
+    s.para.DynWinLo = 3400; // above DYNWIN HI: both go back to their defaults
+    s.para.DynWinHi = 3300;
+    ShowOnPanels(s);
+    SetCtrlDimmed(Panels().MainPanel, MAIN_SEND, false);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_SEND, Ev::Commit), 0);
+    EXPECT_EQ(StatusBoxText(), "INFO!\n2" + RamText +
+                                   "\n\nSEND: SET 0 WRITTEN TO RAM (2 VALUES SET TO DEFAULT BY "
+                                   "THE SENSOR)\n\n");
+}
+
+TEST_P(ParaTransfer, FailedSendSaysOnlyItsFailure) {
+    ASSERT_EQ(sensor_->Command("fault 1 hdrcrc"), "ok\n");
+    SetCtrlDimmed(Panels().MainPanel, MAIN_SEND, false);
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_SEND, Ev::Commit), 0);
+    EXPECT_EQ(StatusBoxText(), BadHeader + "\n\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ParaTransfer, ::testing::Values(Link::Tcp, Link::Pty),

@@ -14,8 +14,10 @@
 #include "ui/ids.h"
 #include "ui/teach_ids.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,6 +101,39 @@ TEST_F(RealInput, FunctionKeysSendGetGoAndStop) {
     EXPECT_TRUE(stopPressed);
     EXPECT_EQ(Loop().TransferActive, 0);
     EXPECT_TRUE(HasOrder(LoggedRequests(*sensor_), 8));
+}
+
+struct TypedCase {
+    int control;
+    const char* typed;
+    int shown;
+    const char* sign; // the tip beside the field; "" for none about this number
+};
+
+// Typed digits are taken whole; beyond the range the nearest limit is kept
+// and said, never a number made of fewer digits.
+TEST_F(RealInput, ANumberTypedBeyondTheRangeGoesToTheNearestLimit) {
+    const TypedCase cases[] = {
+        {PARA_INTLIM, "5000", 4095, "5000 IS OUTSIDE 0...4095: SET TO 4095"},
+        {PARA_INTLIM, "4096", 4095, "4096 IS OUTSIDE 0...4095: SET TO 4095"},
+        {PARA_INTEGRAL, "300", 250, "300 IS OUTSIDE 0...250: SET TO 250"},
+        {PARA_INTLIM, "4000", 4000, ""},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* box = qobject_cast<QAbstractSpinBox*>(WidgetOf(Panels().ParameterPage, c.control));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(Shown(Panels().ParameterPage, c.control), c.shown);
+        const std::string tip = QToolTip::text().toStdString();
+        if (*c.sign)
+            EXPECT_EQ(tip, c.sign);
+        else
+            EXPECT_EQ(tip.find(c.typed), std::string::npos) << tip;
+    }
 }
 
 // The user clicks `control` while GO runs, once `ready` holds; `check` then

@@ -3,6 +3,7 @@
 // the reconnect time is over; the SENSOR field says what holds; the reconnect time
 // is kept in the panel settings file.
 #include "core/identify.h"
+#include "core/record_reader.h"
 #include "link/com232.h"
 #include "link/events.h"
 #include "link/ini_general.h"
@@ -11,6 +12,7 @@
 #include "platform/popup.h"
 #include "platform/ui.h"
 #include "recorder/recorder.h"
+#include "shell/sensor_commands.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "sim_process.h"
@@ -41,6 +43,18 @@ bool Reconnecting() {
 
 int FrontPage() {
     return GetActiveTabPage(Panels().MainPanel, MAIN_TAB);
+}
+
+// Makes the settings file one an older program wrote, without its own
+// section for the reconnect time; returns what it held before.
+std::string DropReconnectSection(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const QString older =
+        QString::fromStdString(text.str()).remove(QRegularExpression("\\[RECONNECT\\][^\\[]*"));
+    std::ofstream(file) << older.toStdString();
+    return text.str();
 }
 
 class Reconnect : public ToolFixture, public ::testing::WithParamInterface<Link> {
@@ -111,8 +125,43 @@ TEST_P(Reconnect, GoGetsTheSensorBackAfterADropWithNoUserAction) {
     EXPECT_EQ(SensorLineText(), SimDisplay);
     std::string status = StatusBoxText();
     EXPECT_TRUE(Has(status, "RECONNECTING… ATTEMPT 1, ")) << status;
+    EXPECT_TRUE(Has(status, "LINK TO THE SENSOR LOST, LOOKING FOR IT FOR 60 S.")) << status;
+    EXPECT_FALSE(Has(status, "TRY TO CONNECT AGAIN")) << "advice to do what the tool does";
     EXPECT_TRUE(Has(status, "SENSOR IS BACK: QVX VIRTUAL SENSOR, SERIAL NUMBER 4711")) << status;
     EXPECT_FALSE(SensorOperationRunning());
+}
+
+// The reconnect time as shipped (what a settings file without its section
+// gives) reaches the link through TRY TO CONNECT, and GO bridges a short drop.
+TEST_P(Reconnect, TheShippedReconnectTimeBridgesADropDuringGo) {
+    ToolLink().ReconnectSeconds = 0;
+    ShowSimOnConnectionPage(sensor_, GetParam());
+    fs::create_directories(dir_);
+    const std::string kept = ToolSettings().PanelSettingsPath;
+    ToolSettings().PanelSettingsPath = (dir_ / "PanelSettings.cfg").string();
+    SetCtrlVal(Panels().ConnectionPage, CONN_RECONNECT, 0);
+    StorePanelSettings();
+    DropReconnectSection(ToolSettings().PanelSettingsPath);
+    GetConnectionSettingsFromFile();
+    ToolSettings().PanelSettingsPath = kept;
+    FireSensorCommand(Panels().ConnectionPage, CONN_CONNECT);
+    ASSERT_EQ(ToolLink().LinkOk, 1) << StatusBoxText();
+    bool back = false;
+    GoAndDrop("drop 3", [&back] {
+        const uint32_t atLoss = LiveData().FrameCount;
+        During(
+            [atLoss, &back] {
+                if (LiveData().FrameCount < atLoss + 5)
+                    return false;
+                back = true;
+                UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+                return true;
+            },
+            "frames again after the drop", 30);
+        return true;
+    });
+    EXPECT_TRUE(back) << StatusBoxText();
+    EXPECT_TRUE(Has(StatusBoxText(), "SENSOR IS BACK")) << StatusBoxText();
 }
 
 TEST_P(Reconnect, StopDuringReconnectingEndsItAtOnceAsAFailure) {
@@ -132,7 +181,11 @@ TEST_P(Reconnect, StopDuringReconnectingEndsItAtOnceAsAFailure) {
 TEST_P(Reconnect, ADropLongerThanTheReconnectTimeEndsAsAFailure) {
     ToolLink().ReconnectSeconds = 2;
     GoAndDrop("drop 60", [] { return true; });
-    EXPECT_TRUE(Has(StatusBoxText(), "NO SENSOR WITHIN 2 S")) << StatusBoxText();
+    const std::string status = StatusBoxText();
+    EXPECT_TRUE(Has(status, "NO SENSOR WITHIN 2 S")) << status;
+    const size_t advice = status.find("TRY TO CONNECT AGAIN!");
+    EXPECT_GT(advice, status.find("RECONNECTING… ATTEMPT 1")) << "the advice once it gave up";
+    EXPECT_EQ(status.find("TRY TO CONNECT AGAIN!", advice + 1), std::string::npos) << status;
     EXPECT_EQ(SensorLineText(), "TIMEOUT!");
     EXPECT_EQ(FrontPage(), TAB_CONNECTION);
     EXPECT_EQ(ToolLink().LinkOk, 0);
@@ -153,10 +206,40 @@ size_t DataLines(const std::string& path) {
     return lines;
 }
 
+// The TIME column of the data lines, in order.
+std::vector<std::string> LineTimes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> times;
+    bool body = false;
+    for (std::string line; std::getline(in, line);) {
+        if (body)
+            times.push_back(line.substr(line.find('\t') + 1, 8));
+        body = body || line.rfind("DATE\t", 0) == 0;
+    }
+    return times;
+}
+
+// Seconds of the day of "HH:MM:SS".
+int Seconds(const std::string& time) {
+    return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 +
+           std::stoi(time.substr(6, 2));
+}
+
+// The gap as the file shows it: the two lines furthest apart, "from - to".
+std::string WidestGap(const std::vector<std::string>& times) {
+    size_t widest = 1;
+    for (size_t i = 1; i < times.size(); ++i)
+        if (Seconds(times[i]) - Seconds(times[i - 1]) >
+            Seconds(times[widest]) - Seconds(times[widest - 1]))
+            widest = i;
+    return times[widest - 1] + " - " + times[widest];
+}
+
 TEST_P(Reconnect, ATimedRecordingGoesOnAppendingAndNamesTheGap) {
     std::string path = RecordFile(0);
     SetCtrlVal(Panels().RecorderPage, REC_INTERVAL, 0.25);
     SetCtrlVal(Panels().RecorderPage, REC_FRAMES, 16);
+    Recorder().RecordedCount = 0; // the drop waits for lines of this recording
     bool dropped = false;
     During([&] {
         if (Recorder().RecordedCount < 3)
@@ -176,13 +259,40 @@ TEST_P(Reconnect, ATimedRecordingGoesOnAppendingAndNamesTheGap) {
                                             "away:\n\\d\\d:\\d\\d:\\d\\d - "
                                             "\\d\\d:\\d\\d:\\d\\d \\(\\d+ s\\)"));
     EXPECT_TRUE(expected.match(QString::fromStdString(closing)).hasMatch()) << closing;
-    EXPECT_TRUE(Has(StatusBoxText(), "RECORDING GAP ")) << StatusBoxText();
+    const std::string gap = WidestGap(LineTimes(path));
+    EXPECT_TRUE(Has(closing, "\n" + gap + " ("))
+        << "from the last line before to the first after: " << gap << "\n"
+        << closing;
+    EXPECT_TRUE(Has(StatusBoxText(), "RECORDING GAP " + gap)) << StatusBoxText();
+}
+
+// Replies damaged on the way (cut short, bad CRC, stray bytes), and the firmware text cut
+// short while the sensor is sought again: each costs a named gap, never a line of zeros.
+TEST_P(Reconnect, ATimedRecordingGoesOnAfterDamagedRepliesAndWritesNoDamagedLine) {
+    std::string path = RecordFile(0);
+    SetCtrlVal(Panels().RecorderPage, REC_INTERVAL, 0.25);
+    SetCtrlVal(Panels().RecorderPage, REC_FRAMES, 8);
+    for (const char* fault : {"fault 8 delay 0 2", "fault 8 short 10", "fault 7 short 10",
+                              "fault 8 datacrc", "fault 8 hdrcrc", "fault 8 garbage 5"})
+        ASSERT_EQ(sensor_.Command(fault), "ok\n") << fault;
+    PopupLogClear();
+    PopupAnswerConfirm(1);
+    ASSERT_EQ(UserEvent(Panels().RecorderPage, REC_START, Ev::Commit), 0);
+    RecordData data = ReadRecordFile(path);
+    ASSERT_EQ(data.Lines(), 8u) << StatusBoxText();
+    for (int16_t temperature : data.values[recfmt::Signals - 1])
+        EXPECT_GE(temperature, 30) << "a line from a damaged frame";
+    ASSERT_FALSE(PopupLog().empty());
+    const std::string closing = PopupLog().back().text;
+    EXPECT_EQ(std::count(closing.begin(), closing.end(), '('), 4) << "a gap each: " << closing;
 }
 
 TEST_P(Reconnect, ATriggeredRecordingSwitchesSendingOnAgainAfterTheGap) {
     std::string path = RecordFile(3);
     int stage = 0;
-    During([this, &stage] {
+    const double gapEnd = ToolLink().GapTo;
+    double backAt = 0;
+    During([this, &stage, gapEnd, &backAt] {
         int frames = Shown(Panels().RecorderPage, REC_FRAMECOUNTER);
         if (stage == 0 && Loop().TransferActive == 1) {
             sensor_.Command("in0 on");
@@ -191,7 +301,9 @@ TEST_P(Reconnect, ATriggeredRecordingSwitchesSendingOnAgainAfterTheGap) {
         } else if (stage == 1 && frames >= 1) {
             sensor_.Command("drop 3");
             stage = 2;
-        } else if (stage == 2 && Has(StatusBoxText(), "RECORDING GAP ")) {
+        } else if (stage == 2 && ToolLink().GapTo != gapEnd && backAt == 0) {
+            backAt = Timer(); // the sensor is back; sending is switched on again at once
+        } else if (stage == 2 && backAt != 0 && Timer() > backAt + 1.0) {
             sensor_.Command("in0 on");
             stage = 3;
         } else if (stage == 3 && frames >= 2) {
@@ -206,7 +318,8 @@ TEST_P(Reconnect, ATriggeredRecordingSwitchesSendingOnAgainAfterTheGap) {
     EXPECT_EQ(stage, 3) << StatusBoxText();
     EXPECT_EQ(DataLines(path), 2u) << "the frames before and after the gap";
     ASSERT_FALSE(PopupLog().empty());
-    EXPECT_TRUE(Has(PopupLog().back().text, "No lines while the sensor was away:\n"))
+    EXPECT_TRUE(Has(PopupLog().back().text,
+                    "No lines while the sensor was away:\n" + WidestGap(LineTimes(path))))
         << PopupLog().back().text;
 }
 
@@ -221,6 +334,7 @@ TEST_P(ReconnectTcp, AnotherSensorIsIdentifiedAndAskedNothingMore) {
     other.Command("log clear");
     GoAndDrop("drop 60", [&] {
         ToolLink().ServerPort = other.tcpPort();
+        EndsWithin(20, "GO went on with the sensor of another serial number");
         return true;
     });
     std::vector<LoggedRequest> asked = LoggedRequests(other);
@@ -293,13 +407,8 @@ TEST_F(SensorField, TheReconnectTimeIsKeptInASectionOfItsOwn) {
     SetCtrlVal(Panels().ConnectionPage, CONN_RECONNECT, 17);
     StorePanelSettings();
     EXPECT_EQ(ReadConnectionSettings(file.string()).reconnectSeconds, 17);
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(Has(text.str(), "[RECONNECT]")) << text.str();
-    const QString older =
-        QString::fromStdString(text.str()).remove(QRegularExpression("\\[RECONNECT\\][^\\[]*"));
-    std::ofstream(file) << older.toStdString();
+    const std::string stored = DropReconnectSection(file);
+    EXPECT_TRUE(Has(stored, "[RECONNECT]")) << stored;
     EXPECT_EQ(ReadConnectionSettings(file.string()).reconnectSeconds, DefaultReconnectSeconds);
     SetCtrlVal(Panels().ConnectionPage, CONN_RECONNECT, 17);
     GetConnectionSettingsFromFile();

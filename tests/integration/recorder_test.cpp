@@ -3,6 +3,7 @@
 // and on the page alone: file choice, record time, controls by mode.
 #include "connection/connect.h"
 #include "core/record_file.h"
+#include "core/record_reader.h"
 #include "link/com232.h"
 #include "link/events.h"
 #include "link/operation.h"
@@ -269,6 +270,64 @@ TEST_P(RecordFromSensor, TriggeredFramesGiveOneLineEachAndStopSwitchesSendingOff
     EXPECT_FALSE(GetCtrlDimmed(Panels().RecorderPage, REC_STARTTRIG));
 }
 
+// A recording from the field, replayed by the virtual sensor in the office: GO shows the
+// values of the file's lines as the record reader reads them, every line, in file order.
+TEST_P(RecordFromSensor, ARecordingReplayedByTheSensorShowsItsLinesOnTheLivePages) {
+    SetMode(0);
+    SetTiming(0.25, 8);
+    Start(REC_START);
+    RecordData data = ReadRecordFile(path_);
+    ASSERT_EQ(data.Lines(), 8u);
+    DisconnectTransport();
+    SimProcess office({"--replay", path_});
+    ConnectToSim(office, ::Link::Tcp);
+    ASSERT_EQ(AsOperation([] { return ToolLink().ReadFirmwareId(); }), 1);
+    auto lineShown = [&data] {
+        const int data_ = Panels().DataPanel;
+        const int shown[recfmt::Signals] = {Shown(data_, DATA_RED),
+                                            Shown(data_, DATA_GREEN),
+                                            Shown(data_, DATA_BLUE),
+                                            Shown(data_, DATA_X),
+                                            Shown(data_, DATA_Y),
+                                            Shown(data_, DATA_INT),
+                                            Shown(data_, DATA_DELTAC),
+                                            Shown(data_, DATA_COLNO),
+                                            Shown(data_, DATA_GROUP),
+                                            Shown(data_, DATA_LEDTRIG),
+                                            Shown(Panels().TableAttributesPage, TA_TEMP)};
+        for (size_t line = 0; line < data.Lines(); ++line) {
+            bool same = true;
+            for (int signal = 0; signal < recfmt::Signals; ++signal) {
+                int value = data.values[size_t(signal)][line];
+                same = same && shown[signal] == (signal == 9 ? int(value != 0) : value);
+            }
+            if (same)
+                return int(line);
+        }
+        return -1;
+    };
+    std::vector<int> lines;
+    uint32_t seen = LiveData().FrameCount;
+    const double deadline = Timer() + 20;
+    During([&] {
+        if (LiveData().FrameCount != seen) {
+            seen = LiveData().FrameCount;
+            int line = lineShown();
+            if (lines.empty() || lines.back() != line)
+                lines.push_back(line);
+        }
+        if (lines.size() < 2 * data.Lines() && Timer() < deadline)
+            return false;
+        UserEvent(Panels().MainPanel, MAIN_STOP, Ev::Commit);
+        return true;
+    });
+    ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
+    ASSERT_GE(lines.size(), 2 * data.Lines()) << "GO did not show the lines within 20 s";
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], (lines[i - 1] + 1) % int(data.Lines()))
+            << "shown after line " << lines[i - 1];
+}
+
 // The closing message comes after a link failure too, and a triggered
 // recording switches automatic sending off all the same.
 TEST_P(RecordFromSensor, ALinkFailureEndsTheRecordingWithItsReportAndTheClosingMessage) {
@@ -316,7 +375,11 @@ TEST_P(RecordFromSensor, ALinkFailureEndsTheRecordingWithItsReportAndTheClosingM
         }
         EXPECT_EQ(StatusBoxText(), "ATTENTION! \nRECEIVED HEADER FRAME IS INCORRECT!\n\n");
         EXPECT_EQ(LastPopup().title, "INFO!");
-        EXPECT_EQ(LastPopup().text, Saved);
+        EXPECT_EQ(LastPopup().text,
+                  std::string(Saved) +
+                      "\n\nRecording ended early: the connection to the sensor was lost!" +
+                      "\nThe file holds " + std::to_string(c.lines) +
+                      (c.lines == 1 ? " line." : " lines."));
         EXPECT_FALSE(SensorOperationRunning());
         sim_.Command("fault clear");
     }
@@ -349,7 +412,9 @@ TEST_P(RecordFromSensor, ManualRecordsTheFrameTheGoLoopKeepsFresh) {
     EXPECT_TRUE(PopupLog().empty()) << "no message for lines written";
 }
 
-TEST_P(RecordFromSensor, LinesThatCannotBeWrittenAreCountedAndSaidAndNothingWrittenIsLost) {
+// The first line that cannot be written stops the recording and is said at
+// once; what was written stays.
+TEST_P(RecordFromSensor, ALineThatCannotBeWrittenStopsTheRecordingAndNothingWrittenIsLost) {
     SetMode(0);
     SetTiming(0.25, 3);
     std::string kept = path_ + ".kept";
@@ -362,11 +427,12 @@ TEST_P(RecordFromSensor, LinesThatCannotBeWrittenAreCountedAndSaidAndNothingWrit
         return true;
     });
     Start(REC_START);
-    EXPECT_EQ(Recorder().RecordedCount, 3);
+    EXPECT_EQ(Recorder().RecordedCount, 1);
+    EXPECT_EQ(Shown(Panels().RecorderPage, REC_RECORDED), 1);
     EXPECT_EQ(DataLines(kept).size(), 1u);
     EXPECT_EQ(LastPopup().title, "ATTENTION!");
-    EXPECT_EQ(LastPopup().text, "2 lines could not be written! \nThe record file could not be "
-                                "written: \n" +
+    EXPECT_EQ(LastPopup().text, "Recording stopped: a line could not be written!\nThe file holds 1 "
+                                "line. \nThe record file could not be written: \n" +
                                     path_);
     EXPECT_NE(StatusBoxText().find("RECORD FILE NOT WRITTEN: " + path_), std::string::npos);
 }

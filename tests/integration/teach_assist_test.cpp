@@ -93,7 +93,7 @@ TEST_F(TeachAssist, MeansOfASteadyTargetTaughtAndSentAreDetected) {
     ASSERT_EQ(UserEvent(Panels().MainPanel, MAIN_GO, Ev::Commit), 0);
     EXPECT_EQ(LiveData().MeasurementFrame.Color, 0);
     EXPECT_EQ(GetTableCellBackColor(Panels().TeachTablePage, TT_TABLE, 1, 1), 0x90C0FF);
-    EXPECT_EQ(StatusBoxText(), "");
+    EXPECT_EQ(StatusBoxText(), "SEND: SET 0 WRITTEN TO RAM\n\n");
 }
 
 TEST_F(TeachAssist, RecordingRunsUntilStopOrAFullStore) {

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <regex>
 
 namespace {
 std::unique_ptr<QObject> testScope;
@@ -67,10 +68,15 @@ std::string ShownText(int panel, int control) {
     return text;
 }
 
-std::string StatusBoxText() {
+std::string StatusBoxShown() {
     std::string text;
     GetCtrlVal(Panels().ConnectionPage, CONN_STATUSBOX, &text);
     return text;
+}
+
+std::string StatusBoxText() {
+    static const std::regex stamp(R"((^|\n)\d\d:\d\d:\d\d )");
+    return std::regex_replace(StatusBoxShown(), stamp, "$1");
 }
 
 void ClearStatusBox() {
@@ -116,14 +122,32 @@ QObject* TestScope() {
     return testScope.get();
 }
 
-void During(std::function<bool()> step) {
+void During(std::function<bool()> step, const std::string& awaited, double seconds) {
     auto* timer = new QTimer(TestScope());
     timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-        if (!step())
+    const double end = Timer() + seconds;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step, awaited, seconds, end] {
+        const bool late = Timer() > end;
+        if (late) {
+            ADD_FAILURE() << "not within " << seconds << " s: " << awaited;
+            Loop().TransferActive = 0; // as STOP: the operation waited on ends
+        }
+        if (!late && !step())
             return;
         timer->stop(); // a nested loop may not delete it before the test ends
         timer->deleteLater();
     });
     timer->start();
+}
+
+void EndsWithin(double seconds, const std::string& what) {
+    auto* timer = new QTimer(TestScope());
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, timer, [seconds, what] {
+        if (Loop().TransferActive != 1)
+            return;
+        ADD_FAILURE() << "still running after " << seconds << " s: " << what;
+        Loop().TransferActive = 0;
+    });
+    timer->start(int(seconds * 1000));
 }

@@ -30,6 +30,8 @@ class ToolFixture : public ::testing::Test {
 // What a control shows, as a number or as text.
 int Shown(int panel, int control);
 std::string ShownText(int panel, int control);
+// The STATUS box as shown, and its messages without their times of day.
+std::string StatusBoxShown();
 std::string StatusBoxText();
 void ClearStatusBox();
 std::string SensorLineText();
@@ -47,8 +49,15 @@ void DisconnectTransport();
 // Parent for the timers a test starts: they die when the test ends.
 QObject* TestScope();
 // Runs `step` on every turn of the event loop (each millisecond at most)
-// until it returns true: the user acting while an operation runs.
-void During(std::function<bool()> step);
+// until it returns true: the user acting while an operation runs. After
+// `seconds` the test fails saying what was `awaited`, and the loop is
+// stopped as STOP does, so no test waits for ever.
+void During(std::function<bool()> step,
+            const std::string& awaited = "the step the test waits for during an operation",
+            double seconds = 60);
+// A loop the test lets run must have ended after `seconds`; else the test
+// fails with `what` and the loop is stopped.
+void EndsWithin(double seconds, const std::string& what);
 // Runs `exchanges` as one operation, as a button's callback would: for
 // tests and benchmarks that call the exchange layer directly.
 template <typename F> auto AsOperation(F exchanges) {

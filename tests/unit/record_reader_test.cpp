@@ -222,4 +222,129 @@ TEST(RecordStats, MeanMinMaxAndSampleDeviationAsWorkedOutByHand) {
     EXPECT_EQ(StatsOverSpan(d, at9 + 4, at9 + 3602).lines, 0u);
 }
 
+// Lines of run A at 4 a second from 09:00:00, then a header and run B at one
+// a second from 08:00:00, overlapping A in time. Values spread over the
+// whole 16-bit range; GREEN large with a small spread, where sums of
+// squares lose most.
+struct SpreadRecord {
+    static constexpr int LinesA = 12000, LinesB = 5000;
+    RecordData data;
+    RecordClock at8 = 0, at9 = 0;
+
+    SpreadRecord() {
+        uint32_t seed = 12345;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        std::string bytes = Header("A");
+        for (int run = 0; run < 2; ++run) {
+            if (run == 1)
+                bytes += Header("B");
+            const int lines = run == 0 ? LinesA : LinesB;
+            for (int i = 0; i < lines; ++i) {
+                DataFrame f{};
+                for (int16_t DataFrame::*field : recfmt::SignalFields)
+                    f.*field = int16_t(next() >> 16);
+                f.Green = int16_t(32000 + next() % 7);
+                if (run == 0 && (i == 777 || i == 778))
+                    f.Red = i == 777 ? INT16_MAX : INT16_MIN;
+                const int second = run == 0 ? 9 * 3600 + i / 4 : 8 * 3600 + i;
+                bytes += RecordLineAt(f, second / 3600, second / 60 % 60, second % 60);
+            }
+        }
+        data = ParseRecordFile(bytes);
+        ParseRecordClock("03-14-2014", "08:00:00", &at8);
+        at9 = at8 + 3600;
+    }
+};
+
+// The statistics as `stats` prints them, from a pass over every line.
+std::string DirectStatsText(const RecordData& d, RecordClock from, RecordClock to) {
+    size_t lines = 0;
+    RecordClock first = INT64_MAX, last = INT64_MIN;
+    for (RecordClock c : d.clock)
+        if (c >= from && c <= to)
+            ++lines, first = std::min(first, c), last = std::max(last, c);
+    std::string text = std::to_string(lines) + " lines";
+    if (lines == 0)
+        return text;
+    text += " " + RecordClockText(first) + " - " + RecordClockText(last) + "\n";
+    for (int s = 0; s < recfmt::Signals; ++s) {
+        double sum = 0, min = INT16_MAX, max = INT16_MIN;
+        for (size_t i = 0; i < d.Lines(); ++i)
+            if (d.clock[i] >= from && d.clock[i] <= to) {
+                sum += d.values[s][i];
+                min = std::min(min, double(d.values[s][i]));
+                max = std::max(max, double(d.values[s][i]));
+            }
+        const double mean = sum / double(lines);
+        double squares = 0;
+        for (size_t i = 0; i < d.Lines(); ++i)
+            if (d.clock[i] >= from && d.clock[i] <= to)
+                squares += (d.values[s][i] - mean) * (d.values[s][i] - mean);
+        char row[80];
+        std::snprintf(row, sizeof row, "%10.2f %7.0f %7.0f %10.2f\n", mean, min, max,
+                      lines > 1 ? std::sqrt(squares / double(lines - 1)) : 0.0);
+        text += row;
+    }
+    return text;
+}
+
+std::string StatsText(const RecordData& d, RecordClock from, RecordClock to) {
+    const RecordSpanStats stats = StatsOverSpan(d, from, to);
+    std::string text = std::to_string(stats.lines) + " lines";
+    if (stats.lines == 0)
+        return text;
+    text += " " + RecordClockText(stats.first) + " - " + RecordClockText(stats.last) + "\n";
+    for (const SignalStats& v : stats.signal) {
+        char row[80];
+        std::snprintf(row, sizeof row, "%10.2f %7.0f %7.0f %10.2f\n", v.mean, v.min, v.max,
+                      v.stdDev);
+        text += row;
+    }
+    return text;
+}
+
+TEST(RecordStats, SummedBlocksGiveThePrintedFiguresOfAPassOverEveryLine) {
+    const SpreadRecord r;
+    ASSERT_EQ(r.data.Lines(), size_t(SpreadRecord::LinesA + SpreadRecord::LinesB));
+    ASSERT_EQ(r.data.runs.size(), 2u);
+    const struct {
+        const char* name;
+        RecordClock from, to;
+    } spans[] = {
+        {"whole file", INT64_MIN, INT64_MAX},
+        {"one line", r.at8 + 17, r.at8 + 17},
+        {"one second of four lines", r.at9 + 1000, r.at9 + 1000},
+        {"an hour across both runs", r.at8 + 1800, r.at8 + 5399},
+        {"across a block of sums", r.at9 + 1020, r.at9 + 1030},
+        {"the extremes of RED", r.at9 + 194, r.at9 + 194},
+        {"up to the last line", r.at9 + 2990, r.at9 + 9999},
+        {"no line", r.at9 - 9999, r.at9 - 9000},
+    };
+    for (const auto& span : spans)
+        EXPECT_EQ(StatsText(r.data, span.from, span.to),
+                  DirectStatsText(r.data, span.from, span.to))
+            << span.name;
+}
+
+TEST(RecordStats, RangeOfLinesIsTheLeastAndGreatestValue) {
+    const SpreadRecord r;
+    const size_t n = r.data.Lines();
+    const std::pair<size_t, size_t> spans[] = {{0, 1},     {0, n},     {63, 65},
+                                               {64, 128},  {1, 4097},  {4095, 8193},
+                                               {777, 778}, {n - 1, n}, {100, 100}};
+    for (auto [first, end] : spans)
+        for (int s = 0; s < recfmt::Signals; ++s) {
+            const auto& v = r.data.values[s];
+            const ValueRange range = RangeOfLines(r.data, s, first, end);
+            if (first == end) {
+                EXPECT_GT(range.min, range.max) << "no line, no range";
+                continue;
+            }
+            const auto [low, high] =
+                std::minmax_element(v.begin() + long(first), v.begin() + long(end));
+            EXPECT_EQ(range.min, *low) << first << " to " << end << ", signal " << s;
+            EXPECT_EQ(range.max, *high) << first << " to " << end << ", signal " << s;
+        }
+}
+
 } // namespace

@@ -7,6 +7,14 @@
 
 namespace {
 
+// A sensor away for long is looked for every 5 s, not ever more rarely.
+TEST(ReconnectPauses, DoubleFromHalfASecondUpToFiveSeconds) {
+    const std::pair<int, double> cases[] = {{1, 0.5}, {2, 1.0}, {3, 2.0}, {4, 4.0},
+                                            {5, 5.0}, {6, 5.0}, {40, 5.0}};
+    for (auto [attempt, pause] : cases)
+        EXPECT_DOUBLE_EQ(ReconnectPause(attempt), pause) << "after attempt " << attempt;
+}
+
 TEST(ErrorTexts, Rs232) {
     const std::pair<int, const char*> cases[] = {
         {-1, "Unknown system error"}, {-2, "Invalid port number"}, {-3, "Port is not open"},

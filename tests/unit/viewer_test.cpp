@@ -136,6 +136,35 @@ TEST_F(Viewing, TwoRunsShowAGapAndTheLineNotReadIsNamed) {
     UserSetVal(Viewer(), VIEW_GROUP_TEMP, 0);
 }
 
+// 120,000 lines at 0.25 s in two runs, over a hundred to a pixel column
+// when the whole record is in view; RED leaps down on one line of the first
+// run and up on one of the second.
+TEST_F(Viewing, ASpikeOfOneLineIsDrawnAtTheWidestZoom) {
+    constexpr int Lines = 120000, Up = 77777, Down = 33333;
+    std::string bytes = RecordFileHeader("LINE 3");
+    bytes.reserve(size_t(Lines) * 64);
+    for (int i = 0; i < Lines; ++i) {
+        if (i == Lines / 2)
+            bytes += RecordFileHeader("LINE 3");
+        DataFrame f = Frame(i % 100);
+        f.Red = int16_t(i == Up ? 32000 : i == Down ? -32000 : i % 100);
+        const int second = i / 4;
+        bytes += RecordLineAt(f, second / 3600, second / 60 % 60, second % 60);
+    }
+    Open(Write("spike.dat", bytes));
+    ASSERT_EQ(ShownRecord(Viewer(), VIEW_PLOT).Lines(), size_t(Lines));
+    ASSERT_EQ(ShownRecord(Viewer(), VIEW_PLOT).runs.size(), 2u);
+    FitRecordView(Viewer(), VIEW_PLOT);
+
+    const auto red = RecordViewPoints(Viewer(), VIEW_PLOT, 0);
+    EXPECT_LT(red.size(), size_t(Lines) / 10) << "the lines thinned to the pixel columns";
+    auto [low, high] = std::minmax_element(red.begin(), red.end(),
+                                           [](auto& a, auto& b) { return a.second < b.second; });
+    ASSERT_NE(low, red.end());
+    EXPECT_EQ(high->second, 32000);
+    EXPECT_EQ(low->second, -32000);
+}
+
 TEST_F(Viewing, OtherFilesSayWhatTheyAre) {
     const std::string empty = Write("empty.dat", "");
     const std::string other = Write("other.dat", "[GENERAL INFO]\r\nFILE TYPE: X\r\n");
