@@ -10,12 +10,12 @@
 #include "shell/shell.h"
 #include "ui/ids.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 #include <qcustomplot.h>
 
 #include <cstdlib>
 #include <memory>
-#include <regex>
 
 namespace {
 std::unique_ptr<QObject> testScope;
@@ -75,8 +75,8 @@ std::string StatusBoxShown() {
 }
 
 std::string StatusBoxText() {
-    static const std::regex stamp(R"((^|\n)\d\d:\d\d:\d\d )");
-    return std::regex_replace(StatusBoxShown(), stamp, "$1");
+    static const QRegularExpression stamp(R"((^|\n)\d\d:\d\d:\d\d )");
+    return QString::fromStdString(StatusBoxShown()).replace(stamp, "\\1").toStdString();
 }
 
 void ClearStatusBox() {
